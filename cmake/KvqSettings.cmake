@@ -1,0 +1,18 @@
+# One place for compiler settings: every target of the project links kvq_settings.
+add_library(kvq_settings INTERFACE)
+target_compile_features(kvq_settings INTERFACE cxx_std_20)
+target_compile_options(kvq_settings INTERFACE -Wall -Wextra)
+if(KVQ_WERROR)
+  target_compile_options(kvq_settings INTERFACE -Werror)
+endif()
+target_compile_definitions(kvq_settings INTERFACE
+  QT_NO_CAST_FROM_ASCII
+  QT_NO_CAST_TO_ASCII
+  QT_NO_CONTEXTLESS_CONNECT
+  QT_NO_URL_CAST_FROM_STRING
+  QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+  QT_NO_FOREACH)
+if(KVQ_SANITIZE)
+  target_compile_options(kvq_settings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(kvq_settings INTERFACE -fsanitize=address,undefined)
+endif()

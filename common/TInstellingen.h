@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/IniBestand.h"
+
+// The settings file "KVQProgs.ini" shared by the backup program and its updater, in the folder
+// "KVQ Halvik BV" of the common application data (KVQ_COMMON_APPDATA overrides it).
+class TInstellingen : public Platform::IniBestand
+{
+public:
+    TInstellingen();
+    // The settings folder itself, native; created on first use.
+    static QString MapNatief();
+};
+
+inline const QString kSectieBackUp = QStringLiteral("KVQ Back-up");
+inline const QString kSectieAlgemeen = QStringLiteral("KVQ Algemeen");
+
+// The passwords of the set files and of the two index files of a store. A file written with one
+// value cannot be read with another, so every writer and reader asks here.
+inline const QString kSleutelSetWachtwoord = QStringLiteral("SetArchiefWachtwoord");
+inline const QString kSleutelIndexWachtwoord = QStringLiteral("IndexArchiefWachtwoord");
+QString SetArchiefWachtwoord();
+QString IndexArchiefWachtwoord();

@@ -1,0 +1,550 @@
+#include "Bestanden.h"
+
+#include "Stations.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTimeZone>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace Platform {
+
+namespace {
+
+thread_local int t_fout = 0;
+
+constexpr const char* kArchiefSleutel = "user.kvq.archief";
+
+bool mislukt(int code = errno)
+{
+    t_fout = code;
+    return false;
+}
+
+QByteArray natief(const QString& pad)
+{
+    QString n = NaarNatief(pad);
+    if (n.size() > 1 && n.endsWith(QLatin1Char('/')))
+        n.chop(1);
+    return QFile::encodeName(n);
+}
+
+bool isVerborgen(const QString& naam)
+{
+    return naam.startsWith(QLatin1Char('.'));
+}
+
+QByteArray archiefRecord(const struct stat& st)
+{
+    return QByteArray::number(static_cast<qint64>(st.st_mtim.tv_sec)) + '.' +
+           QByteArray::number(static_cast<qint64>(st.st_mtim.tv_nsec)).rightJustified(9, '0') + ' ' +
+           QByteArray::number(static_cast<qint64>(st.st_size)) + ' ' +
+           QByteArray::number(static_cast<quint64>(st.st_ino));
+}
+
+// A file carries the archive attribute unless its record still matches it.
+bool heeftArchief(const char* pad, const struct stat& st)
+{
+    char buffer[96];
+    const ssize_t lengte = ::getxattr(pad, kArchiefSleutel, buffer, sizeof buffer);
+    if (lengte <= 0)
+        return true;
+    return QByteArray(buffer, lengte) != archiefRecord(st);
+}
+
+quint32 attributenVan(const char* pad, const QString& naam, const struct stat& st)
+{
+    quint32 attr = 0;
+    if (S_ISDIR(st.st_mode)) {
+        attr |= faDirectory;
+    } else {
+        if (!(st.st_mode & S_IWUSR))
+            attr |= faReadOnly;
+        if (heeftArchief(pad, st))
+            attr |= faArchive;
+    }
+    if (isVerborgen(naam))
+        attr |= faHidden;
+    return attr;
+}
+
+quint32 dosVan(time_t sec)
+{
+    struct tm t
+    {
+    };
+    if (!::localtime_r(&sec, &t))
+        return 0x00210000u;
+    const int jaar = t.tm_year + 1900;
+    if (jaar < 1980)
+        return 0x00210000u; // 1 January 1980 00:00:00
+    if (jaar > 2107)
+        return 0xFF9FBF7Du; // 31 December 2107 23:59:58
+    return (static_cast<quint32>(jaar - 1980) << 25) | (static_cast<quint32>(t.tm_mon + 1) << 21) |
+           (static_cast<quint32>(t.tm_mday) << 16) | (static_cast<quint32>(t.tm_hour) << 11) |
+           (static_cast<quint32>(t.tm_min) << 5) | static_cast<quint32>(t.tm_sec / 2);
+}
+
+bool statVolg(const char* pad, struct stat& st)
+{
+    return ::stat(pad, &st) == 0;
+}
+
+} // namespace
+
+int LaatsteFoutCode()
+{
+    return t_fout;
+}
+
+QString LaatsteFoutTekst()
+{
+    return t_fout ? QString::fromLocal8Bit(std::strerror(t_fout)) : QString();
+}
+
+void ZetLaatsteFout(int code)
+{
+    t_fout = code;
+}
+
+bool LeesMap(const QString& map, QList<MapItem>& items)
+{
+    items.clear();
+    QString mapNatief = NaarNatief(map);
+    if (mapNatief.isEmpty())
+        return mislukt(ENOENT);
+    while (mapNatief.size() > 1 && mapNatief.endsWith(QLatin1Char('/')))
+        mapNatief.chop(1);
+    const QByteArray mapBytes = QFile::encodeName(mapNatief);
+    DIR* dir = ::opendir(mapBytes.constData());
+    if (!dir)
+        return mislukt();
+
+    // Roots of other stations inside this one are backed up under their own letter.
+    const QChar eigenLetter = map.size() >= 2 && map[1] == QLatin1Char(':') ? map[0].toUpper() : QChar();
+    QList<QString> andereWortels;
+    const auto stations = Stations();
+    for (const Station& st : stations)
+        if (st.letter != eigenLetter && st.wortel != QStringLiteral("/") &&
+            (mapNatief == QStringLiteral("/") || st.wortel.startsWith(mapNatief + QLatin1Char('/'))))
+            andereWortels.append(st.wortel);
+
+    const QString voorvoegsel = mapNatief == QStringLiteral("/") ? mapNatief : mapNatief + QLatin1Char('/');
+    const int dirFd = ::dirfd(dir);
+    struct stat mapStat
+    {
+    };
+    ::fstat(dirFd, &mapStat);
+    while (struct dirent* ent = ::readdir(dir)) {
+        if (std::strcmp(ent->d_name, ".") == 0 || std::strcmp(ent->d_name, "..") == 0)
+            continue;
+        struct stat st
+        {
+        };
+        if (::fstatat(dirFd, ent->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISLNK(st.st_mode)) {
+            if (::fstatat(dirFd, ent->d_name, &st, 0) != 0 || S_ISDIR(st.st_mode))
+                continue;
+        }
+        if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode))
+            continue;
+        const QString naam = QFile::decodeName(ent->d_name);
+        const QString volledig = voorvoegsel + naam;
+        if (S_ISDIR(st.st_mode)) {
+            if (andereWortels.contains(volledig))
+                continue;
+            if (st.st_dev != mapStat.st_dev && IsPseudoMountpunt(volledig))
+                continue;
+        }
+        const QByteArray volledigBytes =
+            mapBytes == "/" ? QByteArray("/") + ent->d_name : mapBytes + '/' + ent->d_name;
+        MapItem item;
+        item.naam = naam;
+        item.grootte = S_ISDIR(st.st_mode) ? 0 : static_cast<qint64>(st.st_size);
+        item.attributen = attributenVan(volledigBytes.constData(), naam, st);
+        item.dosTijd = dosVan(st.st_mtim.tv_sec);
+        item.ongeldigeNaam = naam.contains(QLatin1Char('\\'));
+        items.append(item);
+    }
+    ::closedir(dir);
+    return true;
+}
+
+bool BestandBestaat(const QString& pad)
+{
+    struct stat st
+    {
+    };
+    const QByteArray n = natief(pad);
+    return !n.isEmpty() && statVolg(n.constData(), st) && !S_ISDIR(st.st_mode);
+}
+
+bool MapBestaat(const QString& pad)
+{
+    struct stat st
+    {
+    };
+    const QByteArray n = natief(pad);
+    return !n.isEmpty() && statVolg(n.constData(), st) && S_ISDIR(st.st_mode);
+}
+
+bool MaakMap(const QString& pad)
+{
+    const QByteArray n = natief(pad);
+    if (n.isEmpty())
+        return mislukt(ENOENT);
+    if (::mkdir(n.constData(), 0777) == 0)
+        return true;
+    const int fout = errno;
+    return MapBestaat(pad) || mislukt(fout);
+}
+
+bool MaakMappen(const QString& pad)
+{
+    const QString n = NaarNatief(pad);
+    if (n.isEmpty())
+        return mislukt(ENOENT);
+    QFileInfo info(n);
+    if (info.isDir())
+        return true;
+    const QString ouder = info.absolutePath();
+    if (ouder != info.absoluteFilePath() && !MaakMappen(ouder))
+        return false;
+    return MaakMap(n);
+}
+
+bool VerwijderMap(const QString& pad)
+{
+    const QByteArray n = natief(pad);
+    return (!n.isEmpty() && ::rmdir(n.constData()) == 0) || mislukt();
+}
+
+bool VerwijderBestand(const QString& pad)
+{
+    const QByteArray n = natief(pad);
+    struct stat st
+    {
+    };
+    if (n.isEmpty() || ::lstat(n.constData(), &st) != 0)
+        return mislukt(ENOENT);
+    if (S_ISDIR(st.st_mode))
+        return mislukt(EISDIR);
+    return ::unlink(n.constData()) == 0 || mislukt();
+}
+
+bool HernoemBestand(const QString& van, const QString& naar)
+{
+    const QByteArray a = natief(van);
+    const QByteArray b = natief(naar);
+    return (!a.isEmpty() && !b.isEmpty() && ::rename(a.constData(), b.constData()) == 0) || mislukt();
+}
+
+qint64 BestandGrootte(const QString& pad)
+{
+    struct stat st
+    {
+    };
+    const QByteArray n = natief(pad);
+    if (n.isEmpty() || !statVolg(n.constData(), st) || S_ISDIR(st.st_mode))
+        return -1;
+    return static_cast<qint64>(st.st_size);
+}
+
+bool KopieerBestand(const QString& bron, const QString& doel, bool nietOverschrijven)
+{
+    const QByteArray van = natief(bron);
+    const QByteArray naar = natief(doel);
+    if (van.isEmpty() || naar.isEmpty())
+        return mislukt(ENOENT);
+    struct stat doelStat
+    {
+    };
+    if (::stat(naar.constData(), &doelStat) == 0) {
+        if (nietOverschrijven)
+            return mislukt(EEXIST);
+        // Windows refuses to overwrite a read-only file; callers clear the attribute first.
+        if (S_ISDIR(doelStat.st_mode))
+            return mislukt(EISDIR);
+        if (!(doelStat.st_mode & S_IWUSR))
+            return mislukt(EACCES);
+    }
+    const int in = ::open(van.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return mislukt();
+    struct stat st
+    {
+    };
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int fout = S_ISREG(st.st_mode) ? errno : EISDIR;
+        ::close(in);
+        return mislukt(fout);
+    }
+    const qsizetype schuine = naar.lastIndexOf('/');
+    QByteArray tijdelijk = naar.left(schuine + 1) + ".kvq~" + naar.mid(schuine + 1).left(200) + ".XXXXXX";
+    const int uit = ::mkostemp(tijdelijk.data(), O_CLOEXEC);
+    if (uit < 0) {
+        const int fout = errno;
+        ::close(in);
+        return mislukt(fout);
+    }
+    int fout = 0;
+    off_t rest = st.st_size;
+    bool gewoon = false;
+    while (rest > 0 && !gewoon) {
+        const ssize_t n = ::copy_file_range(in, nullptr, uit, nullptr, static_cast<size_t>(rest), 0);
+        if (n > 0) {
+            rest -= n;
+        } else if (n == 0) {
+            break;
+        } else if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) {
+            gewoon = true;
+        } else if (errno != EINTR) {
+            fout = errno;
+            break;
+        }
+    }
+    if (gewoon && fout == 0) {
+        // Fall back to plain reads from wherever the kernel copy stopped.
+        static constexpr size_t kBlok = 1 << 20;
+        QByteArray buffer(kBlok, Qt::Uninitialized);
+        for (;;) {
+            const ssize_t n = ::read(in, buffer.data(), kBlok);
+            if (n == 0)
+                break;
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                fout = errno;
+                break;
+            }
+            ssize_t geschreven = 0;
+            while (geschreven < n) {
+                const ssize_t w =
+                    ::write(uit, buffer.constData() + geschreven, static_cast<size_t>(n - geschreven));
+                if (w < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    fout = errno;
+                    break;
+                }
+                geschreven += w;
+            }
+            if (fout)
+                break;
+        }
+    }
+    ::close(in);
+    if (fout == 0 && ::fchmod(uit, st.st_mode & 07777) != 0)
+        fout = errno;
+    const struct timespec tijden[2] = {st.st_atim, st.st_mtim};
+    if (fout == 0 && ::futimens(uit, tijden) != 0)
+        fout = errno;
+    if (::close(uit) != 0 && fout == 0)
+        fout = errno;
+    if (fout == 0) {
+        const int r = nietOverschrijven ? ::renameat2(AT_FDCWD, tijdelijk.constData(), AT_FDCWD,
+                                                      naar.constData(), RENAME_NOREPLACE)
+                                        : ::rename(tijdelijk.constData(), naar.constData());
+        if (r == 0)
+            return true;
+        fout = errno;
+    }
+    ::unlink(tijdelijk.constData());
+    return mislukt(fout);
+}
+
+quint32 LeesAttributen(const QString& pad)
+{
+    const QByteArray n = natief(pad);
+    struct stat st
+    {
+    };
+    if (n.isEmpty() || !statVolg(n.constData(), st)) {
+        t_fout = ENOENT;
+        return kGeenAttributen;
+    }
+    return attributenVan(n.constData(), QFileInfo(QFile::decodeName(n)).fileName(), st);
+}
+
+bool WisArchiefAttribuut(const QString& pad)
+{
+    const QByteArray n = natief(pad);
+    struct stat st
+    {
+    };
+    if (n.isEmpty() || !statVolg(n.constData(), st))
+        return mislukt(ENOENT);
+    if (S_ISDIR(st.st_mode))
+        return true;
+    const bool tijdelijkSchrijfbaar = !(st.st_mode & S_IWUSR);
+    if (tijdelijkSchrijfbaar && ::chmod(n.constData(), (st.st_mode | S_IWUSR) & 07777) != 0)
+        return mislukt();
+    const QByteArray record = archiefRecord(st);
+    int fout = 0;
+    if (::setxattr(n.constData(), kArchiefSleutel, record.constData(), static_cast<size_t>(record.size()),
+                   0) != 0)
+        fout = errno;
+    if (tijdelijkSchrijfbaar)
+        ::chmod(n.constData(), st.st_mode & 07777);
+    // Without extended attributes every file keeps the attribute: a change is never missed.
+    if (fout == ENOTSUP || fout == EOPNOTSUPP)
+        return true;
+    return fout == 0 || mislukt(fout);
+}
+
+bool ZetAttributen(const QString& pad, quint32 attributen)
+{
+    const QByteArray n = natief(pad);
+    struct stat st
+    {
+    };
+    if (n.isEmpty() || !statVolg(n.constData(), st))
+        return mislukt(ENOENT);
+    if (S_ISDIR(st.st_mode))
+        return true;
+    const mode_t modus =
+        (attributen & faReadOnly) ? (st.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)) : (st.st_mode | S_IWUSR);
+    if ((modus & 07777) != (st.st_mode & 07777) && ::chmod(n.constData(), modus & 07777) != 0)
+        return mislukt();
+    if (attributen & faArchive) {
+        if (::removexattr(n.constData(), kArchiefSleutel) != 0 && errno != ENODATA && errno != ENOTSUP &&
+            errno != EOPNOTSUPP) {
+            // Writing needs write permission for a moment, as with clearing.
+            const mode_t huidig = modus & 07777;
+            if (!(huidig & S_IWUSR) && ::chmod(n.constData(), huidig | S_IWUSR) == 0) {
+                const int r = ::removexattr(n.constData(), kArchiefSleutel);
+                const int fout = errno;
+                ::chmod(n.constData(), huidig);
+                return r == 0 || fout == ENODATA || mislukt(fout);
+            }
+            return mislukt();
+        }
+        return true;
+    }
+    return WisArchiefAttribuut(pad);
+}
+
+bool WisAttributen(const QString& pad)
+{
+    const quint32 attr = LeesAttributen(pad);
+    if (attr == kGeenAttributen)
+        return true;
+    constexpr quint32 kTeWissen = faReadOnly | faHidden | faSysFile;
+    if (!(attr & kTeWissen))
+        return true;
+    return ZetAttributen(pad, attr & ~kTeWissen);
+}
+
+bool LeegMap(const QString& map, bool metSubmappen)
+{
+    QString pad = map.trimmed();
+    if (pad.endsWith(QLatin1Char('\\')) || (pad.size() > 1 && pad.endsWith(QLatin1Char('/'))))
+        pad.chop(1);
+    const QByteArray n = natief(pad);
+    DIR* dir = n.isEmpty() ? nullptr : ::opendir(n.constData());
+    if (!dir)
+        return true;
+    // Children go by their native path: a native name may hold a backslash.
+    const QString voorvoegsel = QFile::decodeName(n) + (n == "/" ? QString() : QStringLiteral("/"));
+    bool resultaat = true;
+    while (struct dirent* ent = ::readdir(dir)) {
+        if (std::strcmp(ent->d_name, ".") == 0 || std::strcmp(ent->d_name, "..") == 0)
+            continue;
+        struct stat st
+        {
+        };
+        if (::fstatat(::dirfd(dir), ent->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            resultaat = mislukt();
+            continue;
+        }
+        const QString kind = voorvoegsel + QFile::decodeName(ent->d_name);
+        if (S_ISDIR(st.st_mode)) {
+            if (!metSubmappen)
+                continue;
+            // Folders carry no attribute that could stop their removal.
+            resultaat = LeegMap(kind, true) && VerwijderMap(kind);
+        } else if (S_ISREG(st.st_mode)) {
+            resultaat = WisAttributen(kind) && VerwijderBestand(kind);
+        } else {
+            resultaat = ::unlinkat(::dirfd(dir), ent->d_name, 0) == 0 || mislukt();
+        }
+    }
+    ::closedir(dir);
+    return resultaat;
+}
+
+QDateTime LeesBestandTijd(const QString& pad)
+{
+    const QByteArray n = natief(pad);
+    struct stat st
+    {
+    };
+    if (n.isEmpty() || !statVolg(n.constData(), st)) {
+        t_fout = ENOENT;
+        return {};
+    }
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(st.st_mtim.tv_sec) * 1000 +
+                                          st.st_mtim.tv_nsec / 1000000);
+}
+
+bool ZetBestandTijd(const QString& pad, const QDateTime& tijd)
+{
+    const QByteArray n = natief(pad);
+    if (n.isEmpty() || !tijd.isValid())
+        return mislukt(EINVAL);
+    const qint64 ms = tijd.toMSecsSinceEpoch();
+    struct timespec tijden[2];
+    tijden[0].tv_sec = 0;
+    tijden[0].tv_nsec = UTIME_OMIT;
+    tijden[1].tv_sec = static_cast<time_t>(ms >= 0 ? ms / 1000 : (ms - 999) / 1000);
+    tijden[1].tv_nsec = static_cast<long>((ms - static_cast<qint64>(tijden[1].tv_sec) * 1000) * 1000000);
+    return ::utimensat(AT_FDCWD, n.constData(), tijden, 0) == 0 || mislukt();
+}
+
+quint32 NaarDosTijd(const QDateTime& tijd)
+{
+    if (!tijd.isValid())
+        return 0x00210000u;
+    const qint64 ms = tijd.toMSecsSinceEpoch();
+    return dosVan(static_cast<time_t>(ms >= 0 ? ms / 1000 : (ms - 999) / 1000));
+}
+
+QDateTime VanDosTijd(quint32 dos)
+{
+    const QDate datum(static_cast<int>((dos >> 25) & 0x7F) + 1980, static_cast<int>((dos >> 21) & 0x0F),
+                      static_cast<int>((dos >> 16) & 0x1F));
+    const QTime tijd(static_cast<int>((dos >> 11) & 0x1F), static_cast<int>((dos >> 5) & 0x3F),
+                     static_cast<int>(dos & 0x1F) * 2);
+    if (!datum.isValid() || !tijd.isValid())
+        return {};
+    return QDateTime(datum, tijd);
+}
+
+double NaarDagGetal(const QDateTime& tijd)
+{
+    static const qint64 kNul = QDate(1899, 12, 30).toJulianDay();
+    const QDateTime lokaal = tijd.toLocalTime();
+    return static_cast<double>(lokaal.date().toJulianDay() - kNul) +
+           static_cast<double>(lokaal.time().msecsSinceStartOfDay()) / 86400000.0;
+}
+
+QDateTime VanDagGetal(double dagen)
+{
+    static const QDate kNul(1899, 12, 30);
+    const double heel = std::floor(dagen);
+    const auto ms = static_cast<int>(std::llround((dagen - heel) * 86400000.0));
+    return QDateTime(kNul.addDays(static_cast<qint64>(heel)), QTime(0, 0)).addMSecs(ms);
+}
+
+} // namespace Platform

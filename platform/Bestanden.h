@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// Files, folders and their Windows attributes on Linux. Every path may be given in the internal
+// (Windows) form or natively. Operations answer with a Boolean; the reason of the last failure
+// of the calling thread is kept for messages.
+namespace Platform {
+
+enum Attribuut : quint32
+{
+    faReadOnly = 0x01,
+    faHidden = 0x02,
+    faSysFile = 0x04,
+    faVolumeID = 0x08,
+    faDirectory = 0x10,
+    faArchive = 0x20,
+};
+constexpr quint32 kGeenAttributen = 0xFFFFFFFFu; // as GetFileAttributes answers for a missing path
+
+struct MapItem
+{
+    QString naam;
+    qint64 grootte = 0;
+    quint32 attributen = 0;
+    quint32 dosTijd = 0;
+    // The name holds a backslash, which the internal form cannot carry: report, never store.
+    bool ongeldigeNaam = false;
+
+    bool isMap() const { return attributen & faDirectory; }
+};
+
+// All entries of a folder, hidden ones included, without "." and "..". Links to folders,
+// special files (sockets, FIFOs, devices), pseudo file systems and the roots of other stations
+// are left out. False when the folder cannot be read.
+bool LeesMap(const QString& map, QList<MapItem>& items);
+
+bool BestandBestaat(const QString& pad);
+bool MapBestaat(const QString& pad);
+// Creates one level; true when the folder exists afterwards.
+bool MaakMap(const QString& pad);
+// Creates the folder with every missing parent.
+bool MaakMappen(const QString& pad);
+// Removes an empty folder.
+bool VerwijderMap(const QString& pad);
+bool VerwijderBestand(const QString& pad);
+bool HernoemBestand(const QString& van, const QString& naar);
+// Copies a file beside its target and renames it into place, so a failure leaves an existing
+// target untouched. The copy keeps the source's modification time and permission bits.
+bool KopieerBestand(const QString& bron, const QString& doel, bool nietOverschrijven);
+qint64 BestandGrootte(const QString& pad); // -1 when missing
+
+quint32 LeesAttributen(const QString& pad);
+// Sets read-only and archive as given; hidden and system cannot change and are ignored.
+bool ZetAttributen(const QString& pad, quint32 attributen);
+// Clears the emulated archive attribute: records the file's current state.
+bool WisArchiefAttribuut(const QString& pad);
+
+// Modification time (invalid when missing) and setting it.
+QDateTime LeesBestandTijd(const QString& pad);
+bool ZetBestandTijd(const QString& pad, const QDateTime& tijd);
+
+// Local time as a DOS date-time (2-second steps, 1980..2107) and back.
+quint32 NaarDosTijd(const QDateTime& tijd);
+QDateTime VanDosTijd(quint32 dos);
+// Days since 30 December 1899 with the time as the fraction, as the Windows program keeps times.
+double NaarDagGetal(const QDateTime& tijd);
+QDateTime VanDagGetal(double dagen);
+
+// Removes everything inside a folder (hidden entries, links and special files too); the folder
+// itself stays. Without subfolders they and their contents stay and do not count. A failure does
+// not stop the walk; the result is that of the last entry handled (true when there was none).
+bool LeegMap(const QString& map, bool metSubmappen);
+
+// Removes read-only, hidden and system; true for a missing path and when none was set.
+bool WisAttributen(const QString& pad);
+
+// errno of the last failed operation of this thread, and its text.
+int LaatsteFoutCode();
+QString LaatsteFoutTekst();
+void ZetLaatsteFout(int code);
+
+} // namespace Platform

@@ -1,0 +1,67 @@
+#include "Omgeving.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace Platform {
+
+QString OmgevingsVariabele(const QString& naam)
+{
+    if (naam.isEmpty() || naam.contains(QLatin1Char('=')))
+        return {};
+    return qEnvironmentVariable(naam.toLocal8Bit().constData());
+}
+
+static QString zonderSlotStreep(QString pad)
+{
+    while (pad.size() > 1 && pad.endsWith(QLatin1Char('/')))
+        pad.chop(1);
+    return pad;
+}
+
+static QString gemeenschappelijkeAppData()
+{
+    // Tests and unusual installations point the programs at another folder.
+    const QString vast = qEnvironmentVariable("KVQ_COMMON_APPDATA");
+    if (!vast.isEmpty())
+        return zonderSlotStreep(QDir::cleanPath(vast));
+    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
+        return zonderSlotStreep(QDir::cleanPath(xdg));
+    return QDir::homePath() + QStringLiteral("/.config");
+}
+
+QString SpecialeMapNatief(int nummer)
+{
+    switch (nummer) {
+    case CSIDL_COMMON_APPDATA:
+        return gemeenschappelijkeAppData();
+    case CSIDL_DESKTOP:
+    case CSIDL_DESKTOPDIRECTORY:
+    case CSIDL_COMMON_DESKTOPDIRECTORY: {
+        const QString bureaublad = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        return bureaublad.isEmpty() ? QString() : zonderSlotStreep(bureaublad);
+    }
+    case CSIDL_PROGRAMS:
+    case CSIDL_STARTMENU:
+    case CSIDL_COMMON_STARTMENU:
+    case CSIDL_COMMON_PROGRAMS: {
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        return data.isEmpty() ? QString() : zonderSlotStreep(data) + QStringLiteral("/applications");
+    }
+    default:
+        return {};
+    }
+}
+
+QString BedrijfsMapNatief()
+{
+    return gemeenschappelijkeAppData() + QStringLiteral("/KVQ Halvik BV");
+}
+
+QString InstellingenBestandNatief()
+{
+    return BedrijfsMapNatief() + QStringLiteral("/KVQProgs.ini");
+}
+
+} // namespace Platform

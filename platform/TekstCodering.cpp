@@ -1,0 +1,39 @@
+#include "TekstCodering.h"
+
+#include <QStringDecoder>
+
+namespace Platform {
+
+namespace {
+// Windows-1252 differs from Latin-1 only in 0x80..0x9F; unassigned positions map as Latin-1 does.
+constexpr char16_t kCp1252Hoog[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+} // namespace
+
+QString DecodeerAnsi(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString tekst = utf8.decode(bytes);
+    if (!utf8.hasError()) {
+        if (tekst.startsWith(QChar(0xFEFF)))
+            tekst.remove(0, 1);
+        return tekst;
+    }
+    QString cp;
+    cp.resize(bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes.at(i));
+        cp[i] = (b >= 0x80 && b < 0xA0) ? QChar(kCp1252Hoog[b - 0x80]) : QChar(static_cast<char16_t>(b));
+    }
+    return cp;
+}
+
+QByteArray CodeerAnsi(const QString& tekst)
+{
+    return tekst.toUtf8();
+}
+
+} // namespace Platform

@@ -1,0 +1,349 @@
+#include "TestOmgeving.h"
+
+#include "platform/Bestanden.h"
+#include "platform/Stations.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+using namespace Platform;
+
+class TstPlatform : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void stationsKaart();
+    void naarNatief_data();
+    void naarNatief();
+    void naarIntern();
+    void mapLezen();
+    void wandelingSlaatStationsOver();
+    void archiefAttribuut();
+    void alleenLezen();
+    void dosTijd_data();
+    void dosTijd();
+    void dagGetal();
+    void kopieren();
+    void vrijeRuimte();
+
+private:
+    std::unique_ptr<TestOmgeving> m_omgeving;
+    QString m_d;
+    QString m_e;
+};
+
+static void maakBestand(const QString& pad, const QByteArray& inhoud = "inhoud")
+{
+    QFile f(pad);
+    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(pad));
+    f.write(inhoud);
+}
+
+static bool xattrMogelijk(const QString& map)
+{
+    const QByteArray pad = QFile::encodeName(map + QStringLiteral("/.xattr-proef"));
+    QFile f(QFile::decodeName(pad));
+    f.open(QIODevice::WriteOnly);
+    f.close();
+    const bool ok = ::setxattr(pad.constData(), "user.kvq.proef", "1", 1, 0) == 0;
+    ::unlink(pad.constData());
+    return ok;
+}
+
+void TstPlatform::init()
+{
+    m_omgeving = std::make_unique<TestOmgeving>();
+    m_d = m_omgeving->koppelStation(QLatin1Char('D'));
+    // E: lies inside D: as a mounted disk would.
+    m_e = m_omgeving->koppelStation(QLatin1Char('e'), m_d + QStringLiteral("/genest"));
+}
+
+void TstPlatform::cleanup()
+{
+    m_omgeving.reset();
+}
+
+void TstPlatform::stationsKaart()
+{
+    const quint32 masker = StationMasker();
+    QVERIFY(masker & (1u << 2));
+    QVERIFY(masker & (1u << 3));
+    QVERIFY(masker & (1u << 4));
+    QCOMPARE(StationWortel(QLatin1Char('c')), QStringLiteral("/"));
+    QCOMPARE(StationWortel(QLatin1Char('D')), m_d);
+    QCOMPARE(StationWeergaveNaam(QLatin1Char('C')), QStringLiteral("Lokale schijf (C:)"));
+    QCOMPARE(StationWeergaveNaam(QLatin1Char('d')), QStringLiteral("station_D (D:)"));
+    QCOMPARE(StationWeergaveNaam(QLatin1Char('E')), QStringLiteral("genest (E:)"));
+    QVERIFY(StationHeeftMedium(QLatin1Char('D')));
+    QVERIFY(!StationHeeftMedium(QLatin1Char('Y')));
+
+    // A mapped folder that went away is a drive without a medium; C: cannot be remapped.
+    m_omgeving->koppelStation(QLatin1Char('F'), m_omgeving->pad() + QStringLiteral("/usb"));
+    TInstellingen().SchrijfTekst(kStationsSectie, QStringLiteral("C"), m_d);
+    VergeetStations();
+    QVERIFY(QDir(m_omgeving->pad() + QStringLiteral("/usb")).removeRecursively());
+    QVERIFY(StationMasker() & (1u << 5));
+    QVERIFY(!StationHeeftMedium(QLatin1Char('F')));
+    QCOMPARE(StationWortel(QLatin1Char('C')), QStringLiteral("/"));
+}
+
+void TstPlatform::naarNatief_data()
+{
+    QTest::addColumn<QString>("intern");
+    QTest::addColumn<QString>("natief"); // "<D>" stands for D:'s folder
+    QTest::newRow("C wortel") << QStringLiteral("C:\\") << QStringLiteral("/");
+    QTest::newRow("C map") << QStringLiteral("C:\\Data\\Klanten\\") << QStringLiteral("/Data/Klanten/");
+    QTest::newRow("kleine letter") << QStringLiteral("d:\\a\\b.txt") << QStringLiteral("<D>/a/b.txt");
+    QTest::newRow("alleen letter") << QStringLiteral("D:") << QStringLiteral("<D>/");
+    QTest::newRow("onbekende letter") << QStringLiteral("Q:\\x") << QString();
+    QTest::newRow("netwerkpad") << QStringLiteral("\\\\server\\share\\x") << QString();
+    QTest::newRow("al natief") << QStringLiteral("/tmp/x") << QStringLiteral("/tmp/x");
+}
+
+void TstPlatform::naarNatief()
+{
+    QFETCH(QString, intern);
+    QFETCH(QString, natief);
+    natief.replace(QStringLiteral("<D>"), m_d);
+    QCOMPARE(NaarNatief(intern), natief);
+}
+
+void TstPlatform::naarIntern()
+{
+    QCOMPARE(NaarIntern(QStringLiteral("/etc/")), QStringLiteral("C:\\etc\\"));
+    QCOMPARE(NaarIntern(QStringLiteral("/")), QStringLiteral("C:\\"));
+    QCOMPARE(NaarIntern(m_d), QStringLiteral("D:\\"));
+    QCOMPARE(NaarIntern(m_d + QStringLiteral("/a/b.txt")), QStringLiteral("D:\\a\\b.txt"));
+    QCOMPARE(NaarIntern(m_d + QStringLiteral("/genest/x/")), QStringLiteral("E:\\x\\"));
+    QCOMPARE(NaarIntern(m_d + QStringLiteral("/genestelijk")), QStringLiteral("D:\\genestelijk"));
+    QCOMPARE(NaarNatief(NaarIntern(m_e + QStringLiteral("/y"))), m_e + QStringLiteral("/y"));
+}
+
+void TstPlatform::mapLezen()
+{
+    QDir(m_d).mkpath(QStringLiteral("map/sub"));
+    maakBestand(m_d + QStringLiteral("/map/a.txt"), "12345");
+    maakBestand(m_d + QStringLiteral("/map/.verborgen"));
+    maakBestand(m_d + QStringLiteral("/map/met\\streep"));
+    QVERIFY(QFile::link(m_d + QStringLiteral("/map/sub"), m_d + QStringLiteral("/map/link-naar-map")));
+    QVERIFY(QFile::link(m_d + QStringLiteral("/map/a.txt"), m_d + QStringLiteral("/map/link-naar-bestand")));
+    QVERIFY(::mkfifo(QFile::encodeName(m_d + QStringLiteral("/map/fifo")).constData(), 0600) == 0);
+    // A sparse file larger than 4 GiB needs the 64-bit size.
+    QFile groot(m_d + QStringLiteral("/map/groot.bin"));
+    QVERIFY(groot.open(QIODevice::WriteOnly));
+    QVERIFY(groot.resize(5LL * 1024 * 1024 * 1024));
+    groot.close();
+
+    QList<MapItem> items;
+    QVERIFY(LeesMap(QStringLiteral("D:\\map\\"), items));
+    QMap<QString, MapItem> opNaam;
+    for (const MapItem& it : std::as_const(items))
+        opNaam.insert(it.naam, it);
+    QCOMPARE(opNaam.keys(), (QStringList{QStringLiteral(".verborgen"), QStringLiteral("a.txt"),
+                                         QStringLiteral("groot.bin"), QStringLiteral("link-naar-bestand"),
+                                         QStringLiteral("met\\streep"), QStringLiteral("sub")}));
+    QCOMPARE(opNaam[QStringLiteral("a.txt")].grootte, 5);
+    QCOMPARE(opNaam[QStringLiteral("link-naar-bestand")].grootte, 5);
+    QCOMPARE(opNaam[QStringLiteral("groot.bin")].grootte, 5LL * 1024 * 1024 * 1024);
+    QVERIFY(opNaam[QStringLiteral("sub")].isMap());
+    QVERIFY(!opNaam[QStringLiteral("a.txt")].isMap());
+    QVERIFY(opNaam[QStringLiteral(".verborgen")].attributen & faHidden);
+    QVERIFY(!(opNaam[QStringLiteral("a.txt")].attributen & faHidden));
+    QVERIFY(opNaam[QStringLiteral("met\\streep")].ongeldigeNaam);
+    QVERIFY(!opNaam[QStringLiteral("a.txt")].ongeldigeNaam);
+    QCOMPARE(opNaam[QStringLiteral("a.txt")].dosTijd,
+             NaarDosTijd(QFileInfo(m_d + QStringLiteral("/map/a.txt")).lastModified()));
+
+    QVERIFY(!LeesMap(QStringLiteral("D:\\bestaat-niet"), items));
+    QVERIFY(items.isEmpty());
+    QVERIFY(!LeesMap(QStringLiteral("Q:\\"), items));
+}
+
+void TstPlatform::wandelingSlaatStationsOver()
+{
+    maakBestand(m_e + QStringLiteral("/op-e.txt"));
+    QList<MapItem> items;
+    // Walking D: does not enter E:, which lives inside it.
+    QVERIFY(LeesMap(QStringLiteral("D:\\"), items));
+    for (const MapItem& it : std::as_const(items))
+        QVERIFY(it.naam != QStringLiteral("genest"));
+    QVERIFY(LeesMap(QStringLiteral("E:\\"), items));
+    QCOMPARE(items.size(), 1);
+    // Walking C: does not enter D:'s folder either.
+    QVERIFY(LeesMap(NaarIntern(m_omgeving->pad()), items));
+    for (const MapItem& it : std::as_const(items))
+        QVERIFY(it.naam != QStringLiteral("station_D"));
+    // Pseudo file systems are never walked.
+    QVERIFY(LeesMap(QStringLiteral("C:\\"), items));
+    for (const MapItem& it : std::as_const(items))
+        QVERIFY2(it.naam != QStringLiteral("proc") && it.naam != QStringLiteral("sys"), qPrintable(it.naam));
+}
+
+void TstPlatform::archiefAttribuut()
+{
+    if (!xattrMogelijk(m_d))
+        QSKIP("this file system has no extended attributes");
+    const QString pad = m_d + QStringLiteral("/doc.txt");
+    const QString intern = QStringLiteral("D:\\doc.txt");
+    maakBestand(pad);
+    QVERIFY(LeesAttributen(intern) & faArchive); // new file
+    QVERIFY(WisArchiefAttribuut(intern));
+    QVERIFY(!(LeesAttributen(intern) & faArchive));
+
+    // Another process sees the cleared attribute: it lives with the file.
+    QProcess lezer;
+    lezer.start(QStringLiteral(KVQ_LEES_ATTRIBUTEN), {pad});
+    QVERIFY(lezer.waitForFinished());
+    QCOMPARE(lezer.readAllStandardOutput().trimmed().toUInt() & faArchive, 0u);
+
+    {
+        QFile f(pad);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("meer");
+    }
+    QVERIFY(LeesAttributen(intern) & faArchive); // written
+    QVERIFY(WisArchiefAttribuut(intern));
+
+    // Replaced by a rename, as editors save; even with the same size and time.
+    const QDateTime tijd = LeesBestandTijd(intern);
+    maakBestand(m_d + QStringLiteral("/nieuw.tmp"), "inhoudmeer");
+    QVERIFY(ZetBestandTijd(QStringLiteral("D:\\nieuw.tmp"), tijd));
+    QVERIFY(HernoemBestand(QStringLiteral("D:\\nieuw.tmp"), intern));
+    QVERIFY(LeesAttributen(intern) & faArchive);
+
+    QVERIFY(ZetAttributen(intern, 0));
+    QVERIFY(!(LeesAttributen(intern) & faArchive));
+    QVERIFY(ZetAttributen(intern, faArchive));
+    QVERIFY(LeesAttributen(intern) & faArchive);
+
+    // A read-only file can have its attribute cleared and stays read-only.
+    QVERIFY(ZetAttributen(intern, faReadOnly | faArchive));
+    QVERIFY(WisArchiefAttribuut(intern));
+    QCOMPARE(LeesAttributen(intern) & (faArchive | faReadOnly), quint32(faReadOnly));
+}
+
+void TstPlatform::alleenLezen()
+{
+    const QString pad = m_d + QStringLiteral("/prog.sh");
+    const QString intern = QStringLiteral("D:\\prog.sh");
+    maakBestand(pad);
+    ::chmod(QFile::encodeName(pad).constData(), 0764);
+    QVERIFY(!(LeesAttributen(intern) & faReadOnly));
+    QVERIFY(ZetAttributen(intern, faReadOnly | faArchive));
+    QVERIFY(LeesAttributen(intern) & faReadOnly);
+    struct stat st
+    {
+    };
+    ::stat(QFile::encodeName(pad).constData(), &st);
+    QCOMPARE(st.st_mode & 07777, 0544u); // all write bits gone, execute bits kept
+    QVERIFY(ZetAttributen(intern, faArchive));
+    ::stat(QFile::encodeName(pad).constData(), &st);
+    QCOMPARE(st.st_mode & 07777, 0744u);
+    QVERIFY(!(LeesAttributen(intern) & faReadOnly));
+
+    // Folders carry no read-only attribute.
+    QVERIFY(ZetAttributen(QStringLiteral("D:\\"), faReadOnly));
+    QCOMPARE(LeesAttributen(QStringLiteral("D:\\")) & (faReadOnly | faDirectory), quint32(faDirectory));
+    QCOMPARE(LeesAttributen(QStringLiteral("D:\\ontbreekt")), kGeenAttributen);
+    QVERIFY(!ZetAttributen(QStringLiteral("D:\\ontbreekt"), 0));
+}
+
+void TstPlatform::dosTijd_data()
+{
+    QTest::addColumn<QDateTime>("tijd");
+    QTest::addColumn<QDateTime>("terug");
+    const QDate dag(2026, 3, 4);
+    QTest::newRow("even seconde") << QDateTime(dag, QTime(13, 5, 6)) << QDateTime(dag, QTime(13, 5, 6));
+    QTest::newRow("oneven seconde omlaag")
+        << QDateTime(dag, QTime(13, 5, 7, 900)) << QDateTime(dag, QTime(13, 5, 6));
+    QTest::newRow("laatste seconde") << QDateTime(dag, QTime(23, 59, 59))
+                                     << QDateTime(dag, QTime(23, 59, 58));
+    QTest::newRow("voor 1980") << QDateTime(QDate(1970, 6, 1), QTime(12, 0))
+                               << QDateTime(QDate(1980, 1, 1), QTime(0, 0));
+    QTest::newRow("na 2107") << QDateTime(QDate(2200, 1, 1), QTime(0, 0))
+                             << QDateTime(QDate(2107, 12, 31), QTime(23, 59, 58));
+}
+
+void TstPlatform::dosTijd()
+{
+    QFETCH(QDateTime, tijd);
+    QFETCH(QDateTime, terug);
+    QCOMPARE(VanDosTijd(NaarDosTijd(tijd)), terug);
+    // A file's listed time is the same rounding of its modification time.
+    maakBestand(m_d + QStringLiteral("/t.txt"));
+    if (tijd.date().year() >= 1980) {
+        QVERIFY(ZetBestandTijd(QStringLiteral("D:\\t.txt"), tijd));
+        QCOMPARE(LeesBestandTijd(QStringLiteral("D:\\t.txt")), tijd);
+        QList<MapItem> items;
+        QVERIFY(LeesMap(QStringLiteral("D:\\"), items));
+        const auto it = std::find_if(items.cbegin(), items.cend(),
+                                     [](const MapItem& m) { return m.naam == QStringLiteral("t.txt"); });
+        QVERIFY(it != items.cend());
+        QCOMPARE(VanDosTijd(it->dosTijd), terug);
+    }
+}
+
+void TstPlatform::dagGetal()
+{
+    const QDateTime middag(QDate(2026, 12, 15), QTime(12, 0));
+    QCOMPARE(NaarDagGetal(middag), 46371.5);
+    QCOMPARE(VanDagGetal(46371.5), middag);
+    QCOMPARE(NaarDagGetal(QDateTime(QDate(1899, 12, 30), QTime(0, 0))), 0.0);
+}
+
+void TstPlatform::kopieren()
+{
+    const QString bron = m_d + QStringLiteral("/bron.txt");
+    maakBestand(bron, QByteArray(3 * 1024 * 1024, 'k'));
+    ::chmod(QFile::encodeName(bron).constData(), 0640);
+    const QDateTime tijd(QDate(2020, 2, 29), QTime(8, 30, 15, 250));
+    QVERIFY(ZetBestandTijd(QStringLiteral("D:\\bron.txt"), tijd));
+    QVERIFY(MaakMappen(QStringLiteral("E:\\a\\b\\c")));
+
+    QVERIFY(KopieerBestand(QStringLiteral("D:\\bron.txt"), QStringLiteral("E:\\a\\b\\c\\doel.txt"), true));
+    const QString doel = m_e + QStringLiteral("/a/b/c/doel.txt");
+    QCOMPARE(QFileInfo(doel).size(), 3 * 1024 * 1024);
+    QCOMPARE(QFileInfo(doel).lastModified(), tijd);
+    struct stat st
+    {
+    };
+    ::stat(QFile::encodeName(doel).constData(), &st);
+    QCOMPARE(st.st_mode & 07777, 0640u);
+
+    // Refused copies leave the target as it was, and no temporary file behind.
+    maakBestand(doel, "oud");
+    QVERIFY(!KopieerBestand(QStringLiteral("D:\\bron.txt"), QStringLiteral("E:\\a\\b\\c\\doel.txt"), true));
+    QCOMPARE(LaatsteFoutCode(), EEXIST);
+    QVERIFY(ZetAttributen(QStringLiteral("E:\\a\\b\\c\\doel.txt"), faReadOnly));
+    QVERIFY(!KopieerBestand(QStringLiteral("D:\\bron.txt"), QStringLiteral("E:\\a\\b\\c\\doel.txt"), false));
+    QVERIFY(!KopieerBestand(QStringLiteral("D:\\weg.txt"), QStringLiteral("E:\\a\\b\\c\\doel.txt"), false));
+    QVERIFY(!LaatsteFoutTekst().isEmpty());
+    QFile oud(doel);
+    QVERIFY(oud.open(QIODevice::ReadOnly));
+    QCOMPARE(oud.readAll(), QByteArray("oud"));
+    QCOMPARE(QDir(m_e + QStringLiteral("/a/b/c")).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("doel.txt")});
+
+    QVERIFY(WisAttributen(QStringLiteral("E:\\a\\b\\c\\doel.txt")));
+    QVERIFY(KopieerBestand(QStringLiteral("D:\\bron.txt"), QStringLiteral("E:\\a\\b\\c\\doel.txt"), false));
+    QCOMPARE(QFileInfo(doel).size(), 3 * 1024 * 1024);
+}
+
+void TstPlatform::vrijeRuimte()
+{
+    QVERIFY(VrijeRuimte(QStringLiteral("D:\\")) > 0);
+    QVERIFY(VrijeRuimte(QStringLiteral("D:\\nog\\niet\\gemaakt\\")) > 0);
+    QCOMPARE(VrijeRuimte(QStringLiteral("Q:\\")), -1);
+}
+
+QTEST_GUILESS_MAIN(TstPlatform)
+#include "tst_platform.moc"
