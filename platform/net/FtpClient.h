@@ -1,0 +1,94 @@
+#pragma once
+
+#include "FtpLijst.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <curl/curl.h>
+
+namespace Platform {
+
+// One FTP connection on libcurl: plain FTP, IPv4, binary transfers, active data connections.
+// libcurl is stateless per request, so this class keeps the current folder itself (relative to
+// the log-in folder) and every request names it; libcurl keeps the control connection open
+// between requests and only changes folder when the path changed.
+// A connection that is lost is not silently re-made: every operation after it fails at once
+// until Verbind is called again. Operations answer with a Boolean and keep their reason in Fout().
+// One thread at a time.
+class FtpClient
+{
+public:
+    FtpClient();
+    ~FtpClient();
+    FtpClient(const FtpClient&) = delete;
+    FtpClient& operator=(const FtpClient&) = delete;
+
+    // How long a server reply, a connect and a stalled data connection are awaited (60 s).
+    void ZetAntwoordTijd(int seconden) { m_antwoordTijd = seconden; }
+    int AntwoordTijd() const { return m_antwoordTijd; }
+
+    // Connects and logs in; an open connection is closed first. The current folder becomes the
+    // log-in folder.
+    bool Verbind(const QString& host, quint16 poort, const QString& login, const QString& wachtwoord);
+    // Closes the connection; nothing happens without one.
+    void Verbreek();
+    bool Verbonden() const { return m_curl && m_verbonden; }
+
+    // Into one folder of the current folder, by its bare name; false when the server refuses.
+    bool WijzigMap(const QString& naam);
+    // Back to the parent; false in the log-in folder.
+    bool MapOmhoog();
+    // The current folder relative to the log-in folder, one name per level.
+    QStringList HuidigeMap() const { return m_map; }
+
+    // The entries of the current folder ("." and ".." and unusable names left out).
+    bool LeesMap(QList<FtpItem>& items);
+    // MDTM of a file in the current folder, UTC; invalid unless the server answers 213.
+    QDateTime WijzigingsDatum(const QString& naam);
+    bool MaakMap(const QString& naam);
+    bool VerwijderMap(const QString& naam);
+    bool VerwijderBestand(const QString& naam);
+    // Stores a local file (internal or native path) under naam in the current folder, replacing
+    // what is there; never appends.
+    bool Verstuur(const QString& lokaal, const QString& naam);
+    // Fetches naam from the current folder into a local file; a failure leaves no local file.
+    bool Haal(const QString& naam, const QString& lokaal);
+
+    QString Fout() const { return m_fout; }
+    // The server's last reply code, 0 when none was read.
+    int LaatsteAntwoord() const { return m_antwoord; }
+
+private:
+    bool nieuwVerzoek(const QStringList& map, const QString& bestand = QString());
+    bool voerUit();
+    bool commando(const QByteArray& opdracht);
+    bool naamGoed(const QString& naam);
+    QByteArray url(const QStringList& map, const QString& bestand) const;
+    void leesAntwoord();
+
+    static curl_socket_t openSocket(void* client, curlsocktype soort, curl_sockaddr* adres);
+
+    CURL* m_curl = nullptr;
+    bool m_verbonden = false;
+    bool m_magVerbinden = false;
+    bool m_mlsd = false;
+    int m_antwoordTijd = 60;
+    int m_antwoord = 0;
+    QString m_host;
+    quint16 m_poort = 21;
+    QByteArray m_login;
+    QByteArray m_wachtwoord;
+    QStringList m_map;
+    QString m_fout;
+    QByteArray m_koppen;     // the server's replies to the current request
+    QString m_antwoordTekst; // text of the last reply line
+    QByteArray m_url;
+    struct curl_slist* m_lijst = nullptr;
+    char m_detail[CURL_ERROR_SIZE] = {};
+};
+
+} // namespace Platform

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace Platform {
+
+struct FtpItem
+{
+    enum Soort
+    {
+        Map,
+        Bestand,
+        Anders,
+    };
+
+    QString naam;
+    Soort soort = Anders;
+    qint64 grootte = 0; // files only
+
+    bool operator==(const FtpItem&) const = default;
+};
+
+// A folder listing as the server sent it: MLSD lines, or LIST lines in the Unix ("ls -l") or DOS
+// format. Lines that cannot be read are skipped. Names come from the server and may one day
+// steer a folder change or a delete, so entries that are empty, ".", "..", or hold "/" or "\"
+// are left out.
+QList<FtpItem> LeesFtpLijst(const QByteArray& lijst, bool mlsd);
+
+// True when a name can stand for one entry of the current folder in a command or a path.
+bool FtpNaamBruikbaar(const QString& naam);
+
+} // namespace Platform
