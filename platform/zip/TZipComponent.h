@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+typedef struct zip zip_t;
+
+// The ZIP component every archive of the system goes through: one-entry stored files, the set,
+// run index and structure files, and the updater's safety copy. Standard ZIP (deflate or stored,
+// traditional PKWARE encryption) on top of libzip. One instance per run or thread; every
+// operation answers with a Boolean and keeps the code and Dutch message of the last operation
+// (code 0 = success). Paths may be internal (Windows form) or native.
+class TZipComponent : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TZipComponent(QObject* parent = nullptr);
+
+    // Makes the engine ready: false when the library cannot write what the system needs
+    // (deflate, traditional encryption).
+    static bool Load();
+
+    // Options of Add and AddFolder: deflate level 0 (stored) to 9; the password encrypts the
+    // entries of Add when not empty.
+    void ZetNiveau(int niveau);
+    int Niveau() const { return m_niveau; }
+    void ZetWachtwoord(const QString& wachtwoord) { m_wachtwoord = wachtwoord; }
+    QString Wachtwoord() const { return m_wachtwoord; }
+
+    // Stores one file in the archive under its bare name, with its modification time; an entry
+    // of that name in an existing archive is replaced. On success the archive file gets the
+    // entry's time and the source loses its archive attribute.
+    bool Add(const QString& archief, const QString& bron);
+    // Writes bytes as a named entry at level 9, encrypted when a password is given; replaces an
+    // entry of that name or creates the archive.
+    bool AddStreamToFile(const QString& archief, const QString& naam, const QByteArray& data,
+                         const QString& wachtwoord);
+    // Reads one named entry into memory; any fault while reading the data is a failure.
+    bool ExtractFileToStream(const QString& archief, const QString& naam, const QString& wachtwoord,
+                             QByteArray& data);
+    // Restores a stored file: the archive must hold exactly one entry; its data is written to
+    // doelMap + the archive file's own name, with the entry's time, beside the target and then
+    // renamed over it.
+    bool Extract(const QString& archief, const QString& doelMap, const QString& wachtwoord);
+    // Compressed size of the first entry, read by Extract also when it failed (0 when none).
+    qint64 EersteGecomprimeerdeGrootte() const { return m_eersteGecomprimeerd; }
+
+    // Every file and folder below map, with paths relative to it, into a new archive (the
+    // updater's safety copy). Emits TotaleGrootte once and Voortgang per block.
+    bool AddFolder(const QString& map, const QString& archief);
+    // Extracts every entry below doelMap, recreating folders and overwriting files; refuses the
+    // whole archive when a name is absolute or climbs out of doelMap.
+    bool ExtractAll(const QString& archief, const QString& doelMap);
+
+    void WisFout();
+    int FoutCode() const { return m_foutCode; }
+    QString FoutMelding() const { return m_foutMelding; }
+    // Size of the archive written by the last successful Add or AddStreamToFile.
+    qint64 ArchiefGrootte() const { return m_archiefGrootte; }
+
+    // Extensions stored without compression (lower case, without dot).
+    static const QStringList& OngecomprimeerdeExtensies();
+
+signals:
+    void TotaleGrootte(qint64 bytes);
+    void Voortgang(qint64 bytes);
+
+private:
+    bool faal(int code, int systeemFout = 0);
+    bool faalVan(zip_t* archief);
+    bool opslaanGelukt(zip_t* archief);
+    zip_t* openLezen(const QByteArray& natief);
+    bool schrijfItem(zip_t* archief, quint64 index, const QByteArray& doel, const QByteArray& wachtwoord);
+    bool leesItem(zip_t* archief, quint64 index, const QByteArray& wachtwoord, QByteArray& data);
+
+    int m_niveau = 9;
+    QString m_wachtwoord;
+    int m_foutCode = 0;
+    QString m_foutMelding;
+    qint64 m_archiefGrootte = 0;
+    qint64 m_eersteGecomprimeerd = 0;
+};
