@@ -53,7 +53,7 @@ void zetCompressie(zip_t* archief, zip_int64_t index, const QString& naam, int n
 
 bool isMapItem(const char* naam)
 {
-    const size_t lengte = std::strlen(naam);
+    const size_t lengte = naam ? std::strlen(naam) : 0;
     return lengte > 0 && naam[lengte - 1] == '/';
 }
 
@@ -119,6 +119,8 @@ void TZipComponent::WisFout()
 
 bool TZipComponent::faal(int code, int systeemFout)
 {
+    if (code == 0) // a failure always carries a code
+        code = ZIP_ER_INTERNAL;
     m_foutCode = code;
     m_foutMelding = Melding(code, systeemFout);
     return false;
@@ -438,7 +440,7 @@ bool TZipComponent::Extract(const QString& archief, const QString& doelMap, cons
         faal(kGeenItems);
     } else if (aantal > 1) {
         faal(kMeerdereItems);
-    } else if (isMapItem(zip_get_name(za, 0, ZIP_FL_ENC_RAW))) {
+    } else if (const char* n = zip_get_name(za, 0, ZIP_FL_ENC_RAW); !n || isMapItem(n)) {
         faal(kGeenBestandItem);
     } else {
         // The stored file carries the source's name; a name inside the archive never becomes a path.
