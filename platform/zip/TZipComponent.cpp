@@ -150,11 +150,11 @@ static zip_t* openArchief(const QByteArray& natief, int vlaggen, zip_error_t& fo
     return archief;
 }
 
-zip_t* TZipComponent::openLezen(const QByteArray& natief)
+zip_t* TZipComponent::open(const QByteArray& natief, int vlaggen)
 {
     zip_error_t fout;
     zip_error_init(&fout);
-    zip_t* archief = openArchief(natief, ZIP_RDONLY, fout);
+    zip_t* archief = openArchief(natief, vlaggen, fout);
     if (!archief)
         faal(zip_error_code_zip(&fout), systeemFoutVan(&fout));
     zip_error_fini(&fout);
@@ -181,15 +181,9 @@ bool TZipComponent::Add(const QString& archief, const QString& bron)
     if (a.isEmpty() || b.isEmpty())
         return faal(kOngeldigPad);
 
-    zip_error_t fout;
-    zip_error_init(&fout);
-    zip_t* za = openArchief(a, ZIP_CREATE, fout);
-    if (!za) {
-        faal(zip_error_code_zip(&fout), systeemFoutVan(&fout));
-        zip_error_fini(&fout);
+    zip_t* za = open(a, ZIP_CREATE);
+    if (!za)
         return false;
-    }
-    zip_error_fini(&fout);
 
     time_t mtime = 0;
     int systeemFout = 0;
@@ -236,15 +230,9 @@ bool TZipComponent::AddStreamToFile(const QString& archief, const QString& naam,
     const QByteArray a = natiefPad(archief);
     if (a.isEmpty())
         return faal(kOngeldigPad);
-    zip_error_t fout;
-    zip_error_init(&fout);
-    zip_t* za = openArchief(a, ZIP_CREATE, fout);
-    if (!za) {
-        faal(zip_error_code_zip(&fout), systeemFoutVan(&fout));
-        zip_error_fini(&fout);
+    zip_t* za = open(a, ZIP_CREATE);
+    if (!za)
         return false;
-    }
-    zip_error_fini(&fout);
 
     // The buffer source reports the moment it was made as its time; replacing an entry drops its
     // compression and encryption, so both are set again on the new one.
@@ -311,7 +299,7 @@ bool TZipComponent::ExtractFileToStream(const QString& archief, const QString& n
     const QByteArray a = natiefPad(archief);
     if (a.isEmpty())
         return faal(kOngeldigPad);
-    zip_t* za = openLezen(a);
+    zip_t* za = open(a, ZIP_RDONLY);
     if (!za)
         return false;
     const QByteArray n = naam.toUtf8();
@@ -428,7 +416,7 @@ bool TZipComponent::Extract(const QString& archief, const QString& doelMap, cons
     const QByteArray d = natiefPad(doelMap);
     if (a.isEmpty() || d.isEmpty())
         return faal(kOngeldigPad);
-    zip_t* za = openLezen(a);
+    zip_t* za = open(a, ZIP_RDONLY);
     if (!za)
         return false;
     const zip_int64_t aantal = zip_get_num_entries(za, 0);
@@ -461,15 +449,9 @@ bool TZipComponent::AddFolder(const QString& map, const QString& archief)
     const QString wortel = QFile::decodeName(m);
     const QString archiefPad = QFileInfo(QFile::decodeName(a)).absoluteFilePath();
 
-    zip_error_t fout;
-    zip_error_init(&fout);
-    zip_t* za = openArchief(a, ZIP_CREATE | ZIP_TRUNCATE, fout);
-    if (!za) {
-        faal(zip_error_code_zip(&fout), systeemFoutVan(&fout));
-        zip_error_fini(&fout);
+    zip_t* za = open(a, ZIP_CREATE | ZIP_TRUNCATE);
+    if (!za)
         return false;
-    }
-    zip_error_fini(&fout);
 
     auto melder = [this](qint64 bytes) { emit Voortgang(bytes); };
     qint64 totaal = 0;
@@ -546,7 +528,7 @@ bool TZipComponent::ExtractAll(const QString& archief, const QString& doelMap)
     const QByteArray d = natiefPad(doelMap);
     if (a.isEmpty() || d.isEmpty())
         return faal(kOngeldigPad);
-    zip_t* za = openLezen(a);
+    zip_t* za = open(a, ZIP_RDONLY);
     if (!za)
         return false;
 

@@ -72,7 +72,7 @@ private:
     bool faal(int code, int systeemFout = 0);
     bool faalVan(zip_t* archief);
     bool opslaanGelukt(zip_t* archief);
-    zip_t* openLezen(const QByteArray& natief);
+    zip_t* open(const QByteArray& natief, int vlaggen);
     bool schrijfItem(zip_t* archief, quint64 index, const QByteArray& doel, const QByteArray& wachtwoord);
     bool leesItem(zip_t* archief, quint64 index, const QByteArray& wachtwoord, QByteArray& data);
 
