@@ -57,14 +57,18 @@ public:
         return true;
     }
 
-    // Reads lines up to one equal to eind and returns those before it.
+    // Reads lines up to one equal to eind and returns those before it; when eind never came,
+    // a last line says so, so that a comparison fails.
     QStringList leesTot(const QString& eind)
     {
         QStringList regels;
         QString regel;
-        while (leesRegel(regel) && regel != eind)
+        while (leesRegel(regel)) {
+            if (regel == eind)
+                return regels;
             regels << regel;
-        return regels;
+        }
+        return regels << QStringLiteral("<geen ") + eind + QLatin1Char('>');
     }
 
     void pauzeer() { ::kill(static_cast<pid_t>(pid()), SIGSTOP); }

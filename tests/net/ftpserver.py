@@ -1,7 +1,7 @@
 """FTP server for the tests: one user on a home folder, on 127.0.0.1 with a free port.
 
 Prints "PORT <n>" once it listens, "VERBINDING" for every connection and "LOGIN <user>" for
-every successful login, so a test can follow what reached the server.
+every successful login and "WEG" when a connection ends, so a test can follow what reached the server.
 """
 import argparse
 import sys
@@ -18,6 +18,8 @@ def main():
     p.add_argument("--wachtwoord", required=True)
     p.add_argument("--zonder-mlsd", action="store_true", help="list with LIST only")
     p.add_argument("--zonder-mdtm", action="store_true", help="refuse MDTM with 502")
+    p.add_argument("--ophangen", action="store_true",
+                   help="hang up right after a successful change into a folder named 'ophangen'")
     a = p.parse_args()
 
     authorizer = DummyAuthorizer()
@@ -29,6 +31,15 @@ def main():
 
         def on_login(self, username):
             print("LOGIN", username, flush=True)
+
+        def on_disconnect(self):
+            print("WEG", flush=True)
+
+        def ftp_CWD(self, path):
+            antwoord = FTPHandler.ftp_CWD(self, path)
+            if a.ophangen and path.rstrip("/").endswith("/ophangen"):
+                self.close_when_done()
+            return antwoord
 
     Handler.authorizer = authorizer
     Handler.proto_cmds = dict(FTPHandler.proto_cmds)

@@ -22,6 +22,7 @@ private slots:
     void mdtmZonder213();
     void onbruikbareNamenInLijst();
     void verbindingWeg();
+    void serverHangtOp();
     void serverZwijgt();
 
 private:
@@ -202,7 +203,8 @@ void TstFtpClient::weigeringen()
     QCOMPARE(items.size(), 2);
     QVERIFY(client.Verbonden());
     client.Verbreek();
-    QCOMPARE(m_server->leesTot(QStringLiteral("LOGIN klant 1")).size(), 2); // the failed login and this one
+    // The failed login and this one.
+    QCOMPARE(m_server->leesTot(QStringLiteral("LOGIN klant 1")).count(QStringLiteral("VERBINDING")), 2);
 }
 
 void TstFtpClient::mdtmZonder213()
@@ -246,6 +248,25 @@ void TstFtpClient::verbindingWeg()
     QVERIFY(!client.MaakMap(QStringLiteral("m")));
     QVERIFY(!client.Verstuur(schrijf(QStringLiteral("a"), "a"), QStringLiteral("a")));
     client.Verbreek();
+}
+
+void TstFtpClient::serverHangtOp()
+{
+    QVERIFY(QDir().mkpath(m_home + QStringLiteral("/ophangen")));
+    QVERIFY(startServer({QStringLiteral("--ophangen")}));
+    FtpClient client;
+    QVERIFY(verbind(client));
+    QVERIFY(client.WijzigMap(QStringLiteral("ophangen"))); // answered, then the server hangs up
+    QCOMPARE(m_server->leesTot(QStringLiteral("WEG")),
+             (QStringList{QStringLiteral("VERBINDING"), QStringLiteral("LOGIN klant 1")}));
+
+    // The server still listens, but the connection is not made again behind the caller's back.
+    QVERIFY(!client.MapOmhoog());
+    QVERIFY(!client.Verbonden());
+    QList<FtpItem> items;
+    QVERIFY(!client.LeesMap(items));
+    QVERIFY(verbind(client)); // a new connection is made only when asked for
+    QCOMPARE(m_server->leesTot(QStringLiteral("LOGIN klant 1")), QStringList{QStringLiteral("VERBINDING")});
 }
 
 void TstFtpClient::serverZwijgt()

@@ -1,0 +1,25 @@
+#include "FTPAdres.h"
+
+#include <QRegularExpression>
+
+bool LeesFTPAdres(const QString& adres, QString& host, quint16& poort)
+{
+    // Labels of letters, digits and hyphens, not starting or ending with a hyphen; this covers
+    // dotted IPv4 addresses too.
+    static const QRegularExpression patroon(
+        QStringLiteral("^((?:[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]{"
+                       "0,61}[A-Za-z0-9])?)*\\.?)"
+                       "(?::(\\d{1,5}))?\\z"));
+    const QRegularExpressionMatch m = patroon.match(adres);
+    if (!m.hasMatch() || m.captured(1).size() > 253)
+        return false;
+    poort = 21;
+    if (m.hasCaptured(2)) {
+        const int p = m.captured(2).toInt();
+        if (p < 1 || p > 65535)
+            return false;
+        poort = static_cast<quint16>(p);
+    }
+    host = m.captured(1);
+    return true;
+}

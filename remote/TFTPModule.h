@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/net/FtpClient.h"
+
+#include <QString>
+
+// The program's one FTP connection and the operations that backup and restore use on it. The
+// data module derives from this class. Every operation answers with a Boolean (or an empty
+// string) and shows nothing; MaakFTPVerbinding leaves its reason in Foutmelding. Changing
+// folders and listing them is done on FTPClient directly. Credentials are the shared state
+// FTPLoginNaam and FTPLoginWachtwoord; staged files live in TempPad under their bare name.
+// Used by one thread at a time.
+class TFTPModule
+{
+public:
+    TFTPModule() = default;
+    virtual ~TFTPModule() = default;
+
+    // Connects and logs in with the address of "FTPAdres" or, when that is empty, of the lookup
+    // page. After a failed attempt the lookup is asked again; a new address it names is tried
+    // and, once a login with it succeeded, stored in "FTPAdres".
+    bool MaakFTPVerbinding();
+    void VerbreekFTPVerbinding();
+
+    // A folder entry of exactly that name (case counts) in the current server folder.
+    bool FTPDirExists(const QString& Directory);
+    bool FTPCreateDir(const QString& Directory);
+    bool FTPDelFile(const QString& Bestand);
+    // Uploads TempPad + Bestand to Bestand in the current server folder; the staged file is
+    // removed afterwards, whether the upload succeeded or not.
+    bool FTPPutFile(const QString& Bestand);
+    // As FTPPutFile, after deleting Bestand on the server when MDTM reports a date for it.
+    bool FTPDelPutFile(const QString& Bestand);
+    // Downloads Bestand from the current server folder to TempPad + Bestand, after removing a
+    // stale staged copy.
+    bool FTPGetFile(const QString& Bestand);
+    // The server's address from the lookup page; empty when there is none or it is unusable.
+    QString GeefFTPAdres();
+
+    // How long server replies and the lookup page are awaited, in seconds (60).
+    void ZetAntwoordTijd(int seconden);
+
+    Platform::FtpClient FTPClient;
+    // Reason of the last failed MaakFTPVerbinding, ready to be shown; empty after a success.
+    QString Foutmelding;
+
+private:
+    bool verbind(const QString& adres);
+    bool stagingNaam(const QString& Bestand) const;
+};
