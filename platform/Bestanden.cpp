@@ -210,6 +210,17 @@ bool MaakMap(const QString& pad)
     return MapBestaat(pad) || mislukt(fout);
 }
 
+bool MaakMapPrive(const QString& pad)
+{
+    const QByteArray n = natief(pad);
+    if (n.isEmpty())
+        return mislukt(ENOENT);
+    if (::mkdir(n.constData(), 0700) == 0)
+        return true;
+    const int fout = errno;
+    return MapBestaat(pad) || mislukt(fout);
+}
+
 bool MaakMappen(const QString& pad)
 {
     const QString n = NaarNatief(pad);

@@ -41,6 +41,8 @@ bool BestandBestaat(const QString& pad);
 bool MapBestaat(const QString& pad);
 // Creates one level; true when the folder exists afterwards.
 bool MaakMap(const QString& pad);
+// Creates one level, owner-only, for the folders the program keeps for itself.
+bool MaakMapPrive(const QString& pad);
 // Creates the folder with every missing parent.
 bool MaakMappen(const QString& pad);
 // Removes an empty folder.

@@ -1,0 +1,156 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QSlider;
+class QTabWidget;
+class QTreeView;
+class TKiesDirectory;
+class TModules;
+class TRadioGroep;
+class TToonBericht;
+
+// The program's main window: three option pages, the two busy panels that replace them while a
+// run is busy, and the navy status bar with "Einde" and "Menu".
+class TMain : public QWidget
+{
+public:
+    TMain(TModules& modules, const QString& teOpenenSet, QWidget* ouder = nullptr);
+    ~TMain() override;
+
+    TModules& Modules() { return m_modules; }
+    TToonBericht* ToonBericht() const { return m_toonBericht; }
+    TKiesDirectory* KiesDirectory() const { return m_kiesDirectory; }
+    QString KiesMap(const QString& startMap);
+
+    // Start-up state.
+    bool Fout = false;
+    bool EersteKeer = true;
+    bool StilOpslaan = false;
+    QString TeOpenenSet;
+    bool ZonderScherm = false;
+
+    // Navigation for the runs: a run starts (pages hidden, "Einde" disabled), a run ended
+    // (tag 1 backup, 2 restore: "Einde" enabled, "Menu" shown, the panel keeps the results).
+    void ToonBezigPanel(bool backup);
+    void RunKlaar(int tag);
+    bool RunBezig() const;
+
+    // Handlers.
+    void TerugKnopClick();
+    void MenuKnopClick();
+    void OptiePanelChange(int index);
+    void InfoKnopClick();
+    bool FormKeyUp(int toets);
+    void ZetFTPKeuze();
+    // The option rules of the location groups; the backup-set and restore subsystems fill them in.
+    void BackUpLocatieClick();
+    void RestoreLocatieClick();
+    void RPlaatsBackupExit();
+    // Opens the set of the command line for an unattended run; the backup-set subsystem supplies it.
+    bool OpenSetVoorAutomatischeRun();
+
+    // Runs the first-paint work once (normally from the first show).
+    void EerstePaint();
+
+    // Controls, named as the window's layout names them.
+    QTabWidget* OptiePanel = nullptr;
+    QWidget* BackUpTab = nullptr;
+    QWidget* RestoreTab = nullptr;
+    QWidget* Informatie = nullptr;
+    QFrame* BBezigPanel = nullptr;
+    QFrame* RBezigPanel = nullptr;
+    QFrame* StatusPanel = nullptr;
+    QPushButton* TerugKnop = nullptr;
+    QPushButton* MenuKnop = nullptr;
+
+    QTreeView* BackUpBoom = nullptr;
+    QPushButton* VerversBackUpBoom = nullptr;
+    QLabel* BackUpSet = nullptr;
+    QPushButton* BackUpNieuw = nullptr;
+    QPushButton* BackUpOpen = nullptr;
+    QPushButton* BackUpSave = nullptr;
+    QPushButton* BackUpDelete = nullptr;
+    QCheckBox* BackupAutoSave = nullptr;
+    TRadioGroep* BackUpLocatie = nullptr;
+    QFrame* BLokaalPanel = nullptr;
+    QLineEdit* BackUpPlaats = nullptr;
+    QCheckBox* Comprimeren = nullptr;
+    QSlider* CompressieNiveau = nullptr;
+    QCheckBox* SnelleModus = nullptr;
+    TRadioGroep* SnelleModusSoort = nullptr;
+    QCheckBox* VerwijderRest = nullptr;
+    QCheckBox* BBeveilig = nullptr;
+    QLineEdit* BWachtwoord = nullptr;
+    QPushButton* BackUpStart = nullptr;
+
+    TRadioGroep* RestoreLocatie = nullptr;
+    QFrame* RLokaalPanel = nullptr;
+    QLineEdit* RPlaatsBackup = nullptr;
+    QLabel* BackUpDatum = nullptr;
+    QLineEdit* RWachtwoord = nullptr;
+    QWidget* ROrigineel = nullptr;
+    QWidget* RAnder = nullptr;
+    QLineEdit* PlaatsRestore = nullptr;
+    QCheckBox* ROverschrijf = nullptr;
+    QTreeView* RestoreBoom = nullptr;
+    QPushButton* RestoreStart = nullptr;
+
+    QLabel* VersieLabel = nullptr;
+    QLabel* CopyrightLabel = nullptr;
+    QPushButton* InfoKnop = nullptr;
+    QPushButton* FTPGegevensKnop = nullptr;
+    QPushButton* SnelkoppelingKnop = nullptr;
+    QPushButton* TaakPlannerKnop = nullptr;
+    QPushButton* EMailInstKnop = nullptr;
+
+    QLabel* BezigKop = nullptr;
+    QLabel* BTotGrt = nullptr;
+    QLabel* BAlGedaan = nullptr;
+    QLabel* BNietGedaan = nullptr;
+    QLabel* BFNietGedaan = nullptr;
+    QLabel* BBackGrt = nullptr;
+    QLabel* BCompressie = nullptr;
+    QLabel* BStart = nullptr;
+    QLabel* LEind = nullptr;
+    QLabel* BEind = nullptr;
+    QLabel* BVoortgang = nullptr;
+    QProgressBar* BVoortgangBalk = nullptr;
+    QPlainTextEdit* BLog = nullptr;
+
+    QLabel* RBezigKop = nullptr;
+    QLabel* RFTotaal = nullptr;
+    QLabel* RFGedaan = nullptr;
+    QLabel* RFNietGedaan = nullptr;
+    QLabel* RStart = nullptr;
+    QLabel* LREind = nullptr;
+    QLabel* REind = nullptr;
+    QLabel* RVoortgang = nullptr;
+    QProgressBar* RVoortgangBalk = nullptr;
+    QPlainTextEdit* RLog = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void bouwBackUpPagina();
+    void bouwRestorePagina();
+    void bouwInformatiePagina();
+    void bouwBackUpBezigPanel();
+    void bouwRestoreBezigPanel();
+    void MaakHoofdvenster();
+    bool bereidTijdelijkeMapVoor();
+
+    TModules& m_modules;
+    TToonBericht* m_toonBericht = nullptr;
+    TKiesDirectory* m_kiesDirectory = nullptr;
+    bool m_tijdelijkKlaar = false;
+};

@@ -1,0 +1,10 @@
+#include "TModules.h"
+
+#include "platform/IniBestand.h"
+
+TModules::TModules()
+{
+    // The settings folder exists from the store's first use on, so the data folder beneath it
+    // can be made one level at a time.
+    Platform::MaakMappenPrive(TInstellingen::MapNatief());
+}
