@@ -2,6 +2,7 @@
 
 #include "LogMailBericht.h"
 #include "TMailGegevens.h"
+#include "platform/net/CurlBasis.h"
 
 #include <QSysInfo>
 #include <QUrl>
@@ -14,9 +15,11 @@
 
 namespace {
 
-constexpr long kVerbindTijd = 30;   // seconds to set up the connection
-constexpr long kAntwoordTijd = 120; // seconds to wait for any one server reply
-constexpr long kTotaleTijd = 600;   // seconds for the whole send
+// Seconds. curl counts greeting, EHLO, STARTTLS and log-in as part of connecting, and servers may
+// hold back their greeting for a while; the whole send is bounded so an unattended run ends.
+constexpr long kVerbindTijd = 120;
+constexpr long kAntwoordTijd = 120;
+constexpr long kTotaleTijd = 300;
 
 struct Leesstand
 {
@@ -166,7 +169,7 @@ Poging verzend(const TMailGegevens& g, const QByteArray& url, curl_usessl tls, c
 
     p.code = curl_easy_perform(c);
     if (p.code != CURLE_OK)
-        p.fout = QString::fromUtf8(*foutBuffer ? foutBuffer : curl_easy_strerror(p.code));
+        p.fout = Platform::CurlFoutTekst(p.code, foutBuffer);
     return p;
 }
 
@@ -181,10 +184,7 @@ bool meld(QString* foutmelding, const QString& tekst)
 
 bool VerzendLogMail(const QStringList& tekst, QString* foutmelding)
 {
-    static const bool curlKlaar = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (!curlKlaar)
-        return meld(foutmelding, QStringLiteral("curl kon niet worden gestart"));
-
+    Platform::ZorgVoorCurl();
     const TMailGegevens g = TMailGegevens::Lees();
     // curl would send nothing and still report success.
     if (g.ontvangers.isEmpty())
