@@ -1,14 +1,14 @@
 #pragma once
 
 #include "common/TInstellingen.h"
+#include "remote/TFTPModule.h"
 
 // The data module: created first at start-up and alive until the program ends. It holds the
-// settings store and, with the remote and mail subsystems, the FTP and mail operations.
-class TModules
+// settings store and the one FTP connection of the program with its operations.
+class TModules : public TFTPModule
 {
 public:
     TModules();
-    virtual ~TModules() = default;
 
     TInstellingen KVQProgs;
 };
