@@ -70,6 +70,12 @@ QString DecodeerTekst(const QString& tekst)
     return uit;
 }
 
+bool Codeerbaar(const QString& tekst)
+{
+    return std::all_of(tekst.cbegin(), tekst.cend(),
+                       [](QChar c) { return c.unicode() >= 32 && c.unicode() <= 125; });
+}
+
 QString NulOpvullen(const QString& tekst, int breedte)
 {
     if (breedte <= 0)

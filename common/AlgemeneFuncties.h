@@ -9,6 +9,8 @@
 // character from space to "}" comes back exactly, "~" comes back as a space.
 QString CodeerTekst(const QString& tekst);
 QString DecodeerTekst(const QString& tekst);
+// Whether scrambling gives the text back: only characters from space to "}".
+bool Codeerbaar(const QString& tekst);
 
 // Trims, pads with zeros in front and keeps the last breedte characters: ("7", 3) -> "007".
 QString NulOpvullen(const QString& tekst, int breedte);

@@ -61,6 +61,11 @@ void TstAlgemeneFuncties::scramblingIsFixed()
     QCOMPARE(CodeerTekst(QStringLiteral("abc")), QStringLiteral("7?G"));
     QCOMPARE(DecodeerTekst(QStringLiteral("7?G")), QStringLiteral("abc"));
     QCOMPARE(DecodeerTekst(CodeerTekst(QStringLiteral("a~b"))), QStringLiteral("a b"));
+    // What does not come back is recognised before it is stored.
+    QVERIFY(Codeerbaar(QStringLiteral(" Geheim}!")));
+    QVERIFY(!Codeerbaar(QStringLiteral("a~b")));
+    QVERIFY(!Codeerbaar(QStringLiteral("caf\u00e9")));
+    QVERIFY(!Codeerbaar(QStringLiteral("tab\t")));
 }
 
 void TstAlgemeneFuncties::nulOpvullen_data()
