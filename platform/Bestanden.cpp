@@ -199,26 +199,25 @@ bool MapBestaat(const QString& pad)
     return !n.isEmpty() && statVolg(n.constData(), st) && S_ISDIR(st.st_mode);
 }
 
-bool MaakMap(const QString& pad)
+static bool maakMap(const QString& pad, mode_t modus)
 {
     const QByteArray n = natief(pad);
     if (n.isEmpty())
         return mislukt(ENOENT);
-    if (::mkdir(n.constData(), 0777) == 0)
+    if (::mkdir(n.constData(), modus) == 0)
         return true;
     const int fout = errno;
     return MapBestaat(pad) || mislukt(fout);
 }
 
+bool MaakMap(const QString& pad)
+{
+    return maakMap(pad, 0777);
+}
+
 bool MaakMapPrive(const QString& pad)
 {
-    const QByteArray n = natief(pad);
-    if (n.isEmpty())
-        return mislukt(ENOENT);
-    if (::mkdir(n.constData(), 0700) == 0)
-        return true;
-    const int fout = errno;
-    return MapBestaat(pad) || mislukt(fout);
+    return maakMap(pad, 0700);
 }
 
 bool MaakMappen(const QString& pad)
