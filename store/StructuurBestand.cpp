@@ -1,0 +1,174 @@
+#include "StructuurBestand.h"
+
+#include "BackUpIndex.h"
+#include "common/AlgemeneFuncties.h"
+#include "common/TInstellingen.h"
+#include "platform/TekstCodering.h"
+#include "platform/zip/TZipComponent.h"
+
+namespace {
+
+constexpr qsizetype kNaamVenster = 254;
+// The level has four digits; deeper lines end the level, which also bounds the recursion.
+constexpr int kDiepsteNiveau = 9999;
+
+QString Niveau(int niveau)
+{
+    return NulOpvullen(QString::number(niveau), 4);
+}
+
+bool IsStationsNaam(const QString& naam)
+{
+    if (naam.size() != 1)
+        return false;
+    const char16_t u = naam.at(0).unicode();
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
+}
+
+class StructuurLezer
+{
+public:
+    StructuurLezer(const QStringList& regels, bool meerdereSchijven, QStringList* afgewezen)
+        : m_regels(regels), m_meerdere(meerdereSchijven), m_afgewezen(afgewezen)
+    {
+    }
+
+    // One level: its folder lines (each followed by its content), then its file lines.
+    void LeesNiveau(TStructuurKnoop& ouder, int niveau)
+    {
+        if (niveau > kDiepsteNiveau)
+            return;
+        const QString map = Niveau(niveau) + QStringLiteral("|D|");
+        while (huidige().startsWith(map)) {
+            const QString regel = m_regels.at(m_pos++);
+            TStructuurKnoop knoop;
+            const bool bruikbaar =
+                LeesNaam(regel, knoop.Naam) &&
+                (m_meerdere && niveau == 1 ? IsStationsNaam(knoop.Naam) : StructuurNaamGeldig(knoop.Naam));
+            // The content is read in any case, so a refused folder takes its own lines along.
+            LeesNiveau(knoop, niveau + 1);
+            if (bruikbaar)
+                ouder.Kinderen.append(knoop);
+            else
+                wijsAf(regel);
+        }
+        if (m_meerdere && niveau == 1)
+            return;
+        const QString bestand = Niveau(niveau) + QStringLiteral("|F|");
+        while (huidige().startsWith(bestand)) {
+            const QString regel = m_regels.at(m_pos++);
+            TStructuurKnoop knoop;
+            knoop.IsMap = false;
+            bool getal = false;
+            if (LeesNaam(regel, knoop.Naam) && StructuurNaamGeldig(knoop.Naam)) {
+                knoop.Grootte = regel.mid(8 + knoop.Naam.size()).toLongLong(&getal);
+            }
+            if (getal && knoop.Grootte >= 0)
+                ouder.Kinderen.append(knoop);
+            else
+                wijsAf(regel);
+        }
+    }
+
+private:
+    QString huidige() const { return m_pos < m_regels.size() ? m_regels.at(m_pos) : QString(); }
+
+    static bool LeesNaam(const QString& regel, QString& naam)
+    {
+        const QString venster = regel.mid(7, kNaamVenster);
+        const qsizetype streep = venster.indexOf(QLatin1Char('|'));
+        if (streep < 0)
+            return false;
+        naam = venster.left(streep);
+        return true;
+    }
+
+    void wijsAf(const QString& regel)
+    {
+        if (m_afgewezen)
+            m_afgewezen->append(regel);
+    }
+
+    const QStringList& m_regels;
+    const bool m_meerdere;
+    QStringList* m_afgewezen;
+    qsizetype m_pos = 0;
+};
+
+void VoegRegelsToe(const TStructuurKnoop& ouder, int niveau, QStringList& regels)
+{
+    for (const TStructuurKnoop& k : ouder.Kinderen) {
+        if (k.IsMap) {
+            regels.append(StructuurMapRegel(niveau, k.Naam));
+            VoegRegelsToe(k, niveau + 1, regels);
+        }
+    }
+    for (const TStructuurKnoop& k : ouder.Kinderen) {
+        if (!k.IsMap)
+            regels.append(StructuurBestandRegel(niveau, k.Naam, k.Grootte));
+    }
+}
+
+} // namespace
+
+bool StructuurNaamGeldig(const QString& naam)
+{
+    if (naam.isEmpty() || naam.size() >= kNaamVenster || naam == QLatin1String(".") ||
+        naam == QLatin1String(".."))
+        return false;
+    for (const QChar c : naam) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QLatin1Char('|') || c == QLatin1Char('\\') ||
+            c == QLatin1Char('/'))
+            return false;
+    }
+    return true;
+}
+
+QString StructuurMapRegel(int niveau, const QString& naam)
+{
+    if (!StructuurNaamGeldig(naam))
+        return {};
+    return Niveau(niveau) + QStringLiteral("|D|") + naam + QStringLiteral("|0");
+}
+
+QString StructuurBestandRegel(int niveau, const QString& naam, qint64 grootte)
+{
+    if (!StructuurNaamGeldig(naam))
+        return {};
+    return Niveau(niveau) + QStringLiteral("|F|") + naam + QLatin1Char('|') + QString::number(grootte);
+}
+
+bool SchrijfStructuurBestand(const QString& archief, const QStringList& regels, QString& reden)
+{
+    reden.clear();
+    TZipComponent zip;
+    const QByteArray tekst = Platform::CodeerAnsi(
+        (regels + QStringList{kStructuurEinde}).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    if (zip.AddStreamToFile(archief, kIndexItem, tekst, IndexArchiefWachtwoord()))
+        return true;
+    reden = zip.FoutMelding();
+    return false;
+}
+
+bool LeesStructuurBestand(const QString& archief, QStringList& regels, QString& reden)
+{
+    if (LeesIndexRegels(archief, regels, reden))
+        return true;
+    reden = kStructuurOnleesbaar;
+    return false;
+}
+
+TStructuurKnoop LeesStructuur(const QStringList& regels, bool meerdereSchijven, QStringList* afgewezen)
+{
+    TStructuurKnoop wortel;
+    StructuurLezer(regels, meerdereSchijven, afgewezen).LeesNiveau(wortel, 1);
+    return wortel;
+}
+
+QStringList StructuurRegels(const TStructuurKnoop& wortel)
+{
+    QStringList regels;
+    VoegRegelsToe(wortel, 1, regels);
+    regels.append(kStructuurEinde);
+    return regels;
+}
