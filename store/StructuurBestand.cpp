@@ -6,6 +6,8 @@
 #include "platform/TekstCodering.h"
 #include "platform/zip/TZipComponent.h"
 
+#include <utility>
+
 namespace {
 
 constexpr qsizetype kNaamVenster = 254;
@@ -48,7 +50,7 @@ public:
             // The content is read in any case, so a refused folder takes its own lines along.
             LeesNiveau(knoop, niveau + 1);
             if (bruikbaar)
-                ouder.Kinderen.append(knoop);
+                ouder.Kinderen.append(std::move(knoop));
             else
                 wijsAf(regel);
         }
@@ -64,7 +66,7 @@ public:
                 knoop.Grootte = regel.mid(8 + knoop.Naam.size()).toLongLong(&getal);
             }
             if (getal && knoop.Grootte >= 0)
-                ouder.Kinderen.append(knoop);
+                ouder.Kinderen.append(std::move(knoop));
             else
                 wijsAf(regel);
         }

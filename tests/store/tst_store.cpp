@@ -20,6 +20,19 @@ QByteArray Unzip(const QString& wachtwoord, const QString& archief, const QStrin
     return p.readAllStandardOutput();
 }
 
+// Python's zipfile as a second reader of the traditional encryption.
+QByteArray PythonLees(const QString& wachtwoord, const QString& archief, bool* ok)
+{
+    QProcess p;
+    p.start(qEnvironmentVariable("KVQ_PYTHON", QStringLiteral("/usr/bin/python3")),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys, zipfile; sys.stdout.buffer.write("
+                            "zipfile.ZipFile(sys.argv[1]).read('Data', pwd=sys.argv[2].encode()))"),
+             archief, wachtwoord});
+    *ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return p.readAllStandardOutput();
+}
+
 // An index archive holding the given bytes, as another writer (the Windows program) made it.
 void MaakIndex(const QString& archief, const QByteArray& tekst, const QString& item = kIndexItem,
                const QString& wachtwoord = kStandaardIndexWachtwoord)
@@ -153,6 +166,8 @@ void TstStore::schrijfEnLees()
     QVERIFY(ok);
     QCOMPARE(tekst.count("\r\n"), 5);
     QVERIFY(tekst.endsWith("\r\n"));
+    QCOMPARE(PythonLees(kStandaardIndexWachtwoord, archief, &ok), tekst);
+    QVERIFY(ok);
     if (g.Beveilig)
         QVERIFY(!tekst.contains(wachtwoord.toUtf8()));
     QStringList regels;
