@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/Bestanden.h"
+
+#include <QString>
+
+// What stands at a path of the store or the source, without following a link.
+namespace StoreItems {
+
+enum class Soort
+{
+    Geen,
+    Bestand,
+    Map,
+    Link,
+};
+
+Soort SoortVan(const QString& pad);
+
+// A real folder (a link to one is not entered by any walk).
+inline bool IsMap(const QString& pad)
+{
+    return SoortVan(pad) == Soort::Map;
+}
+
+// Empties a folder with all its subfolders and, with zelf, removes it. A link is removed as a
+// link, never followed. True only when everything went: anything left over is a failure.
+bool VerwijderMap(const QString& pad, bool zelf);
+
+// Removes a file or link after clearing read-only, hidden and system.
+bool VerwijderBestand(const QString& pad);
+
+// The directory entry of one file, as a listing gives it; false when no file is there.
+bool ZoekBestand(const QString& pad, const QString& naam, Platform::MapItem& item);
+
+} // namespace StoreItems

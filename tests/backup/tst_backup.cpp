@@ -1,0 +1,635 @@
+#include "TestOmgeving.h"
+#include "backup/TBackUpThread.h"
+#include "backup/TBackUpWaarnemer.h"
+#include "platform/Bestanden.h"
+#include "sets/TCheckBoom.h"
+#include "store/BackUpIndex.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <sys/mount.h>
+
+namespace {
+
+const QString kWachtwoord = QStringLiteral("Geheim 12");
+const QDateTime kT0(QDate(2024, 3, 1), QTime(12, 0, 0)); // even seconds: a DOS time holds it exactly
+
+// Records what the worker notified, as the busy panel would see it.
+class Recorder : public TBackUpWaarnemer
+{
+public:
+    void ToonBezig(const TBackUpThread& w) override { bezig << w.Bezig(); }
+    void ToonLog(const TBackUpThread& w) override { logs = w.Data().LogEntries; }
+    void ToonNietGedaan(const TBackUpThread& w) override { nietGedaan = w.FNietGedaan(); }
+    QStringList bezig;
+    QStringList logs;
+    qint64 nietGedaan = 0;
+};
+
+struct Uitslag
+{
+    int niveau = 0;
+    QStringList log;
+    qint64 totGrootte = 0, alGedaan = 0, comprGrootte = 0, fNietGedaan = 0;
+    bool diskVol = false;
+    QStringList bezig;
+};
+
+void Schrijf(const QString& pad, const QByteArray& inhoud, const QDateTime& tijd = kT0)
+{
+    QDir().mkpath(QFileInfo(pad).absolutePath());
+    QFile f(pad);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(inhoud);
+    f.close();
+    QVERIFY(Platform::ZetBestandTijd(pad, tijd));
+}
+
+QByteArray Lees(const QString& pad)
+{
+    QFile f(pad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ontbreekt>");
+}
+
+// Every file below a folder, relative, sorted.
+QStringList Bestanden(const QString& map)
+{
+    QStringList lijst;
+    QDirIterator it(map, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        lijst << QDir(map).relativeFilePath(it.next());
+    lijst.sort();
+    return lijst;
+}
+
+QByteArray Draai(const QString& programma, const QStringList& args, int* code = nullptr)
+{
+    QProcess p;
+    p.start(programma, args);
+    p.waitForFinished(120000);
+    if (code)
+        *code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return p.readAllStandardOutput();
+}
+
+QString Python()
+{
+    return qEnvironmentVariable("KVQ_PYTHON", QStringLiteral("/usr/bin/python3"));
+}
+
+// Entries of an archive as "name|y-m-d h:m:s" by Python's zipfile, and the first entry's data.
+QStringList ZipItems(const QString& archief, const QString& wachtwoord, QByteArray* data)
+{
+    int code = 0;
+    const QByteArray uit = Draai(
+        Python(),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, zipfile, binascii\n"
+                        "z = zipfile.ZipFile(sys.argv[1])\n"
+                        "for i in z.infolist(): print('%s|%04d-%02d-%02d %02d:%02d:%02d' % ((i.filename,) + "
+                        "i.date_time))\n"
+                        "print(binascii.hexlify(z.read(z.infolist()[0], pwd=sys.argv[2].encode() or None))"
+                        ".decode())"),
+         archief, wachtwoord},
+        &code);
+    if (code != 0)
+        return {QStringLiteral("<zipfile faalt>")};
+    QStringList regels = QString::fromUtf8(uit).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (data && !regels.isEmpty())
+        *data = QByteArray::fromHex(regels.takeLast().toLatin1());
+    return regels;
+}
+
+// A selection tree as the backup page holds it: "Deze computer" with one node per drive.
+class Boom
+{
+public:
+    Boom() { m_wortel = m_boom.Voeg(nullptr, TCheckKnoop::Wortel, QStringLiteral("Deze computer")); }
+    TCheckKnoop* wortel() const { return m_wortel; }
+    TCheckKnoop* station(QChar letter)
+    {
+        return m_boom.Voeg(m_wortel, TCheckKnoop::Station, QStringLiteral("Station (%1:)").arg(letter));
+    }
+    TCheckKnoop* map(TCheckKnoop* ouder, const QString& naam)
+    {
+        return m_boom.Voeg(ouder, TCheckKnoop::Map, naam);
+    }
+    TCheckKnoop* bestand(TCheckKnoop* ouder, const QString& naam)
+    {
+        return m_boom.Voeg(ouder, TCheckKnoop::Bestand, naam);
+    }
+    // A folder whose content was never loaded.
+    TCheckKnoop* dicht(TCheckKnoop* ouder, const QString& naam)
+    {
+        TCheckKnoop* k = map(ouder, naam);
+        m_boom.Voeg(k, TCheckKnoop::Plaatshouder, QString());
+        return k;
+    }
+    void zet(TCheckKnoop* knoop, CheckStaat staat) { QVERIFY(m_boom.ZetStaat(knoop, staat)); }
+
+private:
+    TCheckBoom m_boom;
+    TCheckKnoop* m_wortel;
+};
+
+} // namespace
+
+class TstBackup : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestOmgeving> m_omg;
+    QString m_d, m_e, m_f; // native roots of the source drives D:, F: and the destination E:
+    QString m_store;
+
+    TSetOpties opties(bool comprimeren, bool snel = true, int soort = 0, bool rest = false)
+    {
+        TSetOpties o;
+        o.comprimeren = comprimeren;
+        o.niveau = 9;
+        o.snelleModus = snel;
+        o.snelleModusSoort = soort;
+        o.verwijderRest = rest;
+        return o;
+    }
+
+    // One run as the start checks hand it over: the store folder exists, CheckBestaat when it
+    // already held something.
+    Uitslag draai(const TCheckKnoop* root, const QString& rootPad, const TSetOpties& o, bool meerdere = false)
+    {
+        const bool bestond = QDir(m_store).exists() && !QDir(m_store).isEmpty();
+        QDir().mkpath(m_store);
+        TBackupThreadData data;
+        data.MeerdereSchijven = meerdere;
+        data.RootKnoop = root;
+        data.RootPad = rootPad;
+        data.NaarPad = QStringLiteral("E:\\");
+        data.StartTijd = QDateTime(QDate(2012, 4, 10), QTime(14, 5));
+        data.Opties = o;
+        data.CheckBestaat = bestond;
+        data.CheckDirFiles = bestond && o.verwijderRest;
+        Recorder rec;
+        TBackUpThread werker(data, &rec);
+        werker.start();
+        werker.wait();
+        Uitslag u;
+        u.niveau = data.FoutNiveau;
+        u.log = data.LogEntries;
+        u.totGrootte = werker.TotGrootte();
+        u.alGedaan = werker.AlGedaan();
+        u.comprGrootte = werker.ComprGrootte();
+        u.fNietGedaan = werker.FNietGedaan();
+        u.diskVol = werker.DiskVol();
+        u.bezig = rec.bezig;
+        if (data.NaarPad != QStringLiteral("E:\\BackUpData\\") && u.niveau == 0)
+            qWarning("NaarPad %s", qPrintable(data.NaarPad));
+        if (rec.logs != data.LogEntries)
+            qWarning("ToonLog liep achter");
+        return u;
+    }
+
+    // The stored form of a file holds the source's data (an archive: one entry under the bare name
+    // with the source's time, readable by zipfile, unzip and 7z).
+    void controleerOpslag(const QString& opgeslagen, const QString& bron, bool gecomprimeerd,
+                          const QString& wachtwoord)
+    {
+        if (!gecomprimeerd) {
+            QCOMPARE(Lees(opgeslagen), Lees(bron));
+            QCOMPARE(QFileInfo(opgeslagen).lastModified(), QFileInfo(bron).lastModified());
+            return;
+        }
+        QByteArray data;
+        const QDateTime tijd = Platform::VanDosTijd(Platform::NaarDosTijd(QFileInfo(bron).lastModified()));
+        QCOMPARE(ZipItems(opgeslagen, wachtwoord, &data),
+                 QStringList{QFileInfo(bron).fileName() + QLatin1Char('|') +
+                             tijd.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+        QCOMPARE(data, Lees(bron));
+        int code = 0;
+        QCOMPARE(Draai(QStringLiteral("unzip"),
+                       {QStringLiteral("-P"), wachtwoord, QStringLiteral("-p"), opgeslagen}, &code),
+                 Lees(bron));
+        QCOMPARE(code, 0);
+        Draai(QStringLiteral("7z"), {QStringLiteral("t"), QStringLiteral("-p") + wachtwoord, opgeslagen},
+              &code);
+        QCOMPARE(code, 0);
+        QCOMPARE(QFileInfo(opgeslagen).lastModified(), tijd);
+    }
+
+    QStringList indexRegels()
+    {
+        int code = 0;
+        const QByteArray uit =
+            Draai(Python(),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile("
+                                  "sys.argv[1]).read('Data', pwd=sys.argv[2].encode()))"),
+                   m_e + QStringLiteral("/BackUpData.KVQBckDat"), IndexArchiefWachtwoord()},
+                  &code);
+        if (code != 0 || !uit.endsWith("\r\n"))
+            return {QStringLiteral("<onleesbaar>")};
+        return QString::fromUtf8(uit.chopped(2)).split(QStringLiteral("\r\n"));
+    }
+
+private slots:
+    void init()
+    {
+        m_omg = std::make_unique<TestOmgeving>();
+        m_d = m_omg->koppelStation(QLatin1Char('D'));
+        m_e = m_omg->koppelStation(QLatin1Char('E'));
+        m_f = m_omg->koppelStation(QLatin1Char('F'));
+        m_store = m_e + QStringLiteral("/BackUpData");
+    }
+    void cleanup() { m_omg.reset(); }
+
+    void opslag_data();
+    void opslag();
+    void snelleModus_data();
+    void snelleModus();
+    void nietOrigineel();
+    void inDeWeg();
+    void alleenLezen_data();
+    void alleenLezen();
+    void oudeBackUpWeg();
+    void schijfVol();
+    void grootBestand_data();
+    void grootBestand();
+};
+
+void TstBackup::opslag_data()
+{
+    QTest::addColumn<bool>("gecomprimeerd");
+    QTest::addColumn<QString>("wachtwoord");
+    QTest::addColumn<int>("vorm"); // 0 drive root, 1 deep folder, 2 several drives
+    QTest::newRow("kopie station") << false << QString() << 0;
+    QTest::newRow("kopie diep") << false << QString() << 1;
+    QTest::newRow("kopie stations") << false << QString() << 2;
+    QTest::newRow("zip station") << true << QString() << 0;
+    QTest::newRow("zip diep wachtwoord") << true << kWachtwoord << 1;
+    QTest::newRow("zip stations wachtwoord") << true << kWachtwoord << 2;
+}
+
+void TstBackup::opslag()
+{
+    QFETCH(bool, gecomprimeerd);
+    QFETCH(QString, wachtwoord);
+    QFETCH(int, vorm);
+
+    Schrijf(m_d + QStringLiteral("/top.txt"), "bovenaan");
+    Schrijf(m_d + QStringLiteral("/.verborgen"), "stil");
+    Schrijf(m_d + QStringLiteral("/Data/Klanten/a.txt"), QByteArray(5000, 'a'), kT0.addSecs(-3601));
+    Schrijf(m_d + QStringLiteral("/Data/Klanten/Sub/b.png"), QByteArray(300, 'b'));
+    Schrijf(m_d + QStringLiteral("/Data/Klanten/Sub/c d é.txt"), "spatie en accent");
+    Schrijf(m_f + QStringLiteral("/Werk/x.txt"), "x op F");
+    Schrijf(m_f + QStringLiteral("/Werk/Diep/y.txt"), "y op F");
+    Schrijf(m_f + QStringLiteral("/niet.txt"), "niet gekozen");
+
+    Boom boom;
+    TCheckKnoop* d = boom.station(QLatin1Char('D'));
+    const TCheckKnoop* root = d;
+    QString rootPad = QStringLiteral("D:\\");
+    QStringList verwacht{QStringLiteral(".verborgen"), QStringLiteral("Data/Klanten/Sub/b.png"),
+                         QStringLiteral("Data/Klanten/Sub/c d é.txt"), QStringLiteral("Data/Klanten/a.txt"),
+                         QStringLiteral("top.txt")};
+    if (vorm == 0) {
+        boom.zet(d, CheckStaat::Aan);
+    } else if (vorm == 1) {
+        TCheckKnoop* klanten = boom.map(boom.map(d, QStringLiteral("Data")), QStringLiteral("Klanten"));
+        boom.zet(klanten, CheckStaat::Aan);
+        root = klanten;
+        rootPad = QStringLiteral("D:\\Data\\Klanten\\");
+        verwacht = {QStringLiteral("Sub/b.png"), QStringLiteral("Sub/c d é.txt"), QStringLiteral("a.txt")};
+    } else {
+        boom.zet(d, CheckStaat::Aan);
+        TCheckKnoop* f = boom.station(QLatin1Char('F'));
+        // A checked folder below a partly checked drive, its content never loaded: sized whole.
+        TCheckKnoop* werk = boom.dicht(f, QStringLiteral("Werk"));
+        boom.bestand(f, QStringLiteral("niet.txt"));
+        boom.zet(werk, CheckStaat::Aan);
+        root = boom.wortel();
+        for (QString& v : verwacht)
+            v.prepend(QStringLiteral("D/"));
+        verwacht << QStringLiteral("F/Werk/Diep/y.txt") << QStringLiteral("F/Werk/x.txt");
+    }
+
+    TSetOpties o = opties(gecomprimeerd);
+    o.beveilig = !wachtwoord.isEmpty();
+    o.wachtwoord = wachtwoord;
+    const Uitslag u = draai(root, rootPad, o, vorm == 2);
+    QCOMPARE(u.niveau, 0);
+    QCOMPARE(u.log, QStringList());
+    QCOMPARE(Bestanden(m_store).join(QLatin1Char(' ')), verwacht.join(QLatin1Char(' ')));
+
+    qint64 totaal = 0;
+    for (const QString& rel : std::as_const(verwacht)) {
+        QString bron =
+            vorm == 2 ? (rel.startsWith(QLatin1Char('D')) ? m_d : m_f) + rel.mid(1)
+                      : (vorm == 1 ? m_d + QStringLiteral("/Data/Klanten/") : m_d + QLatin1Char('/')) + rel;
+        totaal += QFileInfo(bron).size();
+        controleerOpslag(m_store + QLatin1Char('/') + rel, bron, gecomprimeerd, wachtwoord);
+    }
+    QCOMPARE(u.totGrootte, totaal);
+    QCOMPARE(u.alGedaan, totaal);
+    QCOMPARE(u.bezig.value(0), QStringLiteral("Grootte origineel bepalen"));
+    QVERIFY(u.bezig.contains(QStringLiteral("Back-up informatie wegschrijven")));
+    QVERIFY(u.bezig.contains(QStringLiteral("Back-up van a.txt")));
+
+    const QStringList regels = indexRegels();
+    QCOMPARE(regels.size(), 5);
+    QCOMPARE(regels.at(0), QStringLiteral("dinsdag 10 april 2012 14:05"));
+    QCOMPARE(regels.at(1), QString::number(totaal));
+    QCOMPARE(regels.at(2), gecomprimeerd ? QStringLiteral("J") : QStringLiteral("N"));
+    if (wachtwoord.isEmpty()) {
+        QCOMPARE(regels.at(3), QStringLiteral("N"));
+    } else {
+        QVERIFY(regels.at(3).startsWith(QLatin1Char('J')));
+        QVERIFY(!regels.at(3).contains(wachtwoord));
+    }
+    QCOMPARE(regels.at(4), vorm == 2 ? QStringLiteral("\\>Schijven") : rootPad);
+}
+
+void TstBackup::snelleModus_data()
+{
+    QTest::addColumn<bool>("gecomprimeerd");
+    QTest::addColumn<bool>("snel");
+    QTest::addColumn<int>("soort");
+    QTest::addColumn<int>("later");       // seconds the edited source is newer than the stored one
+    QTest::addColumn<bool>("wisArchief"); // the edit leaves the source without archive attribute
+    QTest::addColumn<bool>("herschreven");
+    for (const bool z : {false, true}) {
+        const char* v = z ? "zip" : "kopie";
+        QTest::addRow("%s datum 5 s", v) << z << true << 0 << 5 << false << false;
+        QTest::addRow("%s datum 9 s", v) << z << true << 0 << 9 << false << true;
+        QTest::addRow("%s archief gewist", v) << z << true << 1 << 60 << true << false;
+        QTest::addRow("%s archief gezet", v) << z << true << 1 << 0 << false << true;
+        QTest::addRow("%s zonder snelle modus", v) << z << false << 0 << 0 << false << true;
+    }
+}
+
+void TstBackup::snelleModus()
+{
+    QFETCH(bool, gecomprimeerd);
+    QFETCH(bool, snel);
+    QFETCH(int, soort);
+    QFETCH(int, later);
+    QFETCH(bool, wisArchief);
+    QFETCH(bool, herschreven);
+
+    // An odd second: the DOS time of the edit 9 s later then lies a whole 9 s or more beyond
+    // (from an even second the 2-second steps would make it 8 s, below the limit).
+    const QDateTime basis = kT0.addSecs(1);
+    const QString bron = m_d + QStringLiteral("/Map/f.txt");
+    Schrijf(bron, "eerste versie", basis);
+    Boom boom;
+    TCheckKnoop* d = boom.station(QLatin1Char('D'));
+    boom.zet(d, CheckStaat::Aan);
+    const TSetOpties o = opties(gecomprimeerd, snel, soort);
+    QCOMPARE(draai(d, QStringLiteral("D:\\"), o).niveau, 0);
+    QVERIFY(!(Platform::LeesAttributen(bron) & Platform::faArchive));
+
+    Schrijf(bron, "tweede versie!", basis.addSecs(later));
+    if (wisArchief)
+        QVERIFY(Platform::WisArchiefAttribuut(bron));
+    const Uitslag u = draai(d, QStringLiteral("D:\\"), o);
+    QCOMPARE(u.niveau, 0);
+    QCOMPARE(u.alGedaan, QFileInfo(bron).size());
+    const QString opgeslagen = m_store + QStringLiteral("/Map/f.txt");
+    QByteArray inhoud = Lees(opgeslagen);
+    if (gecomprimeerd) {
+        ZipItems(opgeslagen, QString(), &inhoud);
+        QCOMPARE(u.comprGrootte, QFileInfo(opgeslagen).size());
+    }
+    QCOMPARE(inhoud, herschreven ? QByteArray("tweede versie!") : QByteArray("eerste versie"));
+    QCOMPARE(Bestanden(m_store + QStringLiteral("/Map")), QStringList{QStringLiteral("f.txt")});
+    if (herschreven)
+        QVERIFY(!(Platform::LeesAttributen(bron) & Platform::faArchive));
+}
+
+// Non-originals go from whole and partly selected folders; a missing selected file is reported
+// and keeps its stored copy; a stored name that differs only in case stays.
+void TstBackup::nietOrigineel()
+{
+    Schrijf(m_d + QStringLiteral("/Heel/blijft.txt"), "1");
+    Schrijf(m_d + QStringLiteral("/Heel/weg.txt"), "2");
+    Schrijf(m_d + QStringLiteral("/Heel/Oud/in.txt"), "3");
+    Schrijf(m_d + QStringLiteral("/Deels/memo.txt"), "4");
+    Schrijf(m_d + QStringLiteral("/Deels/uit.txt"), "5");
+    Schrijf(m_d + QStringLiteral("/Deels/mis.txt"), "6");
+    Schrijf(m_d + QStringLiteral("/Deels/Sub/s.txt"), "7");
+
+    Boom boom;
+    TCheckKnoop* d = boom.station(QLatin1Char('D'));
+    TCheckKnoop* heel = boom.dicht(d, QStringLiteral("Heel"));
+    TCheckKnoop* deels = boom.map(d, QStringLiteral("Deels"));
+    TCheckKnoop* sub = boom.dicht(deels, QStringLiteral("Sub"));
+    TCheckKnoop* memo = boom.bestand(deels, QStringLiteral("memo.txt"));
+    TCheckKnoop* mis = boom.bestand(deels, QStringLiteral("mis.txt"));
+    TCheckKnoop* uit = boom.bestand(deels, QStringLiteral("uit.txt"));
+    for (TCheckKnoop* k : {heel, sub, memo, mis, uit})
+        boom.zet(k, CheckStaat::Aan);
+    const TSetOpties o = opties(false, true, 0, true);
+    QCOMPARE(draai(d, QStringLiteral("D:\\"), o).niveau, 0);
+    QCOMPARE(Bestanden(m_store).size(), 7);
+
+    // Since then: a file and a folder left the whole folder, its folder Oud became a file, a file
+    // was unchecked, a checked one vanished, and the store holds a copy under another case.
+    QVERIFY(QFile::remove(m_d + QStringLiteral("/Heel/weg.txt")));
+    QVERIFY(QDir(m_d + QStringLiteral("/Heel/Oud")).removeRecursively());
+    Schrijf(m_d + QStringLiteral("/Heel/Oud"), "nu een bestand");
+    QVERIFY(QFile::remove(m_d + QStringLiteral("/Deels/mis.txt")));
+    boom.zet(uit, CheckStaat::Uit);
+    QVERIFY(QFile::rename(m_store + QStringLiteral("/Deels/memo.txt"),
+                          m_store + QStringLiteral("/Deels/MEMO.txt")));
+    Schrijf(m_store + QStringLiteral("/Deels/vreemd.txt"), "nooit gekozen");
+    QDir().mkpath(m_store + QStringLiteral("/Deels/VreemdeMap/diep"));
+
+    const Uitslag u = draai(d, QStringLiteral("D:\\"), o);
+    QCOMPARE(u.niveau, 3);
+    QCOMPARE(u.log, (QStringList{QStringLiteral("- Van bestand D:\\Deels\\mis.txt"),
+                                 QStringLiteral("  kon geen back-up worden gemaakt; het bestand is niet meer "
+                                                "aanwezig.")}));
+    QCOMPARE(u.fNietGedaan, 1);
+    QCOMPARE(Bestanden(m_store),
+             (QStringList{QStringLiteral("Deels/MEMO.txt"), QStringLiteral("Deels/Sub/s.txt"),
+                          QStringLiteral("Deels/memo.txt"), QStringLiteral("Deels/mis.txt"),
+                          QStringLiteral("Heel/Oud"), QStringLiteral("Heel/blijft.txt")}));
+    QVERIFY(QFileInfo(m_store + QStringLiteral("/Heel/Oud")).isFile());
+    QVERIFY(!QFileInfo::exists(m_store + QStringLiteral("/Deels/VreemdeMap")));
+    QVERIFY(u.bezig.contains(QStringLiteral("Niet-originelen verwijderen: weg.txt")));
+    QVERIFY(u.bezig.contains(QStringLiteral("Niet-originelen controleren: MEMO.txt")));
+}
+
+// With the store already used: a folder stands where a file goes, a file where a folder goes.
+void TstBackup::inDeWeg()
+{
+    Schrijf(m_d + QStringLiteral("/a.txt"), "bestand");
+    Schrijf(m_d + QStringLiteral("/Sub/b.txt"), "in map");
+    Schrijf(m_store + QStringLiteral("/a.txt/oud/x"), "oude map");
+    Schrijf(m_store + QStringLiteral("/Sub"), "oud bestand");
+    QVERIFY(QFile::setPermissions(m_store + QStringLiteral("/Sub"), QFile::ReadOwner));
+
+    Boom boom;
+    TCheckKnoop* d = boom.station(QLatin1Char('D'));
+    boom.zet(d, CheckStaat::Aan);
+    for (const bool z : {false, true}) {
+        const Uitslag u = draai(d, QStringLiteral("D:\\"), opties(z, false));
+        QCOMPARE(u.niveau, 0);
+        QCOMPARE(Bestanden(m_store), (QStringList{QStringLiteral("Sub/b.txt"), QStringLiteral("a.txt")}));
+        QVERIFY(QFileInfo(m_store + QStringLiteral("/a.txt")).isFile());
+        // The other form next: now the store holds files of the other kind.
+        QVERIFY(QDir(m_store).removeRecursively());
+        Schrijf(m_store + QStringLiteral("/a.txt/oud/x"), "oude map");
+        Schrijf(m_store + QStringLiteral("/Sub"), "oud bestand");
+    }
+}
+
+void TstBackup::alleenLezen_data()
+{
+    QTest::addColumn<bool>("gecomprimeerd");
+    QTest::newRow("kopie") << false;
+    QTest::newRow("zip") << true;
+}
+
+// A read-only source gives a read-only stored file, which the next run replaces.
+void TstBackup::alleenLezen()
+{
+    QFETCH(bool, gecomprimeerd);
+    const QString bron = m_d + QStringLiteral("/ro.txt");
+    Schrijf(bron, "eerste");
+    QVERIFY(Platform::ZetAttributen(bron, Platform::faReadOnly));
+    Boom boom;
+    TCheckKnoop* d = boom.station(QLatin1Char('D'));
+    boom.zet(d, CheckStaat::Aan);
+    QCOMPARE(draai(d, QStringLiteral("D:\\"), opties(gecomprimeerd, false)).niveau, 0);
+    const QString opgeslagen = m_store + QStringLiteral("/ro.txt");
+    QVERIFY(Platform::LeesAttributen(opgeslagen) & Platform::faReadOnly);
+
+    QVERIFY(Platform::ZetAttributen(bron, 0));
+    Schrijf(bron, "tweede");
+    QVERIFY(Platform::ZetAttributen(bron, Platform::faReadOnly));
+    QCOMPARE(draai(d, QStringLiteral("D:\\"), opties(gecomprimeerd, false)).niveau, 0);
+    controleerOpslag(opgeslagen, bron, gecomprimeerd, QString());
+    QVERIFY(Platform::LeesAttributen(opgeslagen) & Platform::faReadOnly);
+    QCOMPARE(Bestanden(m_store), QStringList{QStringLiteral("ro.txt")});
+}
+
+// Removal of non-originals without fast mode empties the old store first. An entry that cannot
+// go (immutable, not even root may remove it) stops the run before anything is written.
+void TstBackup::oudeBackUpWeg()
+{
+    Schrijf(m_d + QStringLiteral("/nieuw.txt"), "nieuw");
+    Schrijf(m_store + QStringLiteral("/a/oud.txt"), "oud");
+    Schrijf(m_store + QStringLiteral("/z/vast.txt"), "vast");
+    Schrijf(m_e + QStringLiteral("/BackUpData.KVQBckDat"), "oude index");
+    Boom boom;
+    TCheckKnoop* d = boom.station(QLatin1Char('D'));
+    boom.zet(d, CheckStaat::Aan);
+
+    const QString vast = m_store + QStringLiteral("/z/vast.txt");
+    int code = 0;
+    Draai(QStringLiteral("chattr"), {QStringLiteral("+i"), vast}, &code);
+    if (code == 0) {
+        const Uitslag u = draai(d, QStringLiteral("D:\\"), opties(false, false, 0, true));
+        Draai(QStringLiteral("chattr"), {QStringLiteral("-i"), vast});
+        QCOMPARE(u.niveau, 20);
+        QCOMPARE(u.log,
+                 (QStringList{QStringLiteral("De vorige back-up kon niet verwijderd worden; maken back-up "
+                                             "afgebroken."),
+                              QString(), QStringLiteral("WAARSCHUWING"), QStringLiteral("============"),
+                              QStringLiteral("Er is geen back-up gemaakt; bovendien kan de back-up die hier"),
+                              QStringLiteral("stond inmiddels deels zijn verwijderd!")}));
+        QVERIFY(!QFileInfo::exists(m_store + QStringLiteral("/nieuw.txt")));
+        QCOMPARE(Lees(m_e + QStringLiteral("/BackUpData.KVQBckDat")), QByteArray("oude index"));
+    } else {
+        qWarning("chattr +i werkt hier niet; alleen het geslaagde geval getest");
+    }
+
+    const Uitslag u = draai(d, QStringLiteral("D:\\"), opties(false, false, 0, true));
+    QCOMPARE(u.niveau, 0);
+    QCOMPARE(Bestanden(m_store), QStringList{QStringLiteral("nieuw.txt")});
+    QCOMPARE(indexRegels().size(), 5);
+}
+
+// A destination that fills up halfway: the run stops with its abort lines, stores nothing more
+// and leaves no partial file.
+void TstBackup::schijfVol()
+{
+    const QString vol = m_omg->pad() + QStringLiteral("/vol");
+    QDir().mkpath(vol);
+    if (::mount("tmpfs", QFile::encodeName(vol).constData(), "tmpfs", 0, "size=1m") != 0)
+        QSKIP("tmpfs kan hier niet worden gekoppeld (geen root of geen rechten)");
+    struct Ontkoppel
+    {
+        QString map;
+        ~Ontkoppel() { ::umount2(QFile::encodeName(map).constData(), MNT_DETACH); }
+    } ontkoppel{vol};
+    m_e = m_omg->koppelStation(QLatin1Char('E'), vol);
+    m_store = vol + QStringLiteral("/BackUpData");
+
+    QRandomGenerator gen(7);
+    for (int i = 0; i < 8; ++i) {
+        QByteArray data(300 * 1024, Qt::Uninitialized);
+        gen.fillRange(reinterpret_cast<quint32*>(data.data()), data.size() / 4);
+        Schrijf(m_d + QStringLiteral("/f%1.bin").arg(i), data);
+    }
+    QList<Platform::MapItem> volgorde;
+    QVERIFY(Platform::LeesMap(QStringLiteral("D:\\"), volgorde));
+
+    Boom boom;
+    TCheckKnoop* d = boom.station(QLatin1Char('D'));
+    boom.zet(d, CheckStaat::Aan);
+    for (const bool z : {false, true}) {
+        QVERIFY(QDir(m_store).removeRecursively());
+        const Uitslag u = draai(d, QStringLiteral("D:\\"), opties(z, false));
+        QCOMPARE(u.niveau, 20);
+        QVERIFY(u.diskVol);
+        QCOMPARE(u.log,
+                 (QStringList{QStringLiteral("Er is niet voldoende ruimte op de plaats voor de back-up "
+                                             "beschikbaar. Maken back-up afgebroken."),
+                              QString(), QStringLiteral("WAARSCHUWING"), QStringLiteral("============"),
+                              QStringLiteral("Er is geen volledige back-up gemaakt!")}));
+        const QStringList opgeslagen = Bestanden(m_store);
+        QVERIFY2(!opgeslagen.isEmpty() && opgeslagen.size() < 8,
+                 qPrintable(opgeslagen.join(QLatin1Char(' '))));
+        QStringList verwacht;
+        for (int i = 0; i < opgeslagen.size(); ++i)
+            verwacht << volgorde.at(i).naam;
+        verwacht.sort();
+        QCOMPARE(opgeslagen, verwacht);
+        QCOMPARE(u.fNietGedaan, 0);
+    }
+}
+
+void TstBackup::grootBestand_data()
+{
+    QTest::addColumn<bool>("gecomprimeerd");
+    QTest::newRow("kopie") << false;
+    QTest::newRow("zip") << true;
+}
+
+// A file over 4 GiB (sparse) is sized and counted with its 64-bit size; its unchanged stored copy
+// is measured the same way.
+void TstBackup::grootBestand()
+{
+    QFETCH(bool, gecomprimeerd);
+    constexpr qint64 kGroot = (5LL << 30) + 123;
+    for (const QString& pad : {m_d + QStringLiteral("/groot.bin"), m_store + QStringLiteral("/groot.bin")}) {
+        Schrijf(pad, QByteArray());
+        QVERIFY(QFile::resize(pad, kGroot));
+        QVERIFY(Platform::ZetBestandTijd(pad, kT0));
+    }
+    Boom boom;
+    TCheckKnoop* d = boom.station(QLatin1Char('D'));
+    boom.zet(d, CheckStaat::Aan);
+    const Uitslag u = draai(d, QStringLiteral("D:\\"), opties(gecomprimeerd, true, 0));
+    QCOMPARE(u.niveau, 0);
+    QCOMPARE(u.totGrootte, kGroot);
+    QCOMPARE(u.alGedaan, kGroot);
+    QCOMPARE(u.comprGrootte, gecomprimeerd ? kGroot : 0);
+}
+
+QTEST_GUILESS_MAIN(TstBackup)
+#include "tst_backup.moc"
