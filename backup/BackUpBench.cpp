@@ -1,0 +1,59 @@
+// Runs one backup of a native folder into a native destination, as a hand-started run would
+// after its checks; bench/bench_backup.sh times it beside cp, rsync and zip.
+#include "TBackUpThread.h"
+#include "common/TInstellingen.h"
+#include "platform/Bestanden.h"
+#include "platform/Stations.h"
+#include "sets/TCheckBoom.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 4 || (args.at(1) != QStringLiteral("kopie") && args.at(1) != QStringLiteral("zip"))) {
+        QTextStream(stderr) << "gebruik: kvq_backup_bench kopie|zip <bronmap> <doelmap> [niveau]\n";
+        return 2;
+    }
+    // Private settings holding the two stations: D: the source, E: the destination.
+    QTemporaryDir instellingen;
+    qputenv("KVQ_COMMON_APPDATA", QFile::encodeName(instellingen.path()));
+    QDir().mkpath(args.at(3));
+    TInstellingen().SchrijfTekst(Platform::kStationsSectie, QStringLiteral("D"),
+                                 QDir(args.at(2)).absolutePath());
+    TInstellingen().SchrijfTekst(Platform::kStationsSectie, QStringLiteral("E"),
+                                 QDir(args.at(3)).absolutePath());
+    Platform::VergeetStations();
+
+    TCheckBoom boom;
+    TCheckKnoop* wortel = boom.Voeg(nullptr, TCheckKnoop::Wortel, QStringLiteral("Deze computer"));
+    TCheckKnoop* station = boom.Voeg(wortel, TCheckKnoop::Station, QStringLiteral("Bron (D:)"));
+    boom.ZetStaat(station, CheckStaat::Aan);
+
+    const QString store = QDir(args.at(3)).absoluteFilePath(QStringLiteral("BackUpData"));
+    TBackupThreadData data;
+    data.CheckBestaat = QDir(store).exists() && !QDir(store).isEmpty();
+    QDir().mkpath(store);
+    data.RootKnoop = station;
+    data.RootPad = QStringLiteral("D:\\");
+    data.NaarPad = QStringLiteral("E:\\");
+    data.StartTijd = QDateTime::currentDateTime();
+    data.Opties.comprimeren = args.at(1) == QStringLiteral("zip");
+    data.Opties.niveau = args.size() > 4 ? args.at(4).toInt() : 9;
+    data.Opties.snelleModus = true;
+    data.Opties.snelleModusSoort = 0;
+
+    TBackUpThread werker(data, nullptr);
+    werker.start();
+    werker.wait();
+    QTextStream uit(stdout);
+    uit << "niveau " << data.FoutNiveau << " totaal " << werker.TotGrootte() << " gedaan "
+        << werker.AlGedaan() << " opgeslagen " << werker.ComprGrootte() << '\n';
+    for (const QString& regel : std::as_const(data.LogEntries))
+        uit << regel << '\n';
+    return data.FoutNiveau == 0 ? 0 : 1;
+}
