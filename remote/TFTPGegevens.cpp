@@ -1,0 +1,154 @@
+#include "TFTPGegevens.h"
+
+#include "AanmeldTekens.h"
+
+#include "app/Stijl.h"
+#include "app/TModules.h"
+#include "app/ToetsFilter.h"
+#include "common/AlgemeneFuncties.h"
+#include "common/Berichten.h"
+#include "common/KVQVars.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kBreedte = 321;
+constexpr int kHoogte = 177;
+
+QLabel* maakLabel(QWidget* ouder, const QString& naam, const QString& tekst, int x, int y, int b)
+{
+    auto* label = new QLabel(tekst, ouder);
+    label->setObjectName(naam);
+    label->setGeometry(x, y, b, 14);
+    return label;
+}
+
+} // namespace
+
+TFTPGegevens::TFTPGegevens(QWidget* ouder, TModules& modules) : QDialog(ouder), m_modules(modules)
+{
+    setObjectName(QStringLiteral("FTPGegevens"));
+    setWindowTitle(QStringLiteral("Gegevens FTP server KVQ Halvik B.V."));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFont(Stijl::Lettertype());
+    Stijl::ZetAchtergrond(this);
+    setFixedSize(kBreedte, kHoogte);
+
+    auto* info = maakLabel(this, QStringLiteral("InfoTekst"),
+                           QStringLiteral("Vul hier uw toegangsgegevens in, die u van ons heeft ontvangen"),
+                           8, 8, kBreedte - 16);
+    info->setWordWrap(true);
+    info->setFixedHeight(28);
+    maakLabel(this, QStringLiteral("Label1"), QStringLiteral("Login naam FTP server"), 8, 42, 200);
+    m_login = new QLineEdit(this);
+    m_login->setObjectName(QStringLiteral("FTP_Login"));
+    m_login->setGeometry(8, 58, 200, 21);
+    maakLabel(this, QStringLiteral("Label2"), QStringLiteral("Wachtwoord FTP server"), 8, 86, 200);
+    m_wachtwoord = new QLineEdit(this);
+    m_wachtwoord->setObjectName(QStringLiteral("FTP_Wachtwoord"));
+    m_wachtwoord->setGeometry(8, 102, 200, 21);
+    m_wachtwoord->setEchoMode(QLineEdit::Password);
+    m_checkKnop = Stijl::MaakKnop(this, QStringLiteral("CheckKnop"), QStringLiteral("Controleer gegevens"), 8,
+                                  131, 140, 23);
+
+    auto* status = Stijl::MaakStatusBalk(this, QStringLiteral("StatusPanel"));
+    status->setGeometry(0, kHoogte - Stijl::kStatusHoogte, kBreedte, Stijl::kStatusHoogte);
+    m_okKnop =
+        Stijl::MaakKnop(status, QStringLiteral("OKKnop"), QStringLiteral("OK"), kBreedte - 163, 2, 80, 21);
+    m_annuleerKnop = Stijl::MaakKnop(status, QStringLiteral("AnnuleerKnop"), QStringLiteral("Annuleer"),
+                                     kBreedte - 82, 2, 80, 21);
+    for (QPushButton* knop : {m_checkKnop, m_okKnop, m_annuleerKnop})
+        knop->setAutoDefault(false);
+    connect(m_okKnop, &QPushButton::clicked, this, &TFTPGegevens::OKKnopClick);
+    connect(m_annuleerKnop, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_checkKnop, &QPushButton::clicked, this, &TFTPGegevens::CheckKnopClick);
+    new TToetsVoorvertoning(this, [this](int toets) { return FormKeyUp(toets); });
+
+    m_login->setText(FTPLoginNaam);
+    m_wachtwoord->setText(FTPLoginWachtwoord);
+}
+
+bool TFTPGegevens::Toon(QWidget* ouder, TModules& modules)
+{
+    TFTPGegevens dialoog(ouder, modules);
+    return dialoog.exec() == QDialog::Accepted;
+}
+
+void TFTPGegevens::OKKnopClick()
+{
+    const QString login = m_login->text();
+    const QString wachtwoord = m_wachtwoord->text();
+    // Refused before anything is written: the file would give back another text than typed.
+    if (!AanmeldTekstBewaarbaar(login)) {
+        m_login->setFocus();
+        return;
+    }
+    if (!AanmeldTekstBewaarbaar(wachtwoord)) {
+        m_wachtwoord->setFocus();
+        return;
+    }
+    TInstellingen& ini = m_modules.KVQProgs;
+    const bool geschreven =
+        ini.SchrijfTekst(kSectieBackUp, QStringLiteral("FTPLogin"), CodeerTekst(login)) &&
+        ini.SchrijfTekst(kSectieBackUp, QStringLiteral("FTPPass"), CodeerTekst(wachtwoord));
+    if (!geschreven) {
+        ToonWaarschuwing(QStringLiteral("De gegevens konden niet opgeslagen worden."));
+        return;
+    }
+    const bool beide = !login.isEmpty() && !wachtwoord.isEmpty();
+    FTPLoginNaam = beide ? login : QString();
+    FTPLoginWachtwoord = beide ? wachtwoord : QString();
+    accept();
+}
+
+void TFTPGegevens::zetKnoppen(bool aan)
+{
+    for (QPushButton* knop : {m_okKnop, m_annuleerKnop, m_checkKnop})
+        knop->setEnabled(aan);
+}
+
+void TFTPGegevens::CheckKnopClick()
+{
+    if (m_login->text().isEmpty() || m_wachtwoord->text().isEmpty()) {
+        ToonInformatie(QStringLiteral("U moet eerst uw login naam en wachtwoord opgeven."));
+        return;
+    }
+    const QString oudeNaam = FTPLoginNaam;
+    const QString oudWachtwoord = FTPLoginWachtwoord;
+    FTPLoginNaam = m_login->text();
+    FTPLoginWachtwoord = m_wachtwoord->text();
+    zetKnoppen(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool verbonden = m_modules.MaakFTPVerbinding();
+    QApplication::restoreOverrideCursor();
+    if (verbonden) {
+        m_modules.VerbreekFTPVerbinding();
+        ToonInformatie(
+            QStringLiteral("De gegevens zijn correct, er kan verbinding met de FTP server worden gemaakt."));
+    } else {
+        ToonWaarschuwing(
+            QStringLiteral("Er kan GEEN verbinding met de FTP server worden gemaakt, vermoedelijk "
+                           "zijn de gegevens niet correct ingevoerd."));
+    }
+    FTPLoginNaam = oudeNaam;
+    FTPLoginWachtwoord = oudWachtwoord;
+    zetKnoppen(true);
+}
+
+bool TFTPGegevens::FormKeyUp(int toets)
+{
+    if (toets == Qt::Key_Return || toets == Qt::Key_Enter || toets == Qt::Key_F5) {
+        OKKnopClick();
+        return true;
+    }
+    if (toets == Qt::Key_F6) {
+        reject();
+        return true;
+    }
+    return false;
+}
