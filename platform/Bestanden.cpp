@@ -479,15 +479,18 @@ bool LeegMap(const QString& map, bool metSubmappen)
             continue;
         }
         const QString kind = voorvoegsel + QFile::decodeName(ent->d_name);
+        // Any entry that stays makes the whole result a failure: a caller must never take a
+        // folder with leftovers for empty.
         if (S_ISDIR(st.st_mode)) {
             if (!metSubmappen)
                 continue;
             // Folders carry no attribute that could stop their removal.
-            resultaat = LeegMap(kind, true) && VerwijderMap(kind);
+            const bool leeg = LeegMap(kind, true);
+            resultaat = (leeg && VerwijderMap(kind)) && resultaat;
         } else if (S_ISREG(st.st_mode)) {
-            resultaat = WisAttributen(kind) && VerwijderBestand(kind);
+            resultaat = (WisAttributen(kind) && VerwijderBestand(kind)) && resultaat;
         } else {
-            resultaat = ::unlinkat(::dirfd(dir), ent->d_name, 0) == 0 || mislukt();
+            resultaat = (::unlinkat(::dirfd(dir), ent->d_name, 0) == 0 || mislukt()) && resultaat;
         }
     }
     ::closedir(dir);

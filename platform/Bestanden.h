@@ -73,7 +73,7 @@ QDateTime VanDagGetal(double dagen);
 
 // Removes everything inside a folder (hidden entries, links and special files too); the folder
 // itself stays. Without subfolders they and their contents stay and do not count. A failure does
-// not stop the walk; the result is that of the last entry handled (true when there was none).
+// not stop the walk; the result is false when any entry could not be removed.
 bool LeegMap(const QString& map, bool metSubmappen);
 
 // Removes read-only, hidden and system; true for a missing path and when none was set.

@@ -152,10 +152,13 @@ Kaart bouwKaart()
     return kaart;
 }
 
-// The map is rebuilt when the settings file changed, and at most every two seconds for mounts.
+// The map is looked at again at most every second (settings file and mounts); VergeetStations
+// forces it. Path translation runs for every file of a walk, so it must not touch the disk.
 Kaart huidigeKaart()
 {
     QMutexLocker slot(&g_slot);
+    if (g_kaart.geldig && g_mountKlok.isValid() && g_mountKlok.elapsed() < 1000)
+        return g_kaart;
     struct stat st
     {
     };
@@ -171,8 +174,8 @@ Kaart huidigeKaart()
         g_kaart.iniTijd = tijd;
         g_kaart.iniGrootte = grootte;
         g_kaart.geldig = true;
-        g_mountKlok.start();
     }
+    g_mountKlok.start();
     return g_kaart;
 }
 

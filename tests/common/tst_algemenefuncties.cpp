@@ -5,6 +5,7 @@
 #include "platform/Shell.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -178,6 +179,20 @@ void TstAlgemeneFuncties::leegMap()
                 .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
 
     QVERIFY(LeegMap(QStringLiteral("D:\\tmp"), true)); // nothing to handle
+
+    // One entry that cannot go makes the result a failure, wherever it comes in the walk.
+    if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-V")}) >= 0 && ::geteuid() == 0) {
+        maakBestand(d + QStringLiteral("/tmp/aa-vast.txt"));
+        maakBestand(d + QStringLiteral("/tmp/zz-los.txt"));
+        maakBestand(d + QStringLiteral("/tmp/mm-los.txt"));
+        const QString vast = d + QStringLiteral("/tmp/aa-vast.txt");
+        if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), vast}) == 0) {
+            QVERIFY(!LeegMap(QStringLiteral("D:\\tmp"), true));
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), vast});
+            QVERIFY(!QFile::exists(d + QStringLiteral("/tmp/zz-los.txt")));
+            QVERIFY(LeegMap(QStringLiteral("D:\\tmp"), true));
+        }
+    }
     QVERIFY(LeegMap(QStringLiteral("D:\\bestaat-niet"), true));
 }
 
