@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int kBreedte = 321;
-constexpr int kHoogte = 177;
+constexpr int kHoogte = 187;
 
 QLabel* maakLabel(QWidget* ouder, const QString& naam, const QString& tekst, int x, int y, int b)
 {
