@@ -8,6 +8,8 @@
 #include "TToonBericht.h"
 #include "ToetsFilter.h"
 
+#include "sets/TBackUpPagina.h"
+
 #include "common/AlgemeneFuncties.h"
 #include "common/KVQVars.h"
 #include "platform/Bestanden.h"
@@ -153,9 +155,39 @@ TMain::TMain(TModules& modules, const QString& teOpenenSet, QWidget* ouder)
     m_kiesDirectory = new TKiesDirectory(this);
     TeOpenenSet = teOpenenSet;
     MaakHoofdvenster();
+
+    TBackUpBediening b;
+    b.venster = this;
+    b.BackUpBoom = BackUpBoom;
+    b.VerversBackUpBoom = VerversBackUpBoom;
+    b.BackUpSet = BackUpSet;
+    b.BackUpNieuw = BackUpNieuw;
+    b.BackUpOpen = BackUpOpen;
+    b.BackUpSave = BackUpSave;
+    b.BackUpDelete = BackUpDelete;
+    b.BackupAutoSave = BackupAutoSave;
+    b.BackUpLocatie = BackUpLocatie;
+    b.BLokaalPanel = BLokaalPanel;
+    b.BackUpPlaats = BackUpPlaats;
+    b.Comprimeren = Comprimeren;
+    b.CompressieNiveau = CompressieNiveau;
+    b.SnelleModus = SnelleModus;
+    b.SnelleModusSoort = SnelleModusSoort;
+    b.VerwijderRest = VerwijderRest;
+    b.BBeveilig = BBeveilig;
+    b.BWachtwoord = BWachtwoord;
+    // Filling the tree with the drives is the last step of creating the window.
+    m_backUpPagina = new TBackUpPagina(b, m_kiesDirectory, StilOpslaan, this);
+    m_backUpPagina->ZetStartBackUp([this] { BackUpStartClick(); });
+    connect(BackUpStart, &QPushButton::clicked, this, &TMain::BackUpStartClick);
 }
 
-TMain::~TMain() = default;
+TMain::~TMain()
+{
+    // The page works on the controls, so it goes before they do.
+    delete m_backUpPagina;
+    m_backUpPagina = nullptr;
+}
 
 void TMain::bouwBackUpPagina()
 {
@@ -517,8 +549,20 @@ void TMain::EerstePaint()
 
 bool TMain::OpenSetVoorAutomatischeRun()
 {
-    // Opening a set and starting the unattended backup come with the backup sets.
-    return false;
+    m_backUpPagina->BackUpOpenClick(TeOpenenSet);
+    return RunBezig();
+}
+
+void TMain::BackUpStartClick()
+{
+    m_backUpPagina->AutomatischOpslaan();
+    StartBackUp();
+}
+
+void TMain::StartBackUp()
+{
+    // The start checks and the backup run are added with the backup start; until then no run
+    // starts, and an unattended start ends without one.
 }
 
 void TMain::ZetFTPKeuze()
@@ -535,7 +579,11 @@ void TMain::ZetFTPKeuze()
     }
 }
 
-void TMain::BackUpLocatieClick() {}
+void TMain::BackUpLocatieClick()
+{
+    if (m_backUpPagina)
+        m_backUpPagina->BackUpLocatieClick();
+}
 
 void TMain::RestoreLocatieClick() {}
 

@@ -12,6 +12,7 @@ class QPushButton;
 class QSlider;
 class QTabWidget;
 class QTreeView;
+class TBackUpPagina;
 class TKiesDirectory;
 class TModules;
 class TRadioGroep;
@@ -50,12 +51,19 @@ public:
     void InfoKnopClick();
     bool FormKeyUp(int toets);
     void ZetFTPKeuze();
-    // The option rules of the location groups; the backup-set and restore subsystems fill them in.
+    // The option rules of the location groups; the restore subsystem fills in its own.
     void BackUpLocatieClick();
     void RestoreLocatieClick();
     void RPlaatsBackupExit();
-    // Opens the set of the command line for an unattended run; the backup-set subsystem supplies it.
+    // Opens the set of the command line for an unattended run; true when a run started.
     bool OpenSetVoorAutomatischeRun();
+    // "Maak back-up": the automatic save of the chosen set, then StartBackUp.
+    void BackUpStartClick();
+    // The start checks and the run itself; they come with the backup start.
+    void StartBackUp();
+
+    // The selection tree, the set commands and the option rules of the backup page.
+    TBackUpPagina* BackUpPagina() const { return m_backUpPagina; }
 
     // Runs the first-paint work once (normally from the first show).
     void EerstePaint();
@@ -152,5 +160,6 @@ private:
     TModules& m_modules;
     TToonBericht* m_toonBericht = nullptr;
     TKiesDirectory* m_kiesDirectory = nullptr;
+    TBackUpPagina* m_backUpPagina = nullptr;
     bool m_tijdelijkKlaar = false;
 };

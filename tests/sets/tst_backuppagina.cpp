@@ -1,0 +1,407 @@
+#include "TestOmgeving.h"
+
+#include "app/TKiesDirectory.h"
+#include "app/TMain.h"
+#include "app/TModules.h"
+#include "app/TRadioGroep.h"
+#include "common/KVQVars.h"
+#include "platform/Bestanden.h"
+#include "sets/BackUpSetBestand.h"
+#include "sets/SelectieBoom.h"
+#include "sets/TBackUpPagina.h"
+#include "sets/TCheckBoomModel.h"
+#include "sets/TNieuweSet.h"
+#include "sets/TOpenSet.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSlider>
+#include <QTreeView>
+#include <QtTest>
+
+class TstBackUpPagina : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void boomInDeView();
+    void nieuweSetControles_data();
+    void nieuweSetControles();
+    void nieuweSetNietOpgeslagen();
+    void openEnOpslaan();
+    void openAnnuleren();
+    void automatischOpslaan_data();
+    void automatischOpslaan();
+    void verwijderen();
+    void optieRegels();
+    void mapKnop();
+    void onbeheerdOpenen();
+
+private:
+    QModelIndex stationIndex(QChar letter) const;
+    QString setBestand(const QString& naam) const
+    {
+        return Platform::NaarNatief(BackUpSetBestand::SetBestand(naam));
+    }
+    void maakVenster(const QString& teOpenenSet = QString());
+
+    std::unique_ptr<TestOmgeving> m_omgeving;
+    std::unique_ptr<TModules> m_modules;
+    std::unique_ptr<TMain> m_venster;
+    std::unique_ptr<BerichtRecorder> m_berichten;
+    QString m_d;
+};
+
+void TstBackUpPagina::init()
+{
+    m_omgeving = std::make_unique<TestOmgeving>();
+    const QString temp = m_omgeving->pad() + QStringLiteral("/temp");
+    QDir().mkpath(temp);
+    qputenv("TEMP", QFile::encodeName(temp));
+    m_d = m_omgeving->koppelStation(QLatin1Char('D'));
+    for (const char* f : {"Map/een.txt", "Map/twee.txt", "Map/Sub/drie.txt", "los.txt"}) {
+        const QString pad = m_d + QLatin1Char('/') + QString::fromLatin1(f);
+        QDir().mkpath(QFileInfo(pad).path());
+        QFile b(pad);
+        QVERIFY(b.open(QIODevice::WriteOnly));
+    }
+    maakVenster();
+}
+
+void TstBackUpPagina::maakVenster(const QString& teOpenenSet)
+{
+    m_berichten.reset();
+    m_venster.reset();
+    m_modules = std::make_unique<TModules>();
+    m_venster = std::make_unique<TMain>(*m_modules, teOpenenSet);
+    m_berichten = std::make_unique<BerichtRecorder>();
+}
+
+void TstBackUpPagina::cleanup()
+{
+    m_berichten.reset();
+    m_venster.reset();
+    m_modules.reset();
+    TNieuweSet::VolgendeNaam().reset();
+    TOpenSet::VolgendeKeuze().reset();
+    qunsetenv("TEMP");
+    m_omgeving.reset();
+}
+
+QModelIndex TstBackUpPagina::stationIndex(QChar letter) const
+{
+    const TCheckBoomModel* model = m_venster->BackUpPagina()->Model();
+    const QModelIndex wortel = model->index(0, 0);
+    for (int i = 0; i < model->rowCount(wortel); ++i) {
+        const QModelIndex s = model->index(i, 0, wortel);
+        if (SelectieBoom::StationVanTekst(s.data().toString()) == QString(letter) + QLatin1Char(':'))
+            return s;
+    }
+    return {};
+}
+
+// The view over the tree: expanding loads, a click checks through the cascade, collapsing keeps
+// the marks, the root stays open, "Vernieuw boom" clears everything.
+void TstBackUpPagina::boomInDeView()
+{
+    TCheckBoomModel* model = m_venster->BackUpPagina()->Model();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QTreeView* view = m_venster->BackUpBoom;
+    const QModelIndex wortel = model->index(0, 0);
+    QCOMPARE(wortel.data().toString(), QStringLiteral("Deze computer"));
+    QVERIFY(view->isExpanded(wortel));
+    QVERIFY(!wortel.data(Qt::DecorationRole).value<QIcon>().isNull());
+
+    const QModelIndex d = stationIndex(QLatin1Char('D'));
+    QVERIFY(d.isValid());
+    QVERIFY(model->hasChildren(d));
+    view->expand(d);
+    QCOMPARE(model->rowCount(d), 2);
+    const QModelIndex map = model->index(0, 0, d);
+    QCOMPARE(map.data().toString(), QStringLiteral("Map"));
+    QVERIFY(model->setData(map, Qt::Checked, Qt::CheckStateRole));
+    view->expand(map);
+    QCOMPARE(model->rowCount(map), 3);
+    QCOMPARE(model->index(2, 0, map).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QVERIFY(model->setData(model->index(2, 0, map), Qt::Unchecked, Qt::CheckStateRole));
+    QCOMPARE(map.data(Qt::CheckStateRole).toInt(), int(Qt::PartiallyChecked));
+    QCOMPARE(d.data(Qt::CheckStateRole).toInt(), int(Qt::PartiallyChecked));
+
+    view->collapse(d);
+    view->expand(d);
+    QCOMPARE(model->index(2, 0, map).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    view->collapse(wortel);
+    QVERIFY(view->isExpanded(wortel));
+
+    m_venster->VerversBackUpBoom->click();
+    QCOMPARE(model->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QVERIFY(view->isExpanded(model->index(0, 0)));
+}
+
+void TstBackUpPagina::nieuweSetControles_data()
+{
+    QTest::addColumn<QString>("naam");
+    QTest::addColumn<QString>("bericht");
+    QTest::newRow("leeg") << QString() << QStringLiteral("I:U moet een naam aan deze back-up set geven.");
+    QTest::newRow("bestaat in andere case")
+        << QStringLiteral("WERK")
+        << QStringLiteral("I:Er bestaat al een back-up set met deze naam. Geef een andere naam op.");
+    QTest::newRow("ongeldig teken")
+        << QStringLiteral("a/b")
+        << QStringLiteral("I:De back-up naam bevat een ongeldig teken (<, >, |, \", \\, /, :, * of ?).");
+    QTest::newRow("goed") << QStringLiteral("Nieuw werk") << QString();
+}
+
+void TstBackUpPagina::nieuweSetControles()
+{
+    QFETCH(QString, naam);
+    QFETCH(QString, bericht);
+    QVERIFY(BackUpSetBestand::SchrijfSet(QStringLiteral("werk"), TSetOpties(),
+                                         m_venster->BackUpPagina()->Boom()));
+    TNieuweSet::VolgendeNaam() = naam;
+    m_venster->BackUpNieuw->click();
+    if (!bericht.isEmpty()) {
+        QCOMPARE(m_berichten->berichten, QStringList{bericht});
+        QCOMPARE(m_venster->BackUpSet->text(), QStringLiteral("< Geen >"));
+        QVERIFY(!m_venster->BackUpSave->isEnabled());
+        return;
+    }
+    // Made at once and silently, with the current options.
+    QVERIFY(m_berichten->berichten.isEmpty());
+    QCOMPARE(m_venster->BackUpSet->text(), naam);
+    QVERIFY(m_venster->BackUpSave->isEnabled());
+    QVERIFY(m_venster->BackUpDelete->isEnabled());
+    QVERIFY(QFile::exists(setBestand(naam)));
+}
+
+void TstBackUpPagina::nieuweSetNietOpgeslagen()
+{
+    QVERIFY(QDir(Platform::NaarNatief(DataPad + QStringLiteral("\\BackUpSets"))).removeRecursively());
+    TNieuweSet::VolgendeNaam() = QStringLiteral("nergens");
+    m_venster->BackUpNieuw->click();
+    QCOMPARE(m_berichten->berichten,
+             QStringList{QStringLiteral("W:De back-up set kon momenteel niet worden opgeslagen.")});
+}
+
+// Options and selection go into the set and come back on open; compression off with a password
+// opens as no protection and no password.
+void TstBackUpPagina::openEnOpslaan()
+{
+    TBackUpPagina* pagina = m_venster->BackUpPagina();
+    TCheckBoom& boom = pagina->Boom();
+    TCheckKnoop* d = pagina->Model()->Knoop(stationIndex(QLatin1Char('D')));
+    SelectieBoom::LaadKnoop(boom, d);
+    boom.ZetStaat(d->Kind(1), CheckStaat::Aan);
+    m_venster->BackUpPlaats->setText(QStringLiteral("D:\\Doel"));
+    m_venster->CompressieNiveau->setValue(4);
+    m_venster->SnelleModusSoort->ZetItemIndex(1);
+    TNieuweSet::VolgendeNaam() = QStringLiteral("Werk");
+    m_venster->BackUpNieuw->click();
+
+    TSetOpties zonderCompressie = pagina->Opties();
+    zonderCompressie.comprimeren = false;
+    zonderCompressie.beveilig = true;
+    zonderCompressie.wachtwoord = QStringLiteral("geheim");
+    QVERIFY(BackUpSetBestand::SchrijfSet(QStringLiteral("Zonder"), zonderCompressie, boom));
+
+    m_venster->VerversBackUpBoom->click();
+    m_venster->BackUpPlaats->clear();
+    TOpenSet::VolgendeKeuze() = QStringLiteral("Werk");
+    m_venster->BackUpOpen->click();
+    QCOMPARE(m_venster->BackUpSet->text(), QStringLiteral("Werk"));
+    QCOMPARE(m_venster->BackUpPlaats->text(), QStringLiteral("D:\\Doel"));
+    QCOMPARE(m_venster->CompressieNiveau->value(), 4);
+    QCOMPARE(m_venster->SnelleModusSoort->ItemIndex(), 1);
+    d = pagina->Model()->Knoop(stationIndex(QLatin1Char('D')));
+    QCOMPARE(d->Staat(), CheckStaat::Deels);
+    QCOMPARE(d->Kind(1)->Staat(), CheckStaat::Aan);
+    QVERIFY(m_venster->BackUpBoom->isExpanded(stationIndex(QLatin1Char('D'))));
+
+    m_venster->BackUpSave->click();
+    QCOMPARE(m_berichten->berichten.last(), QStringLiteral("I:De back-up set is opgeslagen."));
+
+    TOpenSet::VolgendeKeuze() = QStringLiteral("Zonder");
+    m_venster->BackUpOpen->click();
+    QVERIFY(!m_venster->Comprimeren->isChecked());
+    QVERIFY(!m_venster->BBeveilig->isChecked());
+    QVERIFY(!m_venster->BBeveilig->isEnabled());
+    QVERIFY(m_venster->BWachtwoord->text().isEmpty());
+}
+
+void TstBackUpPagina::openAnnuleren()
+{
+    TBackUpPagina* pagina = m_venster->BackUpPagina();
+    QVERIFY(BackUpSetBestand::SchrijfSet(QStringLiteral("Ander"), TSetOpties(), pagina->Boom()));
+    TOpenSet dialoog(m_venster.get());
+    QCOMPARE(dialoog.BackUpSets->count(), 1);
+    QCOMPARE(dialoog.BackUpSets->item(0)->text(), QStringLiteral("Ander"));
+
+    pagina->Boom().ZetStaat(pagina->Model()->Knoop(stationIndex(QLatin1Char('D'))), CheckStaat::Aan);
+    m_venster->BackUpPlaats->setText(QStringLiteral("blijft"));
+    TOpenSet::VolgendeKeuze() = QString();
+    m_venster->BackUpOpen->click();
+    QCOMPARE(m_venster->BackUpSet->text(), QStringLiteral("< Geen >"));
+    QCOMPARE(m_venster->BackUpPlaats->text(), QStringLiteral("blijft"));
+    QCOMPARE(pagina->Model()->Knoop(stationIndex(QLatin1Char('D')))->Staat(), CheckStaat::Aan);
+}
+
+void TstBackUpPagina::automatischOpslaan_data()
+{
+    QTest::addColumn<bool>("leesbaar");
+    QTest::addColumn<bool>("automatisch");
+    QTest::addColumn<bool>("opgeslagen");
+    QTest::newRow("gelezen set") << true << false << true;
+    QTest::newRow("onleesbare set blijft staan") << false << false << false;
+    QTest::newRow("onbeheerde run slaat niet op") << true << true << false;
+}
+
+// The automatic save at the backup start rewrites the chosen set silently, but never over a set
+// that could not be read nor during an unattended run.
+void TstBackUpPagina::automatischOpslaan()
+{
+    QFETCH(bool, leesbaar);
+    QFETCH(bool, automatisch);
+    QFETCH(bool, opgeslagen);
+    TBackUpPagina* pagina = m_venster->BackUpPagina();
+    if (leesbaar) {
+        QVERIFY(BackUpSetBestand::SchrijfSet(QStringLiteral("Set"), TSetOpties(), pagina->Boom()));
+    } else {
+        QFile kapot(setBestand(QStringLiteral("Set")));
+        QVERIFY(kapot.open(QIODevice::WriteOnly));
+        kapot.write("geen zip");
+    }
+    const QByteArray voor = [&] {
+        QFile f(setBestand(QStringLiteral("Set")));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    AutomatischeRun = automatisch;
+    if (automatisch) {
+        pagina->BackUpOpenClick(QStringLiteral("Set"));
+    } else {
+        TOpenSet::VolgendeKeuze() = QStringLiteral("Set");
+        m_venster->BackUpOpen->click();
+    }
+    QCOMPARE(m_berichten->berichten.isEmpty(), leesbaar);
+    m_berichten->berichten.clear();
+    pagina->Boom().ZetStaat(pagina->Model()->Knoop(stationIndex(QLatin1Char('D'))), CheckStaat::Aan);
+    QVERIFY(AutoOpslaan);
+    m_venster->BackUpStartClick();
+    AutomatischeRun = false;
+    QVERIFY(m_berichten->berichten.isEmpty());
+    QFile f(setBestand(QStringLiteral("Set")));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll() != voor, opgeslagen);
+
+    // The check box writes the setting, and off means no save.
+    m_venster->BackupAutoSave->click();
+    QVERIFY(!AutoOpslaan);
+    QVERIFY(!TInstellingen().LeesBool(kSectieBackUp, QStringLiteral("AutoSave"), true));
+}
+
+void TstBackUpPagina::verwijderen()
+{
+    TNieuweSet::VolgendeNaam() = QStringLiteral("Weg");
+    m_venster->BackUpNieuw->click();
+    m_berichten->antwoorden = {kAntwoordNee};
+    m_venster->BackUpDelete->click();
+    QVERIFY(QFile::exists(setBestand(QStringLiteral("Weg"))));
+    m_venster->BackUpDelete->click();
+    QCOMPARE(m_berichten->berichten,
+             (QStringList{QStringLiteral("B:Wilt u deze back-up set echt verwijderen?"),
+                          QStringLiteral("B:Wilt u deze back-up set echt verwijderen?")}));
+    QVERIFY(!QFile::exists(setBestand(QStringLiteral("Weg"))));
+    QCOMPARE(m_venster->BackUpSet->text(), QString());
+    QVERIFY(!m_venster->BackUpSave->isEnabled());
+    QVERIFY(!m_venster->BackUpDelete->isEnabled());
+
+    // A chosen set whose file went away.
+    TNieuweSet::VolgendeNaam() = QStringLiteral("Ook weg");
+    m_venster->BackUpNieuw->click();
+    QVERIFY(QFile::remove(setBestand(QStringLiteral("Ook weg"))));
+    m_berichten->berichten.clear();
+    m_venster->BackUpDelete->click();
+    QCOMPARE(m_berichten->berichten,
+             QStringList{QStringLiteral(
+                 "I:U heeft geen (bestaande) back-up set opgegeven, er valt dus niets te verwijderen.")});
+}
+
+void TstBackUpPagina::optieRegels()
+{
+    TMain& v = *m_venster;
+    v.BackUpLocatie->ZetItemIngeschakeld(1, true);
+    v.Comprimeren->setChecked(true);
+    v.CompressieNiveau->setValue(3);
+    v.BBeveilig->click();
+    QVERIFY(v.BWachtwoord->isEnabled());
+    v.BWachtwoord->setText(QStringLiteral("pw"));
+
+    v.BackUpLocatie->Item(1)->click();
+    QVERIFY(v.BLokaalPanel->isHidden());
+    QVERIFY(v.Comprimeren->isChecked());
+    QCOMPARE(v.CompressieNiveau->value(), 9);
+    QCOMPARE(v.SnelleModusSoort->ItemIndex(), 1);
+    QVERIFY(v.VerwijderRest->isChecked());
+    QVERIFY(!v.VerwijderRest->isEnabled());
+    QVERIFY(!v.SnelleModusSoort->isEnabled());
+    QCOMPARE(v.BWachtwoord->text(), QStringLiteral("pw"));
+
+    v.BackUpLocatie->Item(0)->click();
+    QVERIFY(!v.BLokaalPanel->isHidden());
+    QVERIFY(v.VerwijderRest->isChecked());
+    QVERIFY(v.VerwijderRest->isEnabled());
+    QCOMPARE(v.CompressieNiveau->value(), 9);
+    QVERIFY(v.SnelleModusSoort->isEnabled());
+
+    v.SnelleModus->click();
+    QVERIFY(!v.SnelleModusSoort->isEnabled());
+    QCOMPARE(v.SnelleModusSoort->ItemIndex(), 1);
+
+    v.Comprimeren->click();
+    QVERIFY(!v.BBeveilig->isChecked());
+    QVERIFY(!v.BBeveilig->isEnabled());
+    QVERIFY(!v.CompressieNiveau->isEnabled());
+    QVERIFY(v.BWachtwoord->text().isEmpty());
+    QVERIFY(!v.BWachtwoord->isEnabled());
+}
+
+void TstBackUpPagina::mapKnop()
+{
+    m_venster->BackUpPlaats->setText(QStringLiteral("D:\\"));
+    TKiesDirectory::ZetVolgendeKeuze(QStringLiteral("D:\\Map\\"));
+    m_venster->BackUpPlaats->findChild<QAction*>(QStringLiteral("BackUpPlaatsButton"))->trigger();
+    QCOMPARE(m_venster->BackUpPlaats->text(), QStringLiteral("D:\\Map\\"));
+    TKiesDirectory::ZetVolgendeKeuze(QString());
+    m_venster->BackUpPlaats->findChild<QAction*>(QStringLiteral("BackUpPlaatsButton"))->trigger();
+    QCOMPARE(m_venster->BackUpPlaats->text(), QStringLiteral("D:\\Map\\"));
+}
+
+// The set of the command line opens without a dialog; no run starts before the backup start
+// exists, and the set file is left as it was.
+void TstBackUpPagina::onbeheerdOpenen()
+{
+    TSetOpties opties;
+    opties.plaats = QStringLiteral("D:\\Nacht");
+    TCheckBoom boom;
+    SelectieBoom::VulSchijvenBoom(boom);
+    QVERIFY(BackUpSetBestand::SchrijfSet(QStringLiteral("Nacht"), opties, boom));
+    maakVenster(QStringLiteral("Nacht"));
+    m_venster->EerstePaint();
+    QVERIFY(AutomatischeRun);
+    QCOMPARE(m_venster->BackUpSet->text(), QStringLiteral("Nacht"));
+    QCOMPARE(m_venster->BackUpPlaats->text(), QStringLiteral("D:\\Nacht"));
+    QVERIFY(m_venster->BackUpSave->isEnabled());
+    QVERIFY(!m_venster->RunBezig());
+    QVERIFY(m_berichten->berichten.isEmpty());
+    AutomatischeRun = false;
+}
+
+QTEST_MAIN(TstBackUpPagina)
+#include "tst_backuppagina.moc"
