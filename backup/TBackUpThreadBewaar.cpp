@@ -113,13 +113,15 @@ void TBackUpThread::bewaar(const QString& bron, const QString& store, const MapI
 
     int foutCode = 0;
     QString foutMelding;
+    Platform::KopieOpties kopie;
+    kopie.doelAttributen = item.attributen & ~Platform::faArchive;
+    kopie.wisBronArchief = true;
     const bool gelukt = gecomprimeerd ? schrijfGecomprimeerd(s, p, foutCode, foutMelding)
-                                      : Platform::KopieerBestand(s, p, false);
+                                      : Platform::KopieerBestand(s, p, kopie);
     if (gelukt) {
         TelGedaan(item.grootte, gecomprimeerd ? m_zip.ArchiefGrootte() : 0);
-        Platform::ZetAttributen(p, item.attributen & ~Platform::faArchive);
-        if (!gecomprimeerd)
-            Platform::WisArchiefAttribuut(s);
+        if (gecomprimeerd)
+            Platform::ZetAttributen(p, item.attributen & ~Platform::faArchive);
         return;
     }
 

@@ -273,6 +273,14 @@ qint64 BestandGrootte(const QString& pad)
 
 bool KopieerBestand(const QString& bron, const QString& doel, bool nietOverschrijven)
 {
+    KopieOpties opties;
+    opties.nietOverschrijven = nietOverschrijven;
+    return KopieerBestand(bron, doel, opties);
+}
+
+bool KopieerBestand(const QString& bron, const QString& doel, const KopieOpties& opties)
+{
+    const bool nietOverschrijven = opties.nietOverschrijven;
     const QByteArray van = natief(bron);
     const QByteArray naar = natief(doel);
     if (van.isEmpty() || naar.isEmpty())
@@ -354,22 +362,52 @@ bool KopieerBestand(const QString& bron, const QString& doel, bool nietOverschri
                 break;
         }
     }
-    ::close(in);
     if (fout == 0 && ::fchmod(uit, st.st_mode & 07777) != 0)
         fout = errno;
     const struct timespec tijden[2] = {st.st_atim, st.st_mtim};
     if (fout == 0 && ::futimens(uit, tijden) != 0)
         fout = errno;
+    if (fout == 0 && opties.doelAttributen) {
+        // The archive record first: it needs write permission, which read-only then takes away.
+        struct stat kopie
+        {
+        };
+        if (!(*opties.doelAttributen & faArchive) && ::fstat(uit, &kopie) == 0) {
+            const QByteArray record = archiefRecord(kopie);
+            if (::fsetxattr(uit, kArchiefSleutel, record.constData(), static_cast<size_t>(record.size()),
+                            0) != 0 &&
+                errno != ENOTSUP && errno != EOPNOTSUPP)
+                fout = errno;
+        }
+        if (fout == 0 && (*opties.doelAttributen & faReadOnly) &&
+            ::fchmod(uit, st.st_mode & 07777 & ~(S_IWUSR | S_IWGRP | S_IWOTH)) != 0)
+            fout = errno;
+        if (fout == 0 && !(*opties.doelAttributen & faReadOnly) && !(st.st_mode & S_IWUSR) &&
+            ::fchmod(uit, (st.st_mode | S_IWUSR) & 07777) != 0)
+            fout = errno;
+    }
     if (::close(uit) != 0 && fout == 0)
         fout = errno;
     if (fout == 0) {
         const int r = nietOverschrijven ? ::renameat2(AT_FDCWD, tijdelijk.constData(), AT_FDCWD,
                                                       naar.constData(), RENAME_NOREPLACE)
                                         : ::rename(tijdelijk.constData(), naar.constData());
-        if (r == 0)
+        if (r == 0) {
+            if (opties.wisBronArchief) {
+                const QByteArray record = archiefRecord(st);
+                // A read-only source refuses the attribute through its descriptor; the path
+                // route gives it write permission for the moment.
+                if (::fsetxattr(in, kArchiefSleutel, record.constData(), static_cast<size_t>(record.size()),
+                                0) != 0 &&
+                    errno != ENOTSUP && errno != EOPNOTSUPP)
+                    WisArchiefAttribuut(bron);
+            }
+            ::close(in);
             return true;
+        }
         fout = errno;
     }
+    ::close(in);
     ::unlink(tijdelijk.constData());
     return mislukt(fout);
 }

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // Files, folders and their Windows attributes on Linux. Every path may be given in the internal
 // (Windows) form or natively. Operations answer with a Boolean; the reason of the last failure
 // of the calling thread is kept for messages.
@@ -52,6 +54,18 @@ bool HernoemBestand(const QString& van, const QString& naar);
 // Copies a file beside its target and renames it into place, so a failure leaves an existing
 // target untouched. The copy keeps the source's modification time and permission bits.
 bool KopieerBestand(const QString& bron, const QString& doel, bool nietOverschrijven);
+
+struct KopieOpties
+{
+    bool nietOverschrijven = false;
+    // Read-only and archive of the copy, set before it is renamed into place; without them the
+    // copy keeps the source's mode and carries the archive attribute.
+    std::optional<quint32> doelAttributen;
+    // Clear the source's archive attribute once the copy is in place.
+    bool wisBronArchief = false;
+};
+// The same copy, with the attribute work done on the open files: a backup copies many files.
+bool KopieerBestand(const QString& bron, const QString& doel, const KopieOpties& opties);
 qint64 BestandGrootte(const QString& pad); // -1 when missing
 
 quint32 LeesAttributen(const QString& pad);

@@ -336,6 +336,28 @@ void TstPlatform::kopieren()
     QVERIFY(WisAttributen(QStringLiteral("E:\\a\\b\\c\\doel.txt")));
     QVERIFY(KopieerBestand(QStringLiteral("D:\\bron.txt"), QStringLiteral("E:\\a\\b\\c\\doel.txt"), false));
     QCOMPARE(QFileInfo(doel).size(), 3 * 1024 * 1024);
+
+    // A backup copy: the copy read-only without the archive attribute, the source's attribute
+    // cleared, both done on the open files.
+    if (xattrMogelijk(m_d)) {
+        QVERIFY(WisAttributen(QStringLiteral("E:\\a\\b\\c\\doel.txt")));
+        QVERIFY(LeesAttributen(QStringLiteral("D:\\bron.txt")) & faArchive);
+        KopieOpties opties;
+        opties.doelAttributen = faReadOnly;
+        opties.wisBronArchief = true;
+        QVERIFY(
+            KopieerBestand(QStringLiteral("D:\\bron.txt"), QStringLiteral("E:\\a\\b\\c\\doel.txt"), opties));
+        QCOMPARE(LeesAttributen(QStringLiteral("E:\\a\\b\\c\\doel.txt")) & (faReadOnly | faArchive),
+                 quint32(faReadOnly));
+        QCOMPARE(LeesAttributen(QStringLiteral("D:\\bron.txt")) & faArchive, 0u);
+        QCOMPARE(QFileInfo(doel).lastModified(), tijd);
+        opties.doelAttributen = faArchive;
+        QVERIFY(WisAttributen(QStringLiteral("E:\\a\\b\\c\\doel.txt")));
+        QVERIFY(
+            KopieerBestand(QStringLiteral("D:\\bron.txt"), QStringLiteral("E:\\a\\b\\c\\doel.txt"), opties));
+        QCOMPARE(LeesAttributen(QStringLiteral("E:\\a\\b\\c\\doel.txt")) & (faReadOnly | faArchive),
+                 quint32(faArchive));
+    }
 }
 
 void TstPlatform::vrijeRuimte()
