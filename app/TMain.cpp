@@ -12,10 +12,12 @@
 
 #include "common/AlgemeneFuncties.h"
 #include "common/KVQVars.h"
+#include "mail/TEMailGegevens.h"
 #include "platform/Bestanden.h"
 #include "platform/Omgeving.h"
 #include "platform/Stations.h"
 #include "platform/zip/TZipComponent.h"
+#include "remote/TFTPGegevens.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -148,6 +150,8 @@ TMain::TMain(TModules& modules, const QString& teOpenenSet, QWidget* ouder)
     connect(MenuKnop, &QPushButton::clicked, this, &TMain::MenuKnopClick);
     connect(OptiePanel, &QTabWidget::currentChanged, this, &TMain::OptiePanelChange);
     connect(InfoKnop, &QPushButton::clicked, this, &TMain::InfoKnopClick);
+    connect(FTPGegevensKnop, &QPushButton::clicked, this, &TMain::FTPGegevensKnopClick);
+    connect(EMailInstKnop, &QPushButton::clicked, this, &TMain::EMailInstKnopClick);
     new TToetsVoorvertoning(this, [this](int toets) { return FormKeyUp(toets); });
 
     m_toonBericht = new TToonBericht(this);
@@ -649,6 +653,17 @@ void TMain::OptiePanelChange(int index)
 void TMain::InfoKnopClick()
 {
     StartBestand(PrgPad + QStringLiteral("\\Handleiding.pdf"), QString(), QString(), 3, false, false);
+}
+
+void TMain::FTPGegevensKnopClick()
+{
+    if (TFTPGegevens::Toon(this, m_modules))
+        ZetFTPKeuze();
+}
+
+void TMain::EMailInstKnopClick()
+{
+    TEMailGegevens::Toon(this);
 }
 
 bool TMain::FormKeyUp(int toets)

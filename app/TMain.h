@@ -49,6 +49,8 @@ public:
     void MenuKnopClick();
     void OptiePanelChange(int index);
     void InfoKnopClick();
+    void FTPGegevensKnopClick();
+    void EMailInstKnopClick();
     bool FormKeyUp(int toets);
     void ZetFTPKeuze();
     // The option rules of the location groups; the restore subsystem fills in its own.
