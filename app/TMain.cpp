@@ -8,7 +8,13 @@
 #include "TToonBericht.h"
 #include "ToetsFilter.h"
 
+#include "backup/BackUpRapport.h"
+#include "backup/BackUpStart.h"
+#include "backup/TBackUpThread.h"
+#include "backup/TFTPStartStappen.h"
+#include "sets/SelectieBoom.h"
 #include "sets/TBackUpPagina.h"
+#include "store/BackUpIndex.h"
 
 #include "common/AlgemeneFuncties.h"
 #include "common/KVQVars.h"
@@ -37,6 +43,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
+
+#include <cstdio>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -563,10 +571,379 @@ void TMain::BackUpStartClick()
     StartBackUp();
 }
 
+// A refusal before the run: a message, or unattended a problem line.
+void TMain::weiger(const QString& tekst, bool& ok)
+{
+    if (AutomatischeRun)
+        m_run.LogEntries << tekst;
+    else
+        ToonInformatie(tekst);
+    ok = false;
+}
+
 void TMain::StartBackUp()
 {
-    // The start checks and the backup run are added with the backup start; until then no run
-    // starts, and an unattended start ends without one.
+    m_run = TBackupThreadData{};
+    m_run.CheckBestaat = true;
+    m_run.CheckDirFiles = VerwijderRest->isChecked();
+    m_run.ViaFTP = BackUpLocatie->ItemIndex() == 1;
+    m_run.Opties = m_backUpPagina->Opties();
+    BackUpStart->setEnabled(false);
+    // Nothing on the page may change between the root determination and the run.
+    BackUpTab->setEnabled(false);
+
+    const TCheckBoom& boom = m_backUpPagina->Boom();
+    const bool lokaal = !m_run.ViaFTP;
+    const QString plaats = BackUpPlaats->text();
+    bool ok = true;
+    QString boomPad;
+    if (lokaal && plaats.isEmpty())
+        weiger(BackUpStart::kGeenPlaats, ok);
+    if (ok && lokaal && !Platform::MapBestaat(plaats))
+        weiger(BackUpStart::kPlaatsBestaatNiet, ok);
+    if (ok && BBeveilig->isChecked() && BWachtwoord->text().isEmpty())
+        weiger(BackUpStart::kGeenWachtwoord, ok);
+    const QList<const TCheckKnoop*> stations = BackUpStart::GeselecteerdeStations(boom);
+    if (ok) {
+        if (lokaal) {
+            m_run.NaarPad = BackUpStart::NormaliseerBestemming(plaats);
+            boomPad = BackUpStart::BestemmingBoomPad(boom, m_run.NaarPad);
+        }
+        if (stations.isEmpty())
+            weiger(BackUpStart::kNietsGeselecteerd, ok);
+    }
+    m_run.MeerdereSchijven = stations.size() > 1;
+
+    if (ok && !boomPad.isEmpty()) {
+        const BackUpStart::Cyclus cyclus = BackUpStart::ControleerCyclus(boom, boomPad);
+        if (cyclus == BackUpStart::Cyclus::Plaats)
+            weiger(BackUpStart::kCyclusPlaats, ok);
+        else if (cyclus == BackUpStart::Cyclus::Deel)
+            weiger(BackUpStart::kCyclusDeel, ok);
+    }
+    if (ok) {
+        bool media = true;
+        for (const TCheckKnoop* station : stations) {
+            if (!StationGereed(SelectieBoom::StationVanTekst(station->Tekst()).at(0)))
+                weiger(BackUpStart::GeenMediumMelding(station->Tekst()), media);
+        }
+        ok = media;
+    }
+    if (ok && lokaal && SchrijfBeveiligd(m_run.NaarPad))
+        weiger(BackUpStart::kNietSchrijfbaar, ok);
+    if (ok) {
+        if (m_run.MeerdereSchijven) {
+            m_run.RootKnoop = boom.Wortel(0);
+        } else {
+            m_run.RootKnoop = BackUpStart::BepaalRootKnoop(stations.first());
+            m_run.RootPad = BackUpStart::RootPad(m_run.RootKnoop);
+        }
+    }
+    if (ok && m_run.ViaFTP)
+        ok = ftpStartControles();
+    if (ok)
+        ok = ControleerBestaandeBackUp();
+    if (ok)
+        maakStoreMap(ok);
+    BackUpStart->setEnabled(true);
+
+    if (ok) {
+        startWerker();
+    } else {
+        if (m_run.FTPVerbonden && m_ftpStart)
+            m_ftpStart->Verbreek();
+        m_run.FTPVerbonden = false;
+        if (AutomatischeRun)
+            weigerOnbeheerd();
+    }
+    BackUpTab->setEnabled(true);
+}
+
+// The server steps of a run to "Bij KVQ Halvik B.V.": connecting and the customer folder. The
+// remote backup supplies them through ZetFTPStartStappen.
+bool TMain::ftpStartControles()
+{
+    QString melding = QStringLiteral("de back-up op de FTP server is in deze uitvoering niet beschikbaar");
+    bool verbonden = false;
+    bool klantMap = false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (m_ftpStart)
+        klantMap = m_ftpStart->OpenKlantMap(verbonden, melding);
+    QApplication::restoreOverrideCursor();
+    m_run.FTPVerbonden = verbonden;
+    bool ok = true;
+    if (verbonden) {
+        if (!klantMap)
+            weiger(BackUpStart::kGeenKlantMap, ok);
+    } else if (AutomatischeRun) {
+        m_run.LogEntries << BackUpStart::kGeenVerbinding << melding + QStringLiteral(".");
+        ok = false;
+    } else {
+        weiger(BackUpStart::kGeenVerbinding + QLatin1Char(' ') + melding + QStringLiteral("."), ok);
+    }
+    return ok;
+}
+
+bool TMain::ControleerBestaandeBackUp()
+{
+    bool bestaat = false;
+    bool gelezen = false;
+    QStringList regels;
+    if (m_run.ViaFTP) {
+        if (!m_ftpStart || !m_ftpStart->LeesServerIndex(bestaat, gelezen, regels)) {
+            bool ok = true;
+            weiger(BackUpStart::kStatusFTPOnbekend, ok);
+            return false;
+        }
+    } else {
+        const QString archief = m_run.NaarPad + kBackUpInfoBestand;
+        bestaat = Platform::BestandBestaat(archief);
+        QString reden;
+        gelezen = bestaat && LeesIndexRegels(archief, regels, reden);
+    }
+    if (!bestaat)
+        return true;
+
+    const BackUpStart::Bestaande test = BackUpStart::ToetsBestaandeBackUp(
+        gelezen, regels, m_run.MeerdereSchijven, m_run.RootPad, m_backUpPagina->Opties());
+    if (test == BackUpStart::Bestaande::Geen)
+        return true;
+    m_run.BackUpWeg = true;
+    if (!AutomatischeRun)
+        return ToonBevestiging(BackUpStart::Vraag(test)) == kAntwoordJa;
+    if (BackUpStart::OnbeheerdDoorgaan(test))
+        return true;
+    m_run.LogEntries << BackUpStart::OnbeheerdeRegel(test);
+    return false;
+}
+
+bool TMain::maakStoreMap(bool& ok)
+{
+    bool bestond = true;
+    bool gemaakt = true;
+    if (m_run.ViaFTP) {
+        bool nieuw = false;
+        gemaakt = m_ftpStart && m_ftpStart->MaakStoreMap(nieuw);
+        bestond = !nieuw;
+    } else {
+        const QString map = m_run.NaarPad + kStoreMap;
+        bestond = Platform::MapBestaat(map);
+        if (!bestond)
+            gemaakt = Platform::MaakMap(map);
+    }
+    if (!bestond) {
+        m_run.CheckBestaat = false;
+        m_run.CheckDirFiles = false;
+    }
+    if (!gemaakt)
+        weiger(BackUpStart::kGeenStoreMap, ok);
+    return ok;
+}
+
+void TMain::beginBezigPanel(const QString& kop, const QDateTime& start, bool compressieOnbekend)
+{
+    BezigKop->setText(kop);
+    for (QLabel* l : {BTotGrt, BAlGedaan, BBackGrt, BEind, BVoortgang})
+        l->setText(kOnbekend);
+    BNietGedaan->setText(kOnbekend);
+    BStart->setText(BackUpRapport::PanelTijd(start));
+    BFNietGedaan->clear();
+    LEind->setText(QStringLiteral("Klaar op (geschat)"));
+    m_voortgang = 0;
+    BVoortgangBalk->setValue(0);
+    BVoortgangBalk->setFormat(BackUpRapport::VoortgangTekst(0));
+    if (compressieOnbekend)
+        BCompressie->setText(Comprimeren->isChecked() ? kOnbekend : QStringLiteral("n.v.t."));
+    BLog->clear();
+}
+
+void TMain::startWerker()
+{
+    m_run.StartTijd = QDateTime::currentDateTime();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_zandloper = true;
+    m_getoondeDeelStand = 0;
+    ToonBezigPanel(true);
+    beginBezigPanel(QStringLiteral("Back-up wordt gemaakt"), m_run.StartTijd, true);
+    QCoreApplication::processEvents();
+
+    m_werker =
+        new TBackUpThread(m_run, this, m_ftpStart && m_run.ViaFTP ? m_ftpStart->WerkerStappen() : nullptr);
+    connect(m_werker, &QThread::finished, this, &TMain::BackUpKlaar, Qt::QueuedConnection);
+    m_werker->start();
+}
+
+void TMain::weigerOnbeheerd()
+{
+    // A window that stays open is used by hand next: its runs must ask again.
+    AutomatischeRun = false;
+    RunKlaar(1);
+    OptiePanel->hide();
+    BBezigPanel->show();
+    beginBezigPanel(QStringLiteral("Back-up kan niet worden gemaakt"), QDateTime::currentDateTime(), false);
+    const QStringList log = BackUpRapport::GeweigerdLog(m_run.LogEntries);
+    BLog->setPlainText(log.join(QLatin1Char('\n')));
+    const QStringList rapport = BackUpRapport::Kop(panelTeksten()) + log;
+    bool gemaild = false;
+    if (m_modules.KVQProgs.LeesBool(kSectieBackUp, QStringLiteral("EMailZend"), false))
+        gemaild = m_modules.VerzendLogMail(rapport);
+    if (ZonderScherm)
+        schrijfRapport(rapport);
+    m_run.LogEntries.clear();
+    m_eindStatus = 1;
+    if (gemaild)
+        close();
+}
+
+BackUpRapport::TPanelTeksten TMain::panelTeksten() const
+{
+    BackUpRapport::TPanelTeksten p;
+    p.set = BackUpSet->text().isEmpty() ? QStringLiteral("< Geen >") : BackUpSet->text();
+    p.start = BStart->text();
+    p.eind = BEind->text();
+    p.totaal = BTotGrt->text();
+    p.gedaan = BAlGedaan->text();
+    p.nietGedaan = BNietGedaan->text();
+    p.fNietGedaan = BFNietGedaan->text();
+    p.backUpGrootte = BBackGrt->text();
+    p.compressie = BCompressie->text();
+    return p;
+}
+
+// Cron mails what a run without a display writes.
+void TMain::schrijfRapport(const QStringList& regels) const
+{
+    std::fputs((regels.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+std::function<void(const QString&)>& TMain::GeluidSpeler()
+{
+    static std::function<void(const QString&)> speler = [](const QString& naam) { SpeelGeluid(naam); };
+    return speler;
+}
+
+void TMain::BackUpKlaar()
+{
+    if (m_werker) {
+        m_werker->wait();
+        delete m_werker;
+        m_werker = nullptr;
+    }
+    if (m_run.FTPVerbonden && m_ftpStart)
+        m_ftpStart->Verbreek();
+    m_run.FTPVerbonden = false;
+    RunKlaar(1);
+    BVoortgang->setText(QStringLiteral("Klaar!"));
+    BezigKop->setText(QStringLiteral("Back-up is gemaakt"));
+    LEind->setText(QStringLiteral("Voltooid op"));
+    BEind->setText(BackUpRapport::PanelTijd(QDateTime::currentDateTime()));
+    if (m_zandloper) {
+        QApplication::restoreOverrideCursor();
+        m_zandloper = false;
+    }
+
+    const int niveau = m_run.FoutNiveau;
+    const QStringList rapport = BackUpRapport::Rapport(panelTeksten(), niveau, m_run.LogEntries);
+    bool gemaild = false;
+    if (AutomatischeRun) {
+        bool zend = m_modules.KVQProgs.LeesBool(kSectieBackUp, QStringLiteral("EMailZend"), false);
+        if (zend && niveau == 0)
+            zend = !m_modules.KVQProgs.LeesBool(kSectieBackUp, QStringLiteral("EMailFout"), false);
+        if (zend)
+            gemaild = m_modules.VerzendLogMail(rapport);
+    }
+    m_run.LogEntries.clear();
+    m_eindStatus = niveau;
+
+    if (ZonderScherm) {
+        // Nobody can look at the window: the report goes to standard output and the process ends.
+        schrijfRapport(rapport);
+        close();
+        QTimer::singleShot(0, qApp, [niveau] { QCoreApplication::exit(niveau); });
+        return;
+    }
+    if (!AutomatischeRun) {
+        GeluidSpeler()(BackUpRapport::GeluidNaam(niveau));
+        return;
+    }
+    if (gemaild || niveau == 0) {
+        close();
+        return;
+    }
+    // The window stays open with the report; a backup by hand from here must ask its questions.
+    AutomatischeRun = false;
+}
+
+void TMain::opVensterDraad(const std::function<void()>& stap)
+{
+    if (QThread::currentThread() == thread())
+        stap();
+    else
+        QMetaObject::invokeMethod(this, stap, Qt::BlockingQueuedConnection);
+}
+
+void TMain::ToonBezig(const TBackUpThread& werker)
+{
+    opVensterDraad([&] { BVoortgang->setText(werker.Bezig()); });
+}
+
+void TMain::ToonTotaal(const TBackUpThread& werker)
+{
+    opVensterDraad([&] {
+        const int deel = werker.DeelStand();
+        BTotGrt->setText(BackUpRapport::GrootteTekst(werker.TotGrootte(), deel));
+        if (m_getoondeDeelStand != 2) {
+            BAlGedaan->setText(BackUpRapport::GrootteTekst(0, deel));
+            BNietGedaan->setText(BackUpRapport::GrootteTekst(0, deel));
+        }
+        m_getoondeDeelStand = deel;
+    });
+}
+
+void TMain::toonVoortgang(const TBackUpThread& werker, bool gecomprimeerd)
+{
+    const int deel = werker.DeelStand();
+    BAlGedaan->setText(BackUpRapport::GrootteTekst(werker.AlGedaan(), deel));
+    if (gecomprimeerd) {
+        BBackGrt->setText(BackUpRapport::GrootteTekst(werker.ComprGrootte(), deel));
+        BCompressie->setText(BackUpRapport::CompressieTekst(werker.ComprGrootte(), werker.AlGedaan()));
+    } else {
+        BBackGrt->setText(BAlGedaan->text());
+    }
+    m_voortgang =
+        BackUpRapport::Voortgang(werker.AlGedaan(), werker.NietGedaan(), werker.TotGrootte(), gecomprimeerd);
+    BVoortgangBalk->setValue(qBound(0, static_cast<int>(m_voortgang), 100));
+    BVoortgangBalk->setFormat(BackUpRapport::VoortgangTekst(m_voortgang));
+    const QDateTime eind =
+        BackUpRapport::GeschatEinde(m_run.StartTijd, QDateTime::currentDateTime(), m_voortgang);
+    if (eind.isValid())
+        BEind->setText(BackUpRapport::PanelTijd(eind));
+}
+
+void TMain::ToonVoortgangCompressie(const TBackUpThread& werker)
+{
+    opVensterDraad([&] { toonVoortgang(werker, true); });
+}
+
+void TMain::ToonVoortgangKopie(const TBackUpThread& werker)
+{
+    opVensterDraad([&] { toonVoortgang(werker, false); });
+}
+
+void TMain::ToonNietGedaan(const TBackUpThread& werker)
+{
+    opVensterDraad([&] {
+        BNietGedaan->setText(BackUpRapport::GrootteTekst(werker.NietGedaan(),
+                                                         BackUpRapport::EigenDeelStand(werker.NietGedaan())));
+        if (werker.FNietGedaan() > 0)
+            BFNietGedaan->setText(BackUpRapport::BestandenTekst(werker.FNietGedaan()));
+    });
+}
+
+void TMain::ToonLog(const TBackUpThread& werker)
+{
+    opVensterDraad([&] { BLog->setPlainText(werker.Data().LogEntries.join(QLatin1Char('\n'))); });
 }
 
 void TMain::ZetFTPKeuze()

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "backup/BackUpRapport.h"
+#include "backup/TBackUpWaarnemer.h"
+#include "backup/TBackupThreadData.h"
+
 #include <QWidget>
+
+#include <functional>
 
 class QCheckBox;
 class QFrame;
@@ -13,6 +19,8 @@ class QSlider;
 class QTabWidget;
 class QTreeView;
 class TBackUpPagina;
+class TBackUpThread;
+class TFTPStartStappen;
 class TKiesDirectory;
 class TModules;
 class TRadioGroep;
@@ -20,7 +28,7 @@ class TToonBericht;
 
 // The program's main window: three option pages, the two busy panels that replace them while a
 // run is busy, and the navy status bar with "Einde" and "Menu".
-class TMain : public QWidget
+class TMain : public QWidget, public TBackUpWaarnemer
 {
 public:
     TMain(TModules& modules, const QString& teOpenenSet, QWidget* ouder = nullptr);
@@ -61,8 +69,31 @@ public:
     bool OpenSetVoorAutomatischeRun();
     // "Maak back-up": the automatic save of the chosen set, then StartBackUp.
     void BackUpStartClick();
-    // The start checks and the run itself; they come with the backup start.
+    // The start checks; when they pass, the busy panel and the worker. Unattended, a refusal
+    // becomes the failure panel (and the report mail) instead of a message.
     void StartBackUp();
+    // The reconciliation with a store already at the destination; false: no run.
+    bool ControleerBestaandeBackUp();
+    // End of the worker, on the window thread: final figures, mail, sound, end of the program.
+    void BackUpKlaar();
+
+    // The run data of the current (or last) backup run.
+    const TBackupThreadData& RunData() const { return m_run; }
+    TBackUpThread* Werker() const { return m_werker; }
+    // The server side of a run to the FTP store; without it such a run is refused.
+    void ZetFTPStartStappen(TFTPStartStappen* stappen) { m_ftpStart = stappen; }
+    // Plays the sound of an outcome; a test records the name instead.
+    static std::function<void(const QString&)>& GeluidSpeler();
+    // Exit status of a run without a display: 0 only when the run had no problems.
+    int EindStatus() const { return m_eindStatus; }
+
+    // The worker's notifications, delivered on the window thread while the worker waits.
+    void ToonBezig(const TBackUpThread& werker) override;
+    void ToonTotaal(const TBackUpThread& werker) override;
+    void ToonVoortgangCompressie(const TBackUpThread& werker) override;
+    void ToonVoortgangKopie(const TBackUpThread& werker) override;
+    void ToonNietGedaan(const TBackUpThread& werker) override;
+    void ToonLog(const TBackUpThread& werker) override;
 
     // The selection tree, the set commands and the option rules of the backup page.
     TBackUpPagina* BackUpPagina() const { return m_backUpPagina; }
@@ -158,10 +189,28 @@ private:
     void bouwRestoreBezigPanel();
     void MaakHoofdvenster();
     bool bereidTijdelijkeMapVoor();
+    void weiger(const QString& tekst, bool& ok);
+    bool ftpStartControles();
+    bool maakStoreMap(bool& ok);
+    void beginBezigPanel(const QString& kop, const QDateTime& start, bool compressieOnbekend);
+    void startWerker();
+    void weigerOnbeheerd();
+    BackUpRapport::TPanelTeksten panelTeksten() const;
+    void toonVoortgang(const TBackUpThread& werker, bool gecomprimeerd);
+    void opVensterDraad(const std::function<void()>& stap);
+    void schrijfRapport(const QStringList& regels) const;
 
     TModules& m_modules;
     TToonBericht* m_toonBericht = nullptr;
     TKiesDirectory* m_kiesDirectory = nullptr;
     TBackUpPagina* m_backUpPagina = nullptr;
     bool m_tijdelijkKlaar = false;
+
+    TBackupThreadData m_run;
+    TBackUpThread* m_werker = nullptr;
+    TFTPStartStappen* m_ftpStart = nullptr;
+    int m_getoondeDeelStand = 0;
+    double m_voortgang = 0;
+    bool m_zandloper = false;
+    int m_eindStatus = 0;
 };

@@ -29,7 +29,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KVQBackUp"));
     QApplication::setApplicationDisplayName(QStringLiteral("KVQ Back-up"));
-    QApplication::setQuitOnLastWindowClosed(true);
+    // Without a display every end of the process is an explicit exit with its status.
+    QApplication::setQuitOnLastWindowClosed(scherm);
 
     TEenInstantie instantie(TEenInstantie::StandaardNaam());
     if (instantie.DraagOver(parameters))
