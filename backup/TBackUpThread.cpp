@@ -96,8 +96,8 @@ void TBackUpThread::Uitvoeren()
     if (m_data.FoutNiveau == 0 && m_data.RootKnoop) {
         if (!m_data.ViaFTP)
             m_data.NaarPad += kStoreMap + kBackslash;
-        if (opties.comprimeren)
-            bereidZipVoor();
+        // Every run sets all options, so nothing of an earlier run's level or password is used.
+        bereidZipVoor();
         if (m_data.MeerdereSchijven) {
             backUpStations();
         } else {
@@ -146,21 +146,26 @@ void TBackUpThread::schrijfBackUpInfo()
     TIndexGegevens gegevens;
     gegevens.StartTijd = m_data.StartTijd;
     gegevens.TotGrootte = m_totGrootte;
-    gegevens.Gecomprimeerd = m_data.Opties.comprimeren;
+    // The server store always holds archives, whatever the check box says.
+    gegevens.Gecomprimeerd = m_data.Opties.comprimeren || m_data.ViaFTP;
     gegevens.Beveilig = m_data.Opties.beveilig;
     gegevens.Wachtwoord = m_data.Opties.wachtwoord;
     gegevens.MeerdereSchijven = m_data.MeerdereSchijven;
     gegevens.RootPad = m_data.RootPad;
 
     const QString archief = (m_data.ViaFTP ? TempPad : m_data.NaarPad) + kBackUpInfoBestand;
+    // A staged index left by an earlier run would keep its other entries in the new archive.
+    if (m_data.ViaFTP && Platform::BestandBestaat(archief))
+        Platform::VerwijderBestand(archief);
     QString reden;
-    if (!SchrijfBackUpInfo(archief, gegevens, reden)) {
-        VoegLogToe(AfbreekRegelsBackUpInfo());
-        VerhoogNiveau(20);
-        ToonLog();
+    bool gelukt = SchrijfBackUpInfo(archief, gegevens, reden);
+    if (gelukt && m_data.ViaFTP) {
+        gelukt = m_ftp && m_ftp->PlaatsBackUpInfo(*this, archief);
+    } else if (m_data.ViaFTP) {
+        // Never uploaded: the upload would first delete the valid index on the server.
+        Platform::VerwijderBestand(archief);
     }
-    // The upload is tried also after a failed archive step: it removes the staged copy.
-    if (m_data.ViaFTP && !(m_ftp && m_ftp->PlaatsBackUpInfo(*this, archief))) {
+    if (!gelukt) {
         VoegLogToe(AfbreekRegelsBackUpInfo());
         VerhoogNiveau(20);
         ToonLog();
@@ -170,22 +175,28 @@ void TBackUpThread::schrijfBackUpInfo()
 void TBackUpThread::bereidZipVoor()
 {
     m_zip.WisFout();
-    m_zip.ZetNiveau(qBound(0, m_data.Opties.niveau, 9));
+    // A server run compresses also with the check box off; then at the highest level.
+    m_zip.ZetNiveau(m_data.Opties.comprimeren ? qBound(0, m_data.Opties.niveau, 9) : 9);
     m_zip.ZetWachtwoord(m_data.Opties.beveilig ? m_data.Opties.wachtwoord : QString());
 }
 
 void TBackUpThread::backUpStations()
 {
-    if (m_data.ViaFTP) {
-        m_ftp->OpenStoreMap(*this, m_ftpMapNamen);
+    const bool binnen = m_data.ViaFTP && m_ftp->OpenStoreMap(*this, m_ftpMapNamen);
+    if (binnen)
         ++StructDiepte;
-    }
     for (int i = 0; i < m_data.RootKnoop->AantalKinderen(); ++i) {
         const TCheckKnoop* station = m_data.RootKnoop->Kind(i);
         if (station->Staat() == CheckStaat::Uit)
             continue;
         const QString x = StationLetter(station);
         const bool heel = station->Staat() == CheckStaat::Aan;
+        // After an abort on the server the rest of the selection counts as not done, as it does
+        // inside the remote walk.
+        if (m_data.ViaFTP && m_diskVol) {
+            TelNietGedaan(station, x + QStringLiteral(":\\"), true, heel);
+            continue;
+        }
         bool ok;
         if (m_data.ViaFTP) {
             DirStructuur << QStringLiteral("%1|D|%2|0").arg(StructDiepte, 4, 10, QLatin1Char('0')).arg(x);
@@ -206,10 +217,10 @@ void TBackUpThread::backUpStations()
                             ": (met alle daar geselecteerde bestanden) kon geen back-up worden gemaakt.")});
             ToonLog();
         }
-        if (m_diskVol)
+        if (m_diskVol && !m_data.ViaFTP)
             break;
     }
-    if (m_data.ViaFTP)
+    if (binnen)
         m_ftp->VerlaatStoreMap(*this);
 }
 
@@ -310,7 +321,7 @@ bool TBackUpThread::mapStap(const QString& map)
     return Platform::MaakMap(map);
 }
 
-void TBackUpThread::meldMapMislukt(const QString& map, bool eenRegel)
+void TBackUpThread::MeldMapMislukt(const QString& map, bool eenRegel)
 {
     VerhoogNiveau(10);
     if (eenRegel)
@@ -334,7 +345,7 @@ void TBackUpThread::backUpMap(const TCheckKnoop* knoop, const QString& bron, boo
         Platform::LeesMap(bron, items);
         for (const MapItem& item : std::as_const(items)) {
             if (item.ongeldigeNaam) {
-                meldOngeldigeNaam(bron, item);
+                MeldOngeldigeNaam(bron, item);
             } else if (item.isMap()) {
                 const QString doel = store + item.naam;
                 if (mapStap(doel)) {
@@ -342,7 +353,7 @@ void TBackUpThread::backUpMap(const TCheckKnoop* knoop, const QString& bron, boo
                     Platform::ZetAttributen(doel, item.attributen);
                 } else {
                     TelNietGedaan(knoop, bron + item.naam + kBackslash, gecomprimeerd, true);
-                    meldMapMislukt(bron + item.naam, !gecomprimeerd);
+                    MeldMapMislukt(bron + item.naam, !gecomprimeerd);
                 }
             } else {
                 bewaar(bron, store, item, gecomprimeerd);
@@ -373,7 +384,7 @@ void TBackUpThread::backUpMap(const TCheckKnoop* knoop, const QString& bron, boo
             } else {
                 // Only what is selected below the folder counts as not done.
                 TelNietGedaan(kind, kindBron + kBackslash, gecomprimeerd, aan);
-                meldMapMislukt(kindBron, false);
+                MeldMapMislukt(kindBron, false);
             }
         } else if (aan) {
             namen += tekst + kBackslash;
@@ -397,10 +408,10 @@ void TBackUpThread::backUpMap(const TCheckKnoop* knoop, const QString& bron, boo
 }
 
 // A name holding a backslash cannot be carried by the store's paths: reported, never dropped.
-void TBackUpThread::meldOngeldigeNaam(const QString& bron, const MapItem& item)
+void TBackUpThread::MeldOngeldigeNaam(const QString& bron, const MapItem& item)
 {
     if (item.isMap()) {
-        meldMapMislukt(bron + item.naam, false);
+        MeldMapMislukt(bron + item.naam, false);
         return;
     }
     VerhoogNiveau(5);

@@ -47,6 +47,10 @@ public:
     void VoegLogToe(const QStringList& regels);
     void TelGedaan(qint64 grootte, qint64 opgeslagen);
     void TelNietGedaanBestand(qint64 grootte);
+    // The run's ZIP component, prepared at the start of the storing phase.
+    TZipComponent& Zip() { return m_zip; }
+    void MeldMapMislukt(const QString& map, bool eenRegel);
+    void MeldOngeldigeNaam(const QString& bron, const Platform::MapItem& item);
 
     void BepaalGrootte(const TCheckKnoop* knoop, const QString& pad, bool heel);
     void TelNietGedaan(const TCheckKnoop* knoop, const QString& pad, bool gecomprimeerd, bool heel);
@@ -80,8 +84,6 @@ private:
     bool mapStap(const QString& map);
     void bewaar(const QString& bron, const QString& store, const Platform::MapItem& item, bool gecomprimeerd);
     bool schrijfGecomprimeerd(const QString& s, const QString& p, int& foutCode, QString& foutMelding);
-    void meldMapMislukt(const QString& map, bool eenRegel);
-    void meldOngeldigeNaam(const QString& bron, const Platform::MapItem& item);
     void verwijderUitStore(const QString& store, const QString& naam);
     void voortgang(bool gecomprimeerd);
 

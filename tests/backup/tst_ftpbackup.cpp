@@ -1,0 +1,770 @@
+#include "PythonServer.h"
+#include "TestOmgeving.h"
+#include "backup/FTPBackUpStart.h"
+#include "backup/TBackUpThread.h"
+#include "backup/TBackUpWaarnemer.h"
+#include "backup/TFTPBackUp.h"
+#include "common/KVQVars.h"
+#include "platform/Bestanden.h"
+#include "remote/FTPAdres.h"
+#include "remote/TFTPModule.h"
+#include "sets/TCheckBoom.h"
+#include "store/BackUpIndex.h"
+#include "store/StructuurBestand.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QtTest>
+
+#include <functional>
+
+using FTPBackUpStart::Aansluiting;
+using FTPBackUpStart::ServerIndex;
+
+namespace {
+
+const QString kLogin = QStringLiteral("klant 1");
+const QString kPas = QStringLiteral("ge heim");
+const QString kWachtwoord = QStringLiteral("Geheim 12");
+const QDateTime kT0(QDate(2024, 3, 1), QTime(12, 0, 0));
+const QDateTime kOud(QDate(2001, 1, 1), QTime(0, 0, 0));
+const QString kSelectie =
+    QStringLiteral("  (met alle daar geselecteerde bestanden) kon geen back-up worden gemaakt.");
+
+class Recorder : public TBackUpWaarnemer
+{
+public:
+    void ToonBezig(const TBackUpThread& w) override
+    {
+        if (bijBezig)
+            bijBezig(w.Bezig());
+    }
+    void ToonLog(const TBackUpThread& w) override { logs = w.Data().LogEntries; }
+    std::function<void(const QString&)> bijBezig;
+    QStringList logs;
+};
+
+struct Uitslag
+{
+    int niveau = 0;
+    QStringList log;
+    qint64 alGedaan = 0, comprGrootte = 0, fNietGedaan = 0;
+    QStringList mapNaAfloop; // the server folder the connection ended in
+};
+
+void Schrijf(const QString& pad, const QByteArray& inhoud, const QDateTime& tijd = kT0)
+{
+    QDir().mkpath(QFileInfo(pad).absolutePath());
+    QFile f(pad);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(inhoud);
+    f.close();
+    QVERIFY(Platform::ZetBestandTijd(pad, tijd));
+}
+
+QByteArray Lees(const QString& pad)
+{
+    QFile f(pad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ontbreekt>");
+}
+
+QStringList Bestanden(const QString& map)
+{
+    QStringList lijst;
+    QDirIterator it(map, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        lijst << QDir(map).relativeFilePath(it.next());
+    lijst.sort();
+    return lijst;
+}
+
+QByteArray Draai(const QString& programma, const QStringList& args, int* code = nullptr)
+{
+    QProcess p;
+    p.start(programma, args);
+    p.waitForFinished(120000);
+    if (code)
+        *code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return p.readAllStandardOutput();
+}
+
+QString Python()
+{
+    return qEnvironmentVariable("KVQ_PYTHON", QStringLiteral("/usr/bin/python3"));
+}
+
+// The entry "Data" of an index file as Python's zipfile reads it, split at CR LF (every line must
+// end with it).
+QStringList IndexTekst(const QString& archief)
+{
+    int code = 0;
+    const QByteArray uit =
+        Draai(Python(),
+              {QStringLiteral("-c"),
+               QStringLiteral("import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile("
+                              "sys.argv[1]).read('Data', pwd=sys.argv[2].encode()))"),
+               archief, IndexArchiefWachtwoord()},
+              &code);
+    if (code != 0 || !uit.endsWith("\r\n"))
+        return {QStringLiteral("<onleesbaar>")};
+    return QString::fromUtf8(uit.chopped(2)).split(QStringLiteral("\r\n"));
+}
+
+// For each stored archive: its one entry's name, whether it is encrypted, its method, and whether
+// its data (read with the password) equals the source file.
+QStringList Archieven(const QStringList& paren, const QString& wachtwoord)
+{
+    int code = 0;
+    const QByteArray uit = Draai(
+        Python(),
+        QStringList{QStringLiteral("-c"),
+                    QStringLiteral("import sys, zipfile\n"
+                                   "pwd = sys.argv[1].encode() or None\n"
+                                   "for archief, bron in zip(sys.argv[2::2], sys.argv[3::2]):\n"
+                                   "    z = zipfile.ZipFile(archief); i = z.infolist()\n"
+                                   "    gelijk = z.read(i[0], pwd=pwd) == open(bron, 'rb').read()\n"
+                                   "    print('%s|%d|%d|%d|%s' % (i[0].filename, len(i), i[0].flag_bits & 1, "
+                                   "i[0].compress_type, gelijk))\n"),
+                    wachtwoord} +
+            paren,
+        &code);
+    if (code != 0)
+        return {QStringLiteral("<zipfile faalt>")};
+    return QString::fromUtf8(uit).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+class Boom
+{
+public:
+    Boom() { m_wortel = m_boom.Voeg(nullptr, TCheckKnoop::Wortel, QStringLiteral("Deze computer")); }
+    TCheckKnoop* wortel() const { return m_wortel; }
+    TCheckKnoop* station(QChar letter)
+    {
+        return m_boom.Voeg(m_wortel, TCheckKnoop::Station, QStringLiteral("Station (%1:)").arg(letter));
+    }
+    TCheckKnoop* map(TCheckKnoop* ouder, const QString& naam)
+    {
+        return m_boom.Voeg(ouder, TCheckKnoop::Map, naam);
+    }
+    TCheckKnoop* bestand(TCheckKnoop* ouder, const QString& naam)
+    {
+        return m_boom.Voeg(ouder, TCheckKnoop::Bestand, naam);
+    }
+    TCheckKnoop* dicht(TCheckKnoop* ouder, const QString& naam)
+    {
+        TCheckKnoop* k = map(ouder, naam);
+        m_boom.Voeg(k, TCheckKnoop::Plaatshouder, QString());
+        return k;
+    }
+    void zet(TCheckKnoop* knoop, CheckStaat staat) { QVERIFY(m_boom.ZetStaat(knoop, staat)); }
+
+private:
+    TCheckBoom m_boom;
+    TCheckKnoop* m_wortel;
+};
+
+} // namespace
+
+class TstFTPBackup : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestOmgeving> m_omg;
+    std::unique_ptr<PythonServer> m_server;
+    std::unique_ptr<Boom> m_boom;
+    QString m_d, m_f, m_home, m_klant, m_store;
+    const TCheckKnoop* m_root = nullptr;
+
+    bool startServer(const QStringList& extra = {})
+    {
+        m_server = std::make_unique<PythonServer>();
+        if (!StartFtpServer(*m_server, m_home, kLogin, kPas, extra))
+            return false;
+        TInstellingen().SchrijfTekst(kSectieAlgemeen, kSleutelFTPAdres,
+                                     QStringLiteral("127.0.0.1:%1").arg(m_server->poort()));
+        return true;
+    }
+
+    // D:\Data with two levels of folders, an empty folder, a hidden file and a stored-only type.
+    void maakBron()
+    {
+        Schrijf(m_d + QStringLiteral("/Data/Brieven/Oud/x.txt"), QByteArray(3000, 'x'));
+        Schrijf(m_d + QStringLiteral("/Data/Brieven/memo.txt"), "memo");
+        Schrijf(m_d + QStringLiteral("/Data/a.txt"), QByteArray(5000, 'a'));
+        Schrijf(m_d + QStringLiteral("/Data/B.txt"), "bee");
+        Schrijf(m_d + QStringLiteral("/Data/c.png"), QByteArray(400, 'c'));
+        Schrijf(m_d + QStringLiteral("/Data/.verborgen"), "stil");
+        QDir().mkpath(m_d + QStringLiteral("/Data/Leeg"));
+        Schrijf(m_f + QStringLiteral("/Werk/w1.txt"), "werk een");
+        Schrijf(m_f + QStringLiteral("/Werk/w2.txt"), "niet gekozen");
+    }
+
+    // The whole of D:\Data as the root.
+    void kiesData()
+    {
+        m_boom = std::make_unique<Boom>();
+        TCheckKnoop* data = m_boom->dicht(m_boom->station(QLatin1Char('D')), QStringLiteral("Data"));
+        m_boom->zet(data, CheckStaat::Aan);
+        m_root = data;
+    }
+
+    TSetOpties opties(bool snel = true, bool rest = true)
+    {
+        TSetOpties o;
+        o.locatie = 1;
+        o.comprimeren = true;
+        o.niveau = 6;
+        o.snelleModus = snel;
+        o.snelleModusSoort = 1;
+        o.verwijderRest = rest;
+        return o;
+    }
+
+    // One run as the start checks hand it over: connected in the customer folder, the store
+    // folder made when missing (then nothing is compared).
+    Uitslag draai(const TSetOpties& o, bool meerdere = false,
+                  const QString& rootPad = QStringLiteral("D:\\Data\\"),
+                  std::function<void(const QString&)> bijBezig = {})
+    {
+        Uitslag u;
+        TFTPModule ftp;
+        ftp.ZetAntwoordTijd(20);
+        const Aansluiting aansluiting = FTPBackUpStart::OpenKlantMap(ftp);
+        if (aansluiting != Aansluiting::Verbonden) {
+            u.niveau = -1;
+            return u;
+        }
+        TBackupThreadData data;
+        data.ViaFTP = true;
+        data.FTPVerbonden = true;
+        data.MeerdereSchijven = meerdere;
+        data.RootKnoop = meerdere ? m_boom->wortel() : m_root;
+        data.RootPad = meerdere ? QString() : rootPad;
+        data.StartTijd = QDateTime(QDate(2012, 4, 10), QTime(14, 5));
+        data.Opties = o;
+        data.CheckBestaat = true;
+        data.CheckDirFiles = o.verwijderRest;
+        bool nieuw = false;
+        if (!FTPBackUpStart::MaakStoreMap(ftp, nieuw)) {
+            u.niveau = -2;
+            return u;
+        }
+        if (nieuw)
+            data.CheckBestaat = data.CheckDirFiles = false;
+        TFTPBackUp stappen(ftp);
+        Recorder rec;
+        rec.bijBezig = std::move(bijBezig);
+        TBackUpThread werker(data, &rec, &stappen);
+        werker.Uitvoeren();
+        u.niveau = data.FoutNiveau;
+        u.log = data.LogEntries;
+        u.alGedaan = werker.AlGedaan();
+        u.comprGrootte = werker.ComprGrootte();
+        u.fNietGedaan = werker.FNietGedaan();
+        u.mapNaAfloop = ftp.FTPClient.HuidigeMap();
+        if (rec.logs != data.LogEntries)
+            qWarning("ToonLog liep achter");
+        ftp.VerbreekFTPVerbinding();
+        return u;
+    }
+
+    // The structure lines with each file's size checked against the server's copy and then
+    // replaced by "*", so a table can give the tree.
+    QString structuur(const QString& archief)
+    {
+        QStringList regels = IndexTekst(archief);
+        QStringList pad;
+        for (QString& regel : regels) {
+            const QStringList delen = regel.split(QLatin1Char('|'));
+            if (delen.size() != 4)
+                continue;
+            const int niveau = delen.at(0).toInt();
+            pad = pad.mid(0, niveau - 1);
+            if (delen.at(1) == QLatin1String("D")) {
+                pad << delen.at(2);
+            } else {
+                const QString server =
+                    m_store + QLatin1Char('/') + (pad + QStringList{delen.at(2)}).join(QLatin1Char('/'));
+                if (QFileInfo(server).size() != delen.at(3).toLongLong() || !QFileInfo(server).isFile())
+                    return QStringLiteral("<grootte van %1 klopt niet>").arg(regel);
+                regel = delen.mid(0, 3).join(QLatin1Char('|')) + QStringLiteral("|*");
+            }
+        }
+        return regels.join(QLatin1Char('\n'));
+    }
+
+    // Marks every file on the server as old, so a later upload shows in its time.
+    void verouderServer()
+    {
+        for (const QString& rel : Bestanden(m_store))
+            QVERIFY(Platform::ZetBestandTijd(m_store + QLatin1Char('/') + rel, kOud));
+    }
+    QStringList nieuwOpServer()
+    {
+        QStringList lijst;
+        for (const QString& rel : Bestanden(m_store)) {
+            if (QFileInfo(m_store + QLatin1Char('/') + rel).lastModified() != kOud)
+                lijst << rel;
+        }
+        return lijst;
+    }
+
+    const QStringList kDataStructuur{
+        QStringLiteral("0001|D|Brieven|0"), QStringLiteral("0002|D|Oud|0"),
+        QStringLiteral("0003|F|x.txt|*"),   QStringLiteral("0002|F|memo.txt|*"),
+        QStringLiteral("0001|D|Leeg|0"),    QStringLiteral("0001|F|.verborgen|*"),
+        QStringLiteral("0001|F|a.txt|*"),   QStringLiteral("0001|F|B.txt|*"),
+        QStringLiteral("0001|F|c.png|*"),   QStringLiteral("0000")};
+
+private slots:
+    void init()
+    {
+        m_omg = std::make_unique<TestOmgeving>();
+        m_d = m_omg->koppelStation(QLatin1Char('D'));
+        m_f = m_omg->koppelStation(QLatin1Char('F'));
+        const QString t = m_omg->koppelStation(QLatin1Char('T'));
+        QVERIFY(QDir().mkpath(t + QStringLiteral("/KVQTmp")));
+        TempPad = QStringLiteral("T:\\KVQTmp\\");
+        FTPLoginNaam = kLogin;
+        FTPLoginWachtwoord = kPas;
+        m_home = m_omg->pad() + QStringLiteral("/home");
+        m_klant = m_home + QStringLiteral("/Backup_Klanten/") + kLogin;
+        m_store = m_klant + QStringLiteral("/BackUpData");
+        QVERIFY(QDir().mkpath(m_klant));
+        maakBron();
+        kiesData();
+    }
+    void cleanup()
+    {
+        m_server.reset();
+        m_boom.reset();
+        m_omg.reset();
+        ResetGedeeldeStaat();
+    }
+
+    void nieuweStore_data();
+    void nieuweStore();
+    void tweedeRun();
+    void deelsGeselecteerd();
+    void fouten_data();
+    void fouten();
+    void afbreken_data();
+    void afbreken();
+    void oudeStore_data();
+    void oudeStore();
+    void indexMislukt();
+    void startControles();
+};
+
+void TstFTPBackup::nieuweStore_data()
+{
+    QTest::addColumn<bool>("stations");
+    QTest::addColumn<bool>("comprimeren");
+    QTest::addColumn<QString>("wachtwoord");
+    QTest::newRow("een root") << false << true << QString();
+    QTest::newRow("zonder comprimeren met wachtwoord") << false << false << kWachtwoord;
+    QTest::newRow("stations") << true << true << kWachtwoord;
+}
+
+void TstFTPBackup::nieuweStore()
+{
+    QFETCH(bool, stations);
+    QFETCH(bool, comprimeren);
+    QFETCH(QString, wachtwoord);
+    QVERIFY(startServer());
+    // A staged file of an earlier run must not end up in a new archive.
+    Schrijf(m_omg->pad() + QStringLiteral("/station_T/KVQTmp/a.txt"), "oud en gestaagd");
+
+    QStringList verwacht = kDataStructuur;
+    QStringList opgeslagen{
+        QStringLiteral(".verborgen"),       QStringLiteral("B.txt"), QStringLiteral("Brieven/Oud/x.txt"),
+        QStringLiteral("Brieven/memo.txt"), QStringLiteral("a.txt"), QStringLiteral("c.png")};
+    if (stations) {
+        m_boom = std::make_unique<Boom>();
+        TCheckKnoop* d = m_boom->station(QLatin1Char('D'));
+        m_boom->zet(m_boom->dicht(d, QStringLiteral("Data")), CheckStaat::Aan);
+        m_boom->dicht(d, QStringLiteral("Anders"));
+        TCheckKnoop* werk = m_boom->map(m_boom->station(QLatin1Char('F')), QStringLiteral("Werk"));
+        TCheckKnoop* w1 = m_boom->bestand(werk, QStringLiteral("w1.txt"));
+        m_boom->bestand(werk, QStringLiteral("w2.txt"));
+        m_boom->zet(w1, CheckStaat::Aan);
+        verwacht.removeLast();
+        for (QString& r : verwacht)
+            r = QStringLiteral("%1").arg(r.left(4).toInt() + 2, 4, 10, QLatin1Char('0')) + r.mid(4);
+        verwacht = QStringList{QStringLiteral("0001|D|D|0"), QStringLiteral("0002|D|Data|0")} + verwacht +
+                   QStringList{QStringLiteral("0001|D|F|0"), QStringLiteral("0002|D|Werk|0"),
+                               QStringLiteral("0003|F|w1.txt|*"), QStringLiteral("0000")};
+        for (QString& r : opgeslagen)
+            r.prepend(QStringLiteral("D/Data/"));
+        opgeslagen << QStringLiteral("F/Werk/w1.txt");
+    }
+
+    TSetOpties o = opties();
+    o.comprimeren = comprimeren;
+    o.beveilig = !wachtwoord.isEmpty();
+    o.wachtwoord = wachtwoord;
+    const Uitslag u = draai(o, stations);
+    QCOMPARE(u.log, QStringList());
+    QCOMPARE(u.niveau, 0);
+    QCOMPARE(u.mapNaAfloop, (QStringList{QStringLiteral("Backup_Klanten"), kLogin}));
+    QCOMPARE(Bestanden(m_store), opgeslagen);
+    QVERIFY(QDir(m_store + (stations ? QStringLiteral("/D/Data/Leeg") : QStringLiteral("/Leeg"))).exists());
+    QCOMPARE(Bestanden(m_omg->pad() + QStringLiteral("/station_T/KVQTmp")), QStringList());
+
+    // Structure file: exact lines and order, each file line with the stored size on the server.
+    QCOMPARE(structuur(m_klant + QStringLiteral("/DirStruct.KVQBckDat")),
+             QStringList(verwacht).join(QLatin1Char('\n')));
+
+    // Each stored file is one archive of its source under the bare name; level 9 and the password
+    // also with the check box off.
+    QStringList paren, archieven;
+    qint64 totaal = 0, opServer = 0;
+    for (const QString& rel : std::as_const(opgeslagen)) {
+        const QString bron = rel.startsWith(QLatin1String("F/"))
+                                 ? m_f + rel.mid(1)
+                                 : m_d + (stations ? rel.mid(1) : QStringLiteral("/Data/") + rel);
+        paren << m_store + QLatin1Char('/') + rel << bron;
+        archieven << QFileInfo(bron).fileName() + QStringLiteral("|1|%1|%2|True")
+                                                      .arg(wachtwoord.isEmpty() ? 0 : 1)
+                                                      .arg(rel.endsWith(QLatin1String(".png")) ? 0 : 8);
+        totaal += QFileInfo(bron).size();
+        opServer += QFileInfo(m_store + QLatin1Char('/') + rel).size();
+        QVERIFY2(!(Platform::LeesAttributen(bron) & Platform::faArchive), qPrintable(bron));
+    }
+    QCOMPARE(Archieven(paren, wachtwoord), archieven);
+    int code = 0;
+    QCOMPARE(Draai(QStringLiteral("unzip"),
+                   {QStringLiteral("-P"), wachtwoord, QStringLiteral("-p"), paren.at(0)}, &code),
+             Lees(paren.at(1)));
+    QCOMPARE(code, 0);
+    QCOMPARE(u.alGedaan, totaal);
+    QCOMPARE(u.comprGrootte, opServer);
+
+    const QStringList index = IndexTekst(m_klant + QStringLiteral("/BackUpData.KVQBckDat"));
+    QCOMPARE(index.size(), 5);
+    QCOMPARE(index.at(0), QStringLiteral("dinsdag 10 april 2012 14:05"));
+    QCOMPARE(index.at(1), QString::number(totaal));
+    QCOMPARE(index.at(2), QStringLiteral("J"));
+    QVERIFY(wachtwoord.isEmpty() ? index.at(3) == QLatin1String("N")
+                                 : WachtwoordRegelPast(index.at(3), wachtwoord));
+    QCOMPARE(index.at(4), stations ? kSchijvenRegel : QStringLiteral("D:\\Data\\"));
+
+    // The restore side's reader takes the downloaded structure file as it is.
+    TFTPModule ftp;
+    QCOMPARE(FTPBackUpStart::OpenKlantMap(ftp), Aansluiting::Verbonden);
+    QVERIFY(ftp.FTPGetFile(kStructuurBestand));
+    QStringList regels;
+    QString reden;
+    QVERIFY(LeesStructuurBestand(TempPad + kStructuurBestand, regels, reden));
+    QStringList afgewezen;
+    QCOMPARE(StructuurRegels(LeesStructuur(regels, stations, &afgewezen)), regels);
+    QCOMPARE(afgewezen, QStringList());
+}
+
+// Fast mode with removal: only changed and new files go up again, unchanged ones keep their listed
+// size, a file where a folder now is and the reverse are replaced, and what left the source goes.
+void TstFTPBackup::tweedeRun()
+{
+    QVERIFY(startServer());
+    QCOMPARE(draai(opties()).niveau, 0);
+    verouderServer();
+    const qint64 memoOpServer = QFileInfo(m_store + QStringLiteral("/Brieven/memo.txt")).size();
+
+    Schrijf(m_d + QStringLiteral("/Data/a.txt"), "nieuw a", kT0.addSecs(60));
+    QVERIFY(QFile::remove(m_d + QStringLiteral("/Data/B.txt")));
+    QVERIFY(QDir(m_d + QStringLiteral("/Data/Brieven/Oud")).removeRecursively());
+    Schrijf(m_d + QStringLiteral("/Data/Brieven/Oud"), "nu een bestand");
+    QVERIFY(QFile::remove(m_d + QStringLiteral("/Data/c.png")));
+    Schrijf(m_d + QStringLiteral("/Data/c.png/in.txt"), "nu een map");
+    Schrijf(m_d + QStringLiteral("/Data/n.txt"), "nieuw");
+    // A stray folder on the server is not an original either.
+    Schrijf(m_store + QStringLiteral("/Vreemd/z.txt"), "vreemd", kOud);
+
+    const Uitslag u = draai(opties());
+    QCOMPARE(u.log, QStringList());
+    QCOMPARE(u.niveau, 0);
+    const QStringList nu{QStringLiteral(".verborgen"),       QStringLiteral("Brieven/Oud"),
+                         QStringLiteral("Brieven/memo.txt"), QStringLiteral("a.txt"),
+                         QStringLiteral("c.png/in.txt"),     QStringLiteral("n.txt")};
+    QCOMPARE(Bestanden(m_store), nu);
+    QCOMPARE(nieuwOpServer(), (QStringList{QStringLiteral("Brieven/Oud"), QStringLiteral("a.txt"),
+                                           QStringLiteral("c.png/in.txt"), QStringLiteral("n.txt")}));
+    QVERIFY(!QDir(m_store + QStringLiteral("/Vreemd")).exists());
+    QCOMPARE(structuur(m_klant + QStringLiteral("/DirStruct.KVQBckDat")),
+             QStringList((QStringList{QStringLiteral("0001|D|Brieven|0"), QStringLiteral("0002|F|memo.txt|*"),
+                                      QStringLiteral("0002|F|Oud|*"), QStringLiteral("0001|D|c.png|0"),
+                                      QStringLiteral("0002|F|in.txt|*"), QStringLiteral("0001|D|Leeg|0"),
+                                      QStringLiteral("0001|F|.verborgen|*"), QStringLiteral("0001|F|a.txt|*"),
+                                      QStringLiteral("0001|F|n.txt|*"), QStringLiteral("0000")}))
+                 .join(QLatin1Char('\n')));
+    QCOMPARE(QFileInfo(m_store + QStringLiteral("/Brieven/memo.txt")).size(), memoOpServer);
+}
+
+// A partly selected folder: an unchecked file's copy goes, a checked file that vanished is
+// reported and keeps its copy.
+void TstFTPBackup::deelsGeselecteerd()
+{
+    QVERIFY(startServer());
+    m_boom = std::make_unique<Boom>();
+    TCheckKnoop* data = m_boom->map(m_boom->station(QLatin1Char('D')), QStringLiteral("Data"));
+    m_boom->zet(m_boom->dicht(data, QStringLiteral("Brieven")), CheckStaat::Aan);
+    TCheckKnoop* a = m_boom->bestand(data, QStringLiteral("a.txt"));
+    TCheckKnoop* b = m_boom->bestand(data, QStringLiteral("B.txt"));
+    m_boom->bestand(data, QStringLiteral("c.png"));
+    m_boom->zet(a, CheckStaat::Aan);
+    m_boom->zet(b, CheckStaat::Aan);
+    m_root = data;
+    QCOMPARE(draai(opties()).niveau, 0);
+    QCOMPARE(Bestanden(m_store), (QStringList{QStringLiteral("B.txt"), QStringLiteral("Brieven/Oud/x.txt"),
+                                              QStringLiteral("Brieven/memo.txt"), QStringLiteral("a.txt")}));
+
+    m_boom->zet(b, CheckStaat::Uit);
+    QVERIFY(QFile::remove(m_d + QStringLiteral("/Data/a.txt")));
+    const Uitslag u = draai(opties());
+    QCOMPARE(u.niveau, 3);
+    QCOMPARE(u.fNietGedaan, 1);
+    QCOMPARE(u.log,
+             (QStringList{
+                 QStringLiteral("- Van bestand D:\\Data\\a.txt"),
+                 QStringLiteral("  kon geen back-up worden gemaakt; het bestand is niet meer aanwezig.")}));
+    QCOMPARE(Bestanden(m_store), (QStringList{QStringLiteral("Brieven/Oud/x.txt"),
+                                              QStringLiteral("Brieven/memo.txt"), QStringLiteral("a.txt")}));
+    QCOMPARE(structuur(m_klant + QStringLiteral("/DirStruct.KVQBckDat")),
+             QStringList((QStringList{QStringLiteral("0001|D|Brieven|0"), QStringLiteral("0002|D|Oud|0"),
+                                      QStringLiteral("0003|F|x.txt|*"), QStringLiteral("0002|F|memo.txt|*"),
+                                      QStringLiteral("0000")}))
+                 .join(QLatin1Char('\n')));
+}
+
+void TstFTPBackup::fouten_data()
+{
+    QTest::addColumn<QStringList>("server");
+    QTest::addColumn<int>("niveau");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<int>("nietGedaan");
+    QTest::addColumn<QStringList>("structuur");
+
+    QStringList zonderBrieven = kDataStructuur;
+    zonderBrieven.remove(0, 4);
+    QTest::newRow("map niet te maken")
+        << QStringList{QStringLiteral("--weiger-mkd"), QStringLiteral("Brieven")} << 10
+        << QStringList{QStringLiteral("- Van map D:\\Data\\Brieven"), kSelectie,
+                       QStringLiteral("  De map kon niet worden aangemaakt op de FTP server.")}
+        << 2 << zonderBrieven;
+    QTest::newRow("map niet binnen te gaan")
+        << QStringList{QStringLiteral("--weiger-cwd"), QStringLiteral("Brieven")} << 10
+        << QStringList{QStringLiteral("- Van map D:\\Data\\Brieven\\"), kSelectie,
+                       QStringLiteral("  ChangeDir naar de map op de FTP server is mislukt.")}
+        << 2 << QStringList{QStringLiteral("0001|D|Brieven|0")} + zonderBrieven;
+    QStringList zonderA = kDataStructuur;
+    zonderA.removeAll(QStringLiteral("0001|F|a.txt|*"));
+    QTest::newRow("upload geweigerd")
+        << QStringList{QStringLiteral("--weiger-stor"), QStringLiteral("a.txt")} << 5
+        << QStringList{QStringLiteral("- Van bestand D:\\Data\\a.txt"),
+                       QStringLiteral("  kon geen back-up worden gemaakt; FTP upload mislukt.")}
+        << 1 << zonderA;
+}
+
+void TstFTPBackup::fouten()
+{
+    QFETCH(QStringList, server);
+    QFETCH(int, niveau);
+    QFETCH(QStringList, log);
+    QFETCH(int, nietGedaan);
+    QFETCH(QStringList, structuur);
+    QVERIFY(startServer(server));
+
+    const Uitslag u = draai(opties());
+    QCOMPARE(u.log, log);
+    QCOMPARE(u.niveau, niveau);
+    QCOMPARE(u.fNietGedaan, nietGedaan);
+    QCOMPARE(u.mapNaAfloop, (QStringList{QStringLiteral("Backup_Klanten"), kLogin}));
+    QCOMPARE(this->structuur(m_klant + QStringLiteral("/DirStruct.KVQBckDat")),
+             QStringList(structuur).join(QLatin1Char('\n')));
+    // A file that did not go up keeps its archive attribute for the next fast run.
+    QCOMPARE(bool(Platform::LeesAttributen(m_d + QStringLiteral("/Data/a.txt")) & Platform::faArchive),
+             niveau == 5);
+}
+
+void TstFTPBackup::afbreken_data()
+{
+    QTest::addColumn<bool>("serverWeg");
+    QTest::addColumn<QStringList>("verlaten");
+    QTest::addColumn<int>("nietGedaan");
+    // memo.txt fails to go up; everything after it counts as not done.
+    QTest::newRow("server gestopt") << true
+                                    << QStringList{QStringLiteral("Brieven"), QStringLiteral("BackUpData")}
+                                    << 5;
+    // The parent of Oud disappears while x.txt is stored: nothing below Data gets in any more.
+    QTest::newRow("ouder verdwenen") << false
+                                     << QStringList{QStringLiteral("Oud"), QStringLiteral("Brieven"),
+                                                    QStringLiteral("BackUpData")}
+                                     << 6;
+}
+
+void TstFTPBackup::afbreken()
+{
+    QFETCH(bool, serverWeg);
+    QFETCH(QStringList, verlaten);
+    QFETCH(int, nietGedaan);
+    QVERIFY(startServer());
+
+    const QString bij =
+        serverWeg ? QStringLiteral("Back-up van memo.txt") : QStringLiteral("Back-up van x.txt");
+    const Uitslag u = draai(opties(), false, QStringLiteral("D:\\Data\\"), [&](const QString& bezig) {
+        if (bezig != bij)
+            return;
+        if (serverWeg)
+            m_server->stop();
+        else
+            QVERIFY(QDir().rename(m_store + QStringLiteral("/Brieven"), m_store + QStringLiteral("/Weg")));
+    });
+    QCOMPARE(u.niveau, 20);
+    QCOMPARE(u.fNietGedaan, nietGedaan);
+    QStringList verwacht;
+    verwacht << QStringLiteral("- Van bestand D:\\Data\\") +
+                    (serverWeg ? QStringLiteral("Brieven\\memo.txt") : QStringLiteral("Brieven\\Oud\\x.txt"))
+             << QStringLiteral("  kon geen back-up worden gemaakt; FTP upload mislukt.");
+    for (const QString& map : std::as_const(verlaten))
+        verwacht << QStringLiteral("- Het verlaten va de map ") + map
+                 << QStringLiteral(
+                        "  op de FTP server is mislukt; de back-up kon verder niet meer worden gemaakt.");
+    verwacht << QString() << QStringLiteral("WAARSCHUWING") << QStringLiteral("============")
+             << QStringLiteral("Er is geen volledige back-up gemaakt!")
+             << QStringLiteral(
+                    "Het deel van de back-up dat wel is gemaakt kan niet teruggezet worden door het")
+             << QStringLiteral("ontbreken van het structuurbestand!");
+    QCOMPARE(u.log, verwacht);
+    QVERIFY(!QFile::exists(m_klant + QStringLiteral("/DirStruct.KVQBckDat")));
+}
+
+void TstFTPBackup::oudeStore_data()
+{
+    QTest::addColumn<bool>("indexWeg");
+    QTest::addColumn<bool>("indexBlijft");
+    QTest::newRow("leeg en opnieuw") << false << false;
+    QTest::newRow("geen index") << true << false;
+    QTest::newRow("index niet te verwijderen") << false << true;
+}
+
+// Removal on and fast mode off: the old store goes first; the old index is deleted with at most
+// three attempts, and an index that is not there does not stop the run.
+void TstFTPBackup::oudeStore()
+{
+    QFETCH(bool, indexWeg);
+    QFETCH(bool, indexBlijft);
+    QStringList extra{QStringLiteral("--weiger-dele"), QStringLiteral("KVQ-EINDE")};
+    if (indexBlijft)
+        extra << QStringLiteral("--weiger-dele") << kBackUpInfoBestand;
+    QVERIFY(startServer(extra));
+    QCOMPARE(draai(opties()).niveau, 0);
+    Schrijf(m_store + QStringLiteral("/Vreemd/Dieper/z.txt"), "vreemd");
+    if (indexWeg)
+        QVERIFY(QFile::remove(m_klant + QStringLiteral("/BackUpData.KVQBckDat")));
+    verouderServer();
+
+    const Uitslag u = draai(opties(false, true));
+    TFTPModule ftp;
+    QCOMPARE(FTPBackUpStart::OpenKlantMap(ftp), Aansluiting::Verbonden);
+    QVERIFY(!ftp.FTPDelFile(QStringLiteral("KVQ-EINDE")));
+    const QStringList serverRegels = m_server->leesTot(QStringLiteral("WEIGER DELE KVQ-EINDE"));
+    QCOMPARE(serverRegels.filter(QStringLiteral("WEIGER")).size(),
+             indexBlijft ? TFTPBackUp::kIndexPogingen : 0);
+    QVERIFY(!QDir(m_store + QStringLiteral("/Vreemd")).exists());
+    if (indexBlijft) {
+        QCOMPARE(u.niveau, 20);
+        QCOMPARE(u.log,
+                 (QStringList{QStringLiteral(
+                                  "De vorige back-up kon niet verwijderd worden; maken back-up afgebroken."),
+                              QString(), QStringLiteral("WAARSCHUWING"), QStringLiteral("============"),
+                              QStringLiteral("Er is geen back-up gemaakt; bovendien kan de back-up die hier"),
+                              QStringLiteral("stond inmiddels deels zijn verwijderd!")}));
+        QCOMPARE(Bestanden(m_store), QStringList());
+        return;
+    }
+    QCOMPARE(u.log, QStringList());
+    QCOMPARE(u.niveau, 0);
+    QCOMPARE(nieuwOpServer(), Bestanden(m_store));
+    QCOMPARE(nieuwOpServer().size(), 6);
+    QCOMPARE(structuur(m_klant + QStringLiteral("/DirStruct.KVQBckDat")),
+             QStringList(kDataStructuur).join(QLatin1Char('\n')));
+}
+
+// An index that cannot be built is never uploaded: the server keeps its valid index and the
+// problem list has the abort block once.
+void TstFTPBackup::indexMislukt()
+{
+    QVERIFY(startServer());
+    QCOMPARE(draai(opties()).niveau, 0);
+    const QByteArray index = Lees(m_klant + QStringLiteral("/BackUpData.KVQBckDat"));
+    const QByteArray structuurBestand = Lees(m_klant + QStringLiteral("/DirStruct.KVQBckDat"));
+    TempPad = QStringLiteral("T:\\Bestaat\\Niet\\");
+    const Uitslag u = draai(opties());
+    QCOMPARE(u.niveau, 20);
+    QCOMPARE(u.log, AfbreekRegelsBackUpInfo());
+    QCOMPARE(Lees(m_klant + QStringLiteral("/BackUpData.KVQBckDat")), index);
+    QCOMPARE(Lees(m_klant + QStringLiteral("/DirStruct.KVQBckDat")), structuurBestand);
+}
+
+// What the start checks use on the server: the customer folder, the run index there and the
+// store folder.
+void TstFTPBackup::startControles()
+{
+    TFTPModule geen;
+    geen.ZetAntwoordTijd(5);
+    TInstellingen().SchrijfTekst(kSectieAlgemeen, kSleutelFTPAdres, QStringLiteral("127.0.0.1:1"));
+    QCOMPARE(FTPBackUpStart::OpenKlantMap(geen), Aansluiting::GeenVerbinding);
+    QVERIFY(!geen.Foutmelding.isEmpty());
+
+    // A login whose folder under "Backup_Klanten" is missing.
+    {
+        PythonServer s;
+        QVERIFY(StartFtpServer(s, m_home, QStringLiteral("onbekend"), kPas));
+        TInstellingen().SchrijfTekst(kSectieAlgemeen, kSleutelFTPAdres,
+                                     QStringLiteral("127.0.0.1:%1").arg(s.poort()));
+        FTPLoginNaam = QStringLiteral("onbekend");
+        TFTPModule ftp;
+        QCOMPARE(FTPBackUpStart::OpenKlantMap(ftp), Aansluiting::GeenKlantMap);
+    }
+    FTPLoginNaam = kLogin;
+    QVERIFY(startServer());
+
+    TFTPModule ftp;
+    QCOMPARE(FTPBackUpStart::OpenKlantMap(ftp), Aansluiting::Verbonden);
+    QStringList regels{QStringLiteral("oud")};
+    QCOMPARE(FTPBackUpStart::LeesServerIndex(ftp, regels), ServerIndex::Geen);
+    QCOMPARE(regels, QStringList());
+    bool nieuw = false;
+    QVERIFY(FTPBackUpStart::MaakStoreMap(ftp, nieuw));
+    QVERIFY(nieuw);
+    QVERIFY(FTPBackUpStart::MaakStoreMap(ftp, nieuw));
+    QVERIFY(!nieuw);
+    ftp.VerbreekFTPVerbinding();
+
+    TSetOpties o = opties();
+    o.comprimeren = false;
+    o.beveilig = true;
+    o.wachtwoord = kWachtwoord;
+    QCOMPARE(draai(o).niveau, 0);
+    QCOMPARE(FTPBackUpStart::OpenKlantMap(ftp), Aansluiting::Verbonden);
+    QCOMPARE(FTPBackUpStart::LeesServerIndex(ftp, regels), ServerIndex::Gelezen);
+    // What the reconciliation compares: root, compression ("J" on the server whatever the check
+    // box said) and password.
+    QCOMPARE(regels.size(), 5);
+    QCOMPARE(regels.at(4), QStringLiteral("D:\\Data\\"));
+    QCOMPARE(regels.at(2), QStringLiteral("J"));
+    QVERIFY(WachtwoordRegelPast(regels.at(3), kWachtwoord));
+    QVERIFY(!WachtwoordRegelPast(regels.at(3), QStringLiteral("ander")));
+    QVERIFY(!QFile::exists(m_omg->pad() + QStringLiteral("/station_T/KVQTmp/BackUpData.KVQBckDat")));
+
+    Schrijf(m_klant + QStringLiteral("/BackUpData.KVQBckDat"), "geen zip");
+    QCOMPARE(FTPBackUpStart::LeesServerIndex(ftp, regels), ServerIndex::Onleesbaar);
+    QVERIFY(!QFile::exists(m_omg->pad() + QStringLiteral("/station_T/KVQTmp/BackUpData.KVQBckDat")));
+
+    m_server->stop();
+    QCOMPARE(FTPBackUpStart::LeesServerIndex(ftp, regels), ServerIndex::Onbekend);
+}
+
+QTEST_GUILESS_MAIN(TstFTPBackup)
+#include "tst_ftpbackup.moc"
