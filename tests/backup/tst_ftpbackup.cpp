@@ -4,6 +4,7 @@
 #include "backup/TBackUpThread.h"
 #include "backup/TBackUpWaarnemer.h"
 #include "backup/TFTPBackUp.h"
+#include "backup/TFTPStart.h"
 #include "common/KVQVars.h"
 #include "platform/Bestanden.h"
 #include "remote/FTPAdres.h"
@@ -221,8 +222,8 @@ private:
         return o;
     }
 
-    // One run as the start checks hand it over: connected in the customer folder, the store
-    // folder made when missing (then nothing is compared).
+    // One run as the start checks hand it over, through the steps the window is given: connected
+    // in the customer folder, the store folder made when missing (then nothing is compared).
     Uitslag draai(const TSetOpties& o, bool meerdere = false,
                   const QString& rootPad = QStringLiteral("D:\\Data\\"),
                   std::function<void(const QString&)> bijBezig = {})
@@ -230,8 +231,10 @@ private:
         Uitslag u;
         TFTPModule ftp;
         ftp.ZetAntwoordTijd(20);
-        const Aansluiting aansluiting = FTPBackUpStart::OpenKlantMap(ftp);
-        if (aansluiting != Aansluiting::Verbonden) {
+        TFTPStart start(ftp);
+        bool verbonden = false;
+        QString melding;
+        if (!start.OpenKlantMap(verbonden, melding)) {
             u.niveau = -1;
             return u;
         }
@@ -246,16 +249,15 @@ private:
         data.CheckBestaat = true;
         data.CheckDirFiles = o.verwijderRest;
         bool nieuw = false;
-        if (!FTPBackUpStart::MaakStoreMap(ftp, nieuw)) {
+        if (!start.MaakStoreMap(nieuw)) {
             u.niveau = -2;
             return u;
         }
         if (nieuw)
             data.CheckBestaat = data.CheckDirFiles = false;
-        TFTPBackUp stappen(ftp);
         Recorder rec;
         rec.bijBezig = std::move(bijBezig);
-        TBackUpThread werker(data, &rec, &stappen);
+        TBackUpThread werker(data, &rec, start.WerkerStappen());
         werker.Uitvoeren();
         u.niveau = data.FoutNiveau;
         u.log = data.LogEntries;
@@ -265,7 +267,7 @@ private:
         u.mapNaAfloop = ftp.FTPClient.HuidigeMap();
         if (rec.logs != data.LogEntries)
             qWarning("ToonLog liep achter");
-        ftp.VerbreekFTPVerbinding();
+        start.Verbreek();
         return u;
     }
 
@@ -760,6 +762,12 @@ void TstFTPBackup::startControles()
 
     Schrijf(m_klant + QStringLiteral("/BackUpData.KVQBckDat"), "geen zip");
     QCOMPARE(FTPBackUpStart::LeesServerIndex(ftp, regels), ServerIndex::Onleesbaar);
+    // The window's steps: an unreadable index exists (the checks offer to remove it).
+    TFTPStart start(ftp);
+    bool bestaat = false, gelezen = true;
+    QVERIFY(start.LeesServerIndex(bestaat, gelezen, regels));
+    QVERIFY(bestaat);
+    QVERIFY(!gelezen);
     QVERIFY(!QFile::exists(m_omg->pad() + QStringLiteral("/station_T/KVQTmp/BackUpData.KVQBckDat")));
 
     m_server->stop();
