@@ -1,5 +1,7 @@
 #include "TestOmgeving.h"
 
+#include "backup/BackUpStart.h"
+
 #include "app/TKiesDirectory.h"
 #include "app/TMain.h"
 #include "app/TModules.h"
@@ -291,11 +293,22 @@ void TstBackUpPagina::automatischOpslaan()
     }
     QCOMPARE(m_berichten->berichten.isEmpty(), leesbaar);
     m_berichten->berichten.clear();
+    if (automatisch) {
+        // Opening started the unattended run at once; its start saved nothing before the checks
+        // refused it (no destination).
+        AutomatischeRun = false;
+        QFile f(setBestand(QStringLiteral("Set")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll() != voor, opgeslagen);
+        return;
+    }
     pagina->Boom().ZetStaat(pagina->Model()->Knoop(stationIndex(QLatin1Char('D'))), CheckStaat::Aan);
     QVERIFY(AutoOpslaan);
     m_venster->BackUpStartClick();
     AutomatischeRun = false;
-    QVERIFY(m_berichten->berichten.isEmpty());
+    // Without a destination the start checks refuse after the save; only that refusal is shown.
+    m_berichten->berichten.removeAll(QStringLiteral("I:") + BackUpStart::kGeenPlaats);
+    QVERIFY2(m_berichten->berichten.isEmpty(), qPrintable(m_berichten->berichten.join(QLatin1Char('|'))));
     QFile f(setBestand(QStringLiteral("Set")));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll() != voor, opgeslagen);
@@ -383,8 +396,9 @@ void TstBackUpPagina::mapKnop()
     QCOMPARE(m_venster->BackUpPlaats->text(), QStringLiteral("D:\\Map\\"));
 }
 
-// The set of the command line opens without a dialog; no run starts before the backup start
-// exists, and the set file is left as it was.
+// The set of the command line opens without a dialog and the backup starts at once; here the
+// start checks refuse (the destination does not exist), which ends the unattended mode, and the
+// set file is left as it was.
 void TstBackUpPagina::onbeheerdOpenen()
 {
     TSetOpties opties;
@@ -394,7 +408,8 @@ void TstBackUpPagina::onbeheerdOpenen()
     QVERIFY(BackUpSetBestand::SchrijfSet(QStringLiteral("Nacht"), opties, boom));
     maakVenster(QStringLiteral("Nacht"));
     m_venster->EerstePaint();
-    QVERIFY(AutomatischeRun);
+    QVERIFY(!AutomatischeRun);
+    QCOMPARE(m_venster->BezigKop->text(), QStringLiteral("Back-up kan niet worden gemaakt"));
     QCOMPARE(m_venster->BackUpSet->text(), QStringLiteral("Nacht"));
     QCOMPARE(m_venster->BackUpPlaats->text(), QStringLiteral("D:\\Nacht"));
     QVERIFY(m_venster->BackUpSave->isEnabled());
