@@ -11,6 +11,7 @@
 #include "backup/BackUpRapport.h"
 #include "backup/BackUpStart.h"
 #include "backup/TBackUpThread.h"
+#include "backup/TFTPStart.h"
 #include "backup/TFTPStartStappen.h"
 #include "sets/SelectieBoom.h"
 #include "sets/TBackUpPagina.h"
@@ -162,6 +163,9 @@ TMain::TMain(TModules& modules, const QString& teOpenenSet, QWidget* ouder)
     connect(EMailInstKnop, &QPushButton::clicked, this, &TMain::EMailInstKnopClick);
     new TToetsVoorvertoning(this, [this](int toets) { return FormKeyUp(toets); });
 
+    // The server steps of a remote run go through the data module's FTP connection.
+    m_eigenFtpStart = std::make_unique<TFTPStart>(m_modules);
+    m_ftpStart = m_eigenFtpStart.get();
     m_toonBericht = new TToonBericht(this);
     ZetBerichtDoel(m_toonBericht);
     m_kiesDirectory = new TKiesDirectory(this);
@@ -704,8 +708,12 @@ bool TMain::ControleerBestaandeBackUp()
     if (!bestaat)
         return true;
 
-    const BackUpStart::Bestaande test = BackUpStart::ToetsBestaandeBackUp(
-        gelezen, regels, m_run.MeerdereSchijven, m_run.RootPad, m_backUpPagina->Opties());
+    TSetOpties opties = m_backUpPagina->Opties();
+    // A run on the server always compresses, so its store always says so too.
+    if (m_run.ViaFTP)
+        opties.comprimeren = true;
+    const BackUpStart::Bestaande test =
+        BackUpStart::ToetsBestaandeBackUp(gelezen, regels, m_run.MeerdereSchijven, m_run.RootPad, opties);
     if (test == BackUpStart::Bestaande::Geen)
         return true;
     m_run.BackUpWeg = true;

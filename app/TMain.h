@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 #include <functional>
 
 class QCheckBox;
@@ -209,6 +211,7 @@ private:
     TBackupThreadData m_run;
     TBackUpThread* m_werker = nullptr;
     TFTPStartStappen* m_ftpStart = nullptr;
+    std::unique_ptr<TFTPStartStappen> m_eigenFtpStart;
     int m_getoondeDeelStand = 0;
     double m_voortgang = 0;
     bool m_zandloper = false;
