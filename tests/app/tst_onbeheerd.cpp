@@ -1,6 +1,8 @@
 #include "../mail/SmtpServer.h"
+#include "PythonServer.h"
 #include "TestOmgeving.h"
 
+#include "common/AlgemeneFuncties.h"
 #include "common/KVQVars.h"
 #include "platform/Stations.h"
 #include "sets/BackUpSetBestand.h"
@@ -18,6 +20,7 @@ class TstOnbeheerd : public QObject
 private slots:
     void zonderScherm_data();
     void zonderScherm();
+    void naarDeServer();
 };
 
 namespace {
@@ -40,6 +43,21 @@ TCheckKnoop* Laad(TCheckBoom& boom, const QString& pad)
         k = volgende;
     }
     return k;
+}
+
+// Runs the set "Nacht" as the scheduler would: no display, this test's settings and stations.
+bool Draai(QProcess& programma, const TestOmgeving& omgeving)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("KVQ_COMMON_APPDATA"), omgeving.appData());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), omgeving.pad());
+    env.insert(QStringLiteral("TEMP"), omgeving.pad());
+    programma.setProcessEnvironment(env);
+    programma.start(QStringLiteral(KVQ_PROGRAMMA), {QStringLiteral("/Nacht")});
+    return programma.waitForFinished(60000);
 }
 
 } // namespace
@@ -120,16 +138,7 @@ void TstOnbeheerd::zonderScherm()
     }
 
     QProcess programma;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.insert(QStringLiteral("KVQ_COMMON_APPDATA"), omgeving.appData());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), omgeving.pad());
-    env.insert(QStringLiteral("TEMP"), omgeving.pad());
-    programma.setProcessEnvironment(env);
-    programma.start(QStringLiteral(KVQ_PROGRAMMA), {QStringLiteral("/Nacht")});
-    QVERIFY(programma.waitForFinished(60000));
+    QVERIFY(Draai(programma, omgeving));
     const QString uit = QString::fromUtf8(programma.readAllStandardOutput());
     QCOMPARE(programma.exitStatus(), QProcess::NormalExit);
     QCOMPARE(programma.exitCode(), status);
@@ -141,6 +150,54 @@ void TstOnbeheerd::zonderScherm()
         QVERIFY2(QFile::exists(e + QStringLiteral("/Doel/BackUpData/Map/een.txt")), qPrintable(uit));
     if (mail)
         QVERIFY(server.verbindingen().contains(QStringLiteral("VERBINDING")));
+}
+
+// A set whose location is the FTP server: the whole chain from the command line through the
+// connection, the customer folder and the remote walk to a real server.
+void TstOnbeheerd::naarDeServer()
+{
+    TestOmgeving omgeving;
+    const QString d = omgeving.koppelStation(QLatin1Char('D'));
+    QDir().mkpath(d + QStringLiteral("/Map"));
+    QFile b(d + QStringLiteral("/Map/een.txt"));
+    QVERIFY(b.open(QIODevice::WriteOnly));
+    b.write(QByteArray(2000, 'k'));
+    b.close();
+    const QString klant = omgeving.pad() + QStringLiteral("/home/Backup_Klanten/klant7");
+    QVERIFY(QDir().mkpath(klant));
+    PythonServer server;
+    QVERIFY(StartFtpServer(server, omgeving.pad() + QStringLiteral("/home"), QStringLiteral("klant7"),
+                           QStringLiteral("geheim")));
+    TInstellingen ini;
+    ini.SchrijfTekst(kSectieAlgemeen, QStringLiteral("FTPAdres"),
+                     QStringLiteral("127.0.0.1:%1").arg(server.poort()));
+    ini.SchrijfTekst(kSectieBackUp, QStringLiteral("FTPLogin"), CodeerTekst(QStringLiteral("klant7")));
+    ini.SchrijfTekst(kSectieBackUp, QStringLiteral("FTPPass"), CodeerTekst(QStringLiteral("geheim")));
+
+    DataPad = Platform::NaarIntern(omgeving.appData()) + QStringLiteral("\\KVQ Halvik BV\\KVQ Back-up");
+    QVERIFY(QDir().mkpath(Platform::NaarNatief(DataPad + QStringLiteral("\\BackUpSets"))));
+    TCheckBoom boom;
+    SelectieBoom::VulSchijvenBoom(boom);
+    TCheckKnoop* k = Laad(boom, QStringLiteral("D:\\Map"));
+    QVERIFY(k);
+    QVERIFY(boom.ZetStaat(k, CheckStaat::Aan));
+    TSetOpties opties;
+    opties.locatie = 1;
+    QVERIFY(BackUpSetBestand::SchrijfSet(QStringLiteral("Nacht"), opties, boom));
+
+    QProcess programma;
+    QVERIFY(Draai(programma, omgeving));
+    const QString uit = QString::fromUtf8(programma.readAllStandardOutput());
+    QCOMPARE(programma.exitCode(), 0);
+    QVERIFY2(uit.contains(QStringLiteral("De back-up is met succes uitgevoerd.")), qPrintable(uit));
+    QVERIFY(QFile::exists(klant + QStringLiteral("/BackUpData.KVQBckDat")));
+    QVERIFY(QFile::exists(klant + QStringLiteral("/DirStruct.KVQBckDat")));
+    // The drive holds only this folder, so the drive is the root; the file is stored compressed.
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"),
+                {QStringLiteral("-p"), klant + QStringLiteral("/BackUpData/Map/een.txt")});
+    QVERIFY(unzip.waitForFinished(30000));
+    QCOMPARE(unzip.readAllStandardOutput(), QByteArray(2000, 'k'));
 }
 
 QTEST_GUILESS_MAIN(TstOnbeheerd)
