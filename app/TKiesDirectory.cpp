@@ -77,7 +77,7 @@ TKiesDirectory::TKiesDirectory(QWidget* hoofdvenster) : QDialog(hoofdvenster), m
     connect(m_nieuwKnop, &QPushButton::clicked, this, &TKiesDirectory::NieuwKnopClick);
     connect(m_directoryBox, &QTreeWidget::currentItemChanged, this, &TKiesDirectory::DirectoryBoxChange);
     connect(m_directoryBox, &QTreeWidget::itemExpanded, this, &TKiesDirectory::laadKinderen);
-    new TToetsVoorvertoning(this, [this](int toets) { return FormKeyUp(toets); });
+    new TToetsVoorvertoning(this, DialoogToetsen(this, [this] { accept(); }));
 }
 
 void TKiesDirectory::ZetVolgendeKeuze(const std::optional<QString>& keuze)
@@ -205,19 +205,6 @@ QString TKiesDirectory::KiesMap(const QString& startMap)
     return GeselecteerdPad();
 }
 
-bool TKiesDirectory::FormKeyUp(int toets)
-{
-    if (toets == Qt::Key_Return || toets == Qt::Key_Enter || toets == Qt::Key_F5) {
-        accept();
-        return true;
-    }
-    if (toets == Qt::Key_F6) {
-        reject();
-        return true;
-    }
-    return false;
-}
-
 void TKiesDirectory::NieuwKnopClick()
 {
     TNieuweMapNaam dialoog(this);
@@ -257,7 +244,7 @@ TNieuweMapNaam::TNieuweMapNaam(QWidget* ouder) : QDialog(ouder)
         Stijl::MaakKnop(status, QStringLiteral("AnnuleerKnop"), QStringLiteral("Annuleer"), 175, 2, 80, 21);
     connect(ok, &QPushButton::clicked, this, &TNieuweMapNaam::OKKnopClick);
     connect(annuleer, &QPushButton::clicked, this, &QDialog::reject);
-    new TToetsVoorvertoning(this, [this](int toets) { return FormKeyUp(toets); });
+    new TToetsVoorvertoning(this, DialoogToetsen(this, [this] { OKKnopClick(); }));
     centreer(this, ouder);
 }
 
@@ -280,17 +267,4 @@ void TNieuweMapNaam::OKKnopClick()
         return;
     }
     accept();
-}
-
-bool TNieuweMapNaam::FormKeyUp(int toets)
-{
-    if (toets == Qt::Key_Return || toets == Qt::Key_Enter || toets == Qt::Key_F5) {
-        OKKnopClick();
-        return true;
-    }
-    if (toets == Qt::Key_F6) {
-        reject();
-        return true;
-    }
-    return false;
 }

@@ -32,7 +32,6 @@ private:
     void vulBoom();
     void laadKinderen(QTreeWidgetItem* item);
     void DirectoryBoxChange();
-    bool FormKeyUp(int toets);
     QTreeWidgetItem* maakMapItem(QTreeWidgetItem* ouder, const QString& tekst, const QString& pad);
 
     QLabel* m_gekozenDir = nullptr;
@@ -53,5 +52,4 @@ public:
     void OKKnopClick();
 
 private:
-    bool FormKeyUp(int toets);
 };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -120,4 +121,19 @@ bool TToetsVoorvertoning::eventFilter(QObject* object, QEvent* event)
     // Enter moves the focus on; its key-up still reaches the form.
     return teken.unicode() == kEnter && !qobject_cast<QPlainTextEdit*>(doel) &&
            !qobject_cast<QTextEdit*>(doel);
+}
+
+TToetsVoorvertoning::LosHandler DialoogToetsen(QDialog* dialoog, std::function<void()> ok)
+{
+    return [dialoog, ok = std::move(ok)](int toets) {
+        if (toets == Qt::Key_Return || toets == Qt::Key_Enter || toets == Qt::Key_F5) {
+            ok();
+            return true;
+        }
+        if (toets == Qt::Key_F6) {
+            dialoog->reject();
+            return true;
+        }
+        return false;
+    };
 }

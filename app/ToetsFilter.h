@@ -16,6 +16,8 @@ void ToetsFilter(QWidget* form, QChar& teken);
 
 // Gives a form key preview: every key typed in one of its controls first passes ToetsFilter,
 // and released keys reach the form's toetsLos() before the controls see them.
+class QDialog;
+
 class TToetsVoorvertoning : public QObject
 {
 public:
@@ -29,3 +31,6 @@ private:
     QWidget* m_form;
     LosHandler m_los;
 };
+
+// The keys of the small dialogs, for their key preview: Enter and F5 run OK, F6 cancels.
+TToetsVoorvertoning::LosHandler DialoogToetsen(QDialog* dialoog, std::function<void()> ok);

@@ -67,7 +67,7 @@ TFTPGegevens::TFTPGegevens(QWidget* ouder, TModules& modules) : QDialog(ouder), 
     connect(m_okKnop, &QPushButton::clicked, this, &TFTPGegevens::OKKnopClick);
     connect(m_annuleerKnop, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_checkKnop, &QPushButton::clicked, this, &TFTPGegevens::CheckKnopClick);
-    new TToetsVoorvertoning(this, [this](int toets) { return FormKeyUp(toets); });
+    new TToetsVoorvertoning(this, DialoogToetsen(this, [this] { OKKnopClick(); }));
 
     m_login->setText(FTPLoginNaam);
     m_wachtwoord->setText(FTPLoginWachtwoord);
@@ -138,17 +138,4 @@ void TFTPGegevens::CheckKnopClick()
     FTPLoginNaam = oudeNaam;
     FTPLoginWachtwoord = oudWachtwoord;
     zetKnoppen(true);
-}
-
-bool TFTPGegevens::FormKeyUp(int toets)
-{
-    if (toets == Qt::Key_Return || toets == Qt::Key_Enter || toets == Qt::Key_F5) {
-        OKKnopClick();
-        return true;
-    }
-    if (toets == Qt::Key_F6) {
-        reject();
-        return true;
-    }
-    return false;
 }

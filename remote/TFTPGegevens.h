@@ -21,7 +21,6 @@ public:
     void CheckKnopClick();
 
 private:
-    bool FormKeyUp(int toets);
     void zetKnoppen(bool aan);
 
     TModules& m_modules;

@@ -49,7 +49,7 @@ TNieuweSet::TNieuweSet(QWidget* hoofdvenster) : QDialog(hoofdvenster)
         Stijl::MaakKnop(status, QStringLiteral("AnnuleerKnop"), QStringLiteral("Annuleer"), 236, 2, 80, 21);
     connect(OKKnop, &QPushButton::clicked, this, &TNieuweSet::OKKnopClick);
     connect(AnnuleerKnop, &QPushButton::clicked, this, &QDialog::reject);
-    new TToetsVoorvertoning(this, [this](int toets) { return FormKeyUp(toets); });
+    new TToetsVoorvertoning(this, DialoogToetsen(this, [this] { OKKnopClick(); }));
 }
 
 std::optional<QString>& TNieuweSet::VolgendeNaam()
@@ -88,17 +88,4 @@ void TNieuweSet::OKKnopClick()
         return;
     }
     accept();
-}
-
-bool TNieuweSet::FormKeyUp(int toets)
-{
-    if (toets == Qt::Key_Return || toets == Qt::Key_Enter || toets == Qt::Key_F5) {
-        OKKnopClick();
-        return true;
-    }
-    if (toets == Qt::Key_F6) {
-        reject();
-        return true;
-    }
-    return false;
 }

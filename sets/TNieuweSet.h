@@ -25,5 +25,4 @@ public:
     QPushButton* AnnuleerKnop = nullptr;
 
 private:
-    bool FormKeyUp(int toets);
 };

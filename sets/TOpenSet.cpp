@@ -35,7 +35,7 @@ TOpenSet::TOpenSet(QWidget* hoofdvenster) : QDialog(hoofdvenster)
     connect(OKKnop, &QPushButton::clicked, this, &QDialog::accept);
     connect(AnnuleerKnop, &QPushButton::clicked, this, &QDialog::reject);
     connect(BackUpSets, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
-    new TToetsVoorvertoning(this, [this](int toets) { return FormKeyUp(toets); });
+    new TToetsVoorvertoning(this, DialoogToetsen(this, [this] { accept(); }));
 
     const QDir map(Platform::NaarNatief(DataPad + QStringLiteral("\\BackUpSets")));
     QStringList namen;
@@ -72,17 +72,4 @@ QString TOpenSet::GekozenSet() const
 {
     const QListWidgetItem* item = BackUpSets->currentItem();
     return item && item->isSelected() ? item->text() : QString();
-}
-
-bool TOpenSet::FormKeyUp(int toets)
-{
-    if (toets == Qt::Key_Return || toets == Qt::Key_Enter || toets == Qt::Key_F5) {
-        accept();
-        return true;
-    }
-    if (toets == Qt::Key_F6) {
-        reject();
-        return true;
-    }
-    return false;
 }

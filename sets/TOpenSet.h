@@ -26,5 +26,4 @@ public:
     QPushButton* AnnuleerKnop = nullptr;
 
 private:
-    bool FormKeyUp(int toets);
 };
