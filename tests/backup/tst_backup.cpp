@@ -1,3 +1,4 @@
+#include "TestBoom.h"
 #include "TestOmgeving.h"
 #include "backup/TBackUpThread.h"
 #include "backup/TBackUpWaarnemer.h"
@@ -103,37 +104,7 @@ QStringList ZipItems(const QString& archief, const QString& wachtwoord, QByteArr
     return regels;
 }
 
-// A selection tree as the backup page holds it: "Deze computer" with one node per drive.
-class Boom
-{
-public:
-    Boom() { m_wortel = m_boom.Voeg(nullptr, TCheckKnoop::Wortel, QStringLiteral("Deze computer")); }
-    TCheckKnoop* wortel() const { return m_wortel; }
-    TCheckKnoop* station(QChar letter)
-    {
-        return m_boom.Voeg(m_wortel, TCheckKnoop::Station, QStringLiteral("Station (%1:)").arg(letter));
-    }
-    TCheckKnoop* map(TCheckKnoop* ouder, const QString& naam)
-    {
-        return m_boom.Voeg(ouder, TCheckKnoop::Map, naam);
-    }
-    TCheckKnoop* bestand(TCheckKnoop* ouder, const QString& naam)
-    {
-        return m_boom.Voeg(ouder, TCheckKnoop::Bestand, naam);
-    }
-    // A folder whose content was never loaded.
-    TCheckKnoop* dicht(TCheckKnoop* ouder, const QString& naam)
-    {
-        TCheckKnoop* k = map(ouder, naam);
-        m_boom.Voeg(k, TCheckKnoop::Plaatshouder, QString());
-        return k;
-    }
-    void zet(TCheckKnoop* knoop, CheckStaat staat) { QVERIFY(m_boom.ZetStaat(knoop, staat)); }
-
-private:
-    TCheckBoom m_boom;
-    TCheckKnoop* m_wortel;
-};
+using Boom = TestBoom;
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "PythonServer.h"
+#include "TestBoom.h"
 #include "TestOmgeving.h"
 #include "backup/FTPBackUpStart.h"
 #include "backup/TBackUpThread.h"
@@ -134,35 +135,7 @@ QStringList Archieven(const QStringList& paren, const QString& wachtwoord)
     return QString::fromUtf8(uit).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-class Boom
-{
-public:
-    Boom() { m_wortel = m_boom.Voeg(nullptr, TCheckKnoop::Wortel, QStringLiteral("Deze computer")); }
-    TCheckKnoop* wortel() const { return m_wortel; }
-    TCheckKnoop* station(QChar letter)
-    {
-        return m_boom.Voeg(m_wortel, TCheckKnoop::Station, QStringLiteral("Station (%1:)").arg(letter));
-    }
-    TCheckKnoop* map(TCheckKnoop* ouder, const QString& naam)
-    {
-        return m_boom.Voeg(ouder, TCheckKnoop::Map, naam);
-    }
-    TCheckKnoop* bestand(TCheckKnoop* ouder, const QString& naam)
-    {
-        return m_boom.Voeg(ouder, TCheckKnoop::Bestand, naam);
-    }
-    TCheckKnoop* dicht(TCheckKnoop* ouder, const QString& naam)
-    {
-        TCheckKnoop* k = map(ouder, naam);
-        m_boom.Voeg(k, TCheckKnoop::Plaatshouder, QString());
-        return k;
-    }
-    void zet(TCheckKnoop* knoop, CheckStaat staat) { QVERIFY(m_boom.ZetStaat(knoop, staat)); }
-
-private:
-    TCheckBoom m_boom;
-    TCheckKnoop* m_wortel;
-};
+using Boom = TestBoom;
 
 } // namespace
 
