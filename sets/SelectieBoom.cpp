@@ -95,4 +95,28 @@ bool LaadKnoop(TCheckBoom& boom, TCheckKnoop* knoop)
     return true;
 }
 
+TCheckKnoop* KnoopVoorPad(TCheckBoom& boom, const QString& pad)
+{
+    if (boom.AantalWortels() == 0)
+        return nullptr;
+    TCheckKnoop* k = nullptr;
+    const TCheckKnoop* wortel = boom.Wortel(0);
+    for (int i = 0; i < wortel->AantalKinderen(); ++i)
+        if (StationVanTekst(wortel->Kind(i)->Tekst()).compare(pad.left(2), Qt::CaseInsensitive) == 0)
+            k = wortel->Kind(i);
+    const QStringList delen = pad.mid(3).split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    for (const QString& deel : delen) {
+        if (!k)
+            return nullptr;
+        if (!k->Geladen())
+            LaadKnoop(boom, k);
+        TCheckKnoop* volgende = nullptr;
+        for (int i = 0; i < k->AantalKinderen() && !volgende; ++i)
+            if (k->Kind(i)->Tekst() == deel)
+                volgende = k->Kind(i);
+        k = volgende;
+    }
+    return k;
+}
+
 } // namespace SelectieBoom

@@ -25,6 +25,10 @@ QString KnoopPad(const TCheckKnoop* knoop);
 // loaded (the root, or a node already loaded).
 bool LaadKnoop(TCheckBoom& boom, TCheckKnoop* knoop);
 
+// The node of an internal path ("D:\Map\a.txt"), loading the folders on the way as expanding
+// would; null when a part of the path is not in the tree.
+TCheckKnoop* KnoopVoorPad(TCheckBoom& boom, const QString& pad);
+
 // Whether a folder holds at least one entry; stops at the first.
 bool MapHeeftInhoud(const QString& map);
 

@@ -143,28 +143,9 @@ QString TstBackUpStart::lezen(const QString& natief) const
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-// Finds a node by its internal path, loading the folders on the way as expanding would.
 TCheckKnoop* TstBackUpStart::knoop(const QString& pad)
 {
-    TCheckBoom& boom = m_venster->BackUpPagina()->Boom();
-    TCheckKnoop* k = nullptr;
-    const TCheckKnoop* wortel = boom.Wortel(0);
-    for (int i = 0; i < wortel->AantalKinderen(); ++i)
-        if (SelectieBoom::StationVanTekst(wortel->Kind(i)->Tekst()) == pad.left(2))
-            k = wortel->Kind(i);
-    const QStringList delen = pad.mid(3).split(QLatin1Char('\\'), Qt::SkipEmptyParts);
-    for (const QString& deel : delen) {
-        if (!k)
-            return nullptr;
-        if (!k->Geladen())
-            SelectieBoom::LaadKnoop(boom, k);
-        TCheckKnoop* volgende = nullptr;
-        for (int i = 0; i < k->AantalKinderen(); ++i)
-            if (k->Kind(i)->Tekst() == deel)
-                volgende = k->Kind(i);
-        k = volgende;
-    }
-    return k;
+    return SelectieBoom::KnoopVoorPad(m_venster->BackUpPagina()->Boom(), pad);
 }
 
 void TstBackUpStart::vink(const QString& pad, CheckStaat staat)

@@ -126,24 +126,7 @@ void TstFTPStart::maakVenster()
 
 TCheckKnoop* TstFTPStart::knoop(const QString& pad)
 {
-    TCheckBoom& boom = m_venster->BackUpPagina()->Boom();
-    TCheckKnoop* k = nullptr;
-    const TCheckKnoop* wortel = boom.Wortel(0);
-    for (int i = 0; i < wortel->AantalKinderen(); ++i)
-        if (SelectieBoom::StationVanTekst(wortel->Kind(i)->Tekst()) == pad.left(2))
-            k = wortel->Kind(i);
-    for (const QString& deel : pad.mid(3).split(QLatin1Char('\\'), Qt::SkipEmptyParts)) {
-        if (!k)
-            return nullptr;
-        if (!k->Geladen())
-            SelectieBoom::LaadKnoop(boom, k);
-        TCheckKnoop* volgende = nullptr;
-        for (int i = 0; i < k->AantalKinderen(); ++i)
-            if (k->Kind(i)->Tekst() == deel)
-                volgende = k->Kind(i);
-        k = volgende;
-    }
-    return k;
+    return SelectieBoom::KnoopVoorPad(m_venster->BackUpPagina()->Boom(), pad);
 }
 
 void TstFTPStart::vink(const QString& pad, CheckStaat staat)

@@ -25,26 +25,6 @@ private slots:
 
 namespace {
 
-TCheckKnoop* Laad(TCheckBoom& boom, const QString& pad)
-{
-    TCheckKnoop* k = nullptr;
-    const TCheckKnoop* wortel = boom.Wortel(0);
-    for (int i = 0; i < wortel->AantalKinderen(); ++i)
-        if (SelectieBoom::StationVanTekst(wortel->Kind(i)->Tekst()) == pad.left(2))
-            k = wortel->Kind(i);
-    for (const QString& deel : pad.mid(3).split(QLatin1Char('\\'), Qt::SkipEmptyParts)) {
-        if (!k)
-            return nullptr;
-        SelectieBoom::LaadKnoop(boom, k);
-        TCheckKnoop* volgende = nullptr;
-        for (int i = 0; i < k->AantalKinderen(); ++i)
-            if (k->Kind(i)->Tekst() == deel)
-                volgende = k->Kind(i);
-        k = volgende;
-    }
-    return k;
-}
-
 // Runs the set "Nacht" as the scheduler would: no display, this test's settings and stations.
 bool Draai(QProcess& programma, const TestOmgeving& omgeving)
 {
@@ -115,7 +95,7 @@ void TstOnbeheerd::zonderScherm()
     TCheckBoom boom;
     SelectieBoom::VulSchijvenBoom(boom);
     for (const QString& pad : selectie) {
-        TCheckKnoop* k = Laad(boom, pad);
+        TCheckKnoop* k = SelectieBoom::KnoopVoorPad(boom, pad);
         QVERIFY2(k, qPrintable(pad));
         QVERIFY(boom.ZetStaat(k, CheckStaat::Aan));
     }
@@ -178,7 +158,7 @@ void TstOnbeheerd::naarDeServer()
     QVERIFY(QDir().mkpath(Platform::NaarNatief(DataPad + QStringLiteral("\\BackUpSets"))));
     TCheckBoom boom;
     SelectieBoom::VulSchijvenBoom(boom);
-    TCheckKnoop* k = Laad(boom, QStringLiteral("D:\\Map"));
+    TCheckKnoop* k = SelectieBoom::KnoopVoorPad(boom, QStringLiteral("D:\\Map"));
     QVERIFY(k);
     QVERIFY(boom.ZetStaat(k, CheckStaat::Aan));
     TSetOpties opties;
