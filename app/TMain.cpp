@@ -107,6 +107,47 @@ QLabel* waarde(QWidget* ouder, const QString& naam, const QString& kop, int y, Q
     return w;
 }
 
+// A busy panel over the pages, hidden until a run starts, with its heading.
+QFrame* bezigPanel(QWidget* venster, const QString& naam, const QString& kopNaam, const QString& kopTekst,
+                   QLabel*& kop)
+{
+    auto* panel = new QFrame(venster);
+    panel->setObjectName(naam);
+    panel->setGeometry(0, 0, kBreedte, kPaginaHoogte);
+    panel->hide();
+    Stijl::ZetAchtergrond(panel);
+    kop = label(panel, kopTekst, 24, 12, 800, 30, kopNaam);
+    QFont vet = kop->font();
+    vet.setPixelSize(20);
+    vet.setBold(true);
+    kop->setFont(vet);
+    return panel;
+}
+
+// "Voortgang" with its bar, drawn with the whole percentage.
+QProgressBar* voortgangBalk(QWidget* panel, const QString& naam, int y)
+{
+    label(panel, QStringLiteral("Voortgang"), 24, y + 2, 180, 16);
+    auto* balk = new QProgressBar(panel);
+    balk->setObjectName(naam);
+    balk->setGeometry(210, y, 620, 20);
+    balk->setRange(0, 100);
+    balk->setFormat(QStringLiteral("%p%"));
+    return balk;
+}
+
+// "Opgetreden problemen" with the read-only list of the run's problem lines.
+QPlainTextEdit* problemen(QWidget* panel, const QString& naam, int y, int hoogte)
+{
+    label(panel, QStringLiteral("Opgetreden problemen"), 24, y, 200, 16);
+    auto* lijst = new QPlainTextEdit(panel);
+    lijst->setObjectName(naam);
+    lijst->setReadOnly(true);
+    lijst->setLineWrapMode(QPlainTextEdit::NoWrap);
+    lijst->setGeometry(24, y + 18, 806, hoogte);
+    return lijst;
+}
+
 } // namespace
 
 TMain::TMain(TModules& modules, const QString& teOpenenSet, QWidget* ouder)
@@ -379,17 +420,9 @@ void TMain::bouwInformatiePagina()
 
 void TMain::bouwBackUpBezigPanel()
 {
-    BBezigPanel = new QFrame(this);
-    BBezigPanel->setObjectName(QStringLiteral("BBezigPanel"));
-    BBezigPanel->setGeometry(0, 0, kBreedte, kPaginaHoogte);
-    BBezigPanel->hide();
-    Stijl::ZetAchtergrond(BBezigPanel);
+    BBezigPanel = bezigPanel(this, QStringLiteral("BBezigPanel"), QStringLiteral("BezigKop"),
+                             QStringLiteral("Back-up wordt gemaakt"), BezigKop);
     QWidget* p = BBezigPanel;
-    BezigKop = label(p, QStringLiteral("Back-up wordt gemaakt"), 24, 12, 800, 30, QStringLiteral("BezigKop"));
-    QFont kop = BezigKop->font();
-    kop.setPixelSize(20);
-    kop.setBold(true);
-    BezigKop->setFont(kop);
     BTotGrt = waarde(p, QStringLiteral("BTotGrt"), QStringLiteral("Totale grootte origineel"), 56);
     BAlGedaan = waarde(p, QStringLiteral("BAlGedaan"), QStringLiteral("Al gedaan"), 76);
     BNietGedaan = waarde(p, QStringLiteral("BNietGedaan"), QStringLiteral("Niet gedaan"), 96);
@@ -402,35 +435,16 @@ void TMain::bouwBackUpBezigPanel()
     LEind->setObjectName(QStringLiteral("LEind"));
     BVoortgang = waarde(p, QStringLiteral("BVoortgang"), QStringLiteral("Huidig bestand / actie"), 212);
     BVoortgang->setGeometry(210, 212, 620, 16);
-    label(p, QStringLiteral("Voortgang"), 24, 236, 180, 16);
-    BVoortgangBalk = new QProgressBar(p);
-    BVoortgangBalk->setObjectName(QStringLiteral("BVoortgangBalk"));
-    BVoortgangBalk->setGeometry(210, 234, 620, 20);
-    BVoortgangBalk->setRange(0, 100);
-    BVoortgangBalk->setFormat(QStringLiteral("%p%"));
-    label(p, QStringLiteral("Opgetreden problemen"), 24, 266, 200, 16);
-    BLog = new QPlainTextEdit(p);
-    BLog->setObjectName(QStringLiteral("BLog"));
-    BLog->setReadOnly(true);
+    BVoortgangBalk = voortgangBalk(p, QStringLiteral("BVoortgangBalk"), 234);
+    BLog = problemen(p, QStringLiteral("BLog"), 266, 214);
     BLog->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    BLog->setLineWrapMode(QPlainTextEdit::NoWrap);
-    BLog->setGeometry(24, 284, 806, 214);
 }
 
 void TMain::bouwRestoreBezigPanel()
 {
-    RBezigPanel = new QFrame(this);
-    RBezigPanel->setObjectName(QStringLiteral("RBezigPanel"));
-    RBezigPanel->setGeometry(0, 0, kBreedte, kPaginaHoogte);
-    RBezigPanel->hide();
-    Stijl::ZetAchtergrond(RBezigPanel);
+    RBezigPanel = bezigPanel(this, QStringLiteral("RBezigPanel"), QStringLiteral("RBezigKop"),
+                             QStringLiteral("Back-up wordt teruggezet"), RBezigKop);
     QWidget* p = RBezigPanel;
-    RBezigKop =
-        label(p, QStringLiteral("Back-up wordt teruggezet"), 24, 12, 800, 30, QStringLiteral("RBezigKop"));
-    QFont kop = RBezigKop->font();
-    kop.setPixelSize(20);
-    kop.setBold(true);
-    RBezigKop->setFont(kop);
     RFTotaal = waarde(p, QStringLiteral("RFTotaal"), QStringLiteral("Te restoren bestanden"), 56);
     RFGedaan = waarde(p, QStringLiteral("RFGedaan"), QStringLiteral("Al gerestored"), 76);
     RFNietGedaan = waarde(p, QStringLiteral("RFNietGedaan"), QStringLiteral("Niet gerestored"), 96);
@@ -439,19 +453,9 @@ void TMain::bouwRestoreBezigPanel()
     LREind->setObjectName(QStringLiteral("LREind"));
     RVoortgang = waarde(p, QStringLiteral("RVoortgang"), QStringLiteral("Huidig bestand / actie"), 172);
     RVoortgang->setGeometry(210, 172, 620, 16);
-    label(p, QStringLiteral("Voortgang"), 24, 196, 180, 16);
-    RVoortgangBalk = new QProgressBar(p);
-    RVoortgangBalk->setObjectName(QStringLiteral("RVoortgangBalk"));
-    RVoortgangBalk->setGeometry(210, 194, 620, 20);
-    RVoortgangBalk->setRange(0, 100);
-    RVoortgangBalk->setFormat(QStringLiteral("%p%"));
-    label(p, QStringLiteral("Opgetreden problemen"), 24, 226, 200, 16);
-    RLog = new QPlainTextEdit(p);
-    RLog->setObjectName(QStringLiteral("RLog"));
-    RLog->setReadOnly(true);
-    RLog->setLineWrapMode(QPlainTextEdit::NoWrap);
+    RVoortgangBalk = voortgangBalk(p, QStringLiteral("RVoortgangBalk"), 194);
+    RLog = problemen(p, QStringLiteral("RLog"), 226, 254);
     RLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    RLog->setGeometry(24, 244, 806, 254);
 }
 
 // The creation steps: shared state, firewall, folders fixed and written to the settings.
