@@ -426,8 +426,8 @@ void TMain::bouwBackUpBezigPanel()
     BTotGrt = waarde(p, QStringLiteral("BTotGrt"), QStringLiteral("Totale grootte origineel"), 56);
     BAlGedaan = waarde(p, QStringLiteral("BAlGedaan"), QStringLiteral("Al gedaan"), 76);
     BNietGedaan = waarde(p, QStringLiteral("BNietGedaan"), QStringLiteral("Niet gedaan"), 96);
-    BNietGedaan->setGeometry(210, 96, 200, 16);
-    BFNietGedaan = label(p, QString(), 420, 96, 300, 16, QStringLiteral("BFNietGedaan"));
+    BNietGedaan->setGeometry(210, 96, 100, 16);
+    BFNietGedaan = label(p, QString(), 312, 96, 300, 16, QStringLiteral("BFNietGedaan"));
     BBackGrt = waarde(p, QStringLiteral("BBackGrt"), QStringLiteral("Grootte back-up"), 116);
     BCompressie = waarde(p, QStringLiteral("BCompressie"), QStringLiteral("Compressie"), 136);
     BStart = waarde(p, QStringLiteral("BStart"), QStringLiteral("Gestart op"), 164);
