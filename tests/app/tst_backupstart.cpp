@@ -108,8 +108,10 @@ void TstBackUpStart::init()
 
 void TstBackUpStart::cleanup()
 {
-    if (m_venster && m_venster->Werker())
-        m_venster->Werker()->wait();
+    // The worker may still wait for the window (its notifications are blocking calls): keep
+    // serving them while it finishes, rather than waiting for it and never answering.
+    while (m_venster && m_venster->Werker() && !m_venster->Werker()->wait(20))
+        QCoreApplication::processEvents();
     m_venster.reset();
     m_modules.reset();
     AutomatischeRun = false;

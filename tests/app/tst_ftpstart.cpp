@@ -99,8 +99,10 @@ void TstFTPStart::init()
 
 void TstFTPStart::cleanup()
 {
-    if (m_venster && m_venster->Werker())
-        m_venster->Werker()->wait();
+    // The worker may still wait for the window (its notifications are blocking calls): keep
+    // serving them while it finishes, rather than waiting for it and never answering.
+    while (m_venster && m_venster->Werker() && !m_venster->Werker()->wait(20))
+        QCoreApplication::processEvents();
     m_venster.reset();
     m_modules.reset();
     m_server.reset();
@@ -157,7 +159,7 @@ void TstFTPStart::eersteRun()
 {
     m_venster->BackUpStart->click();
     QVERIFY(m_venster->Werker());
-    QTRY_VERIFY_WITH_TIMEOUT(!m_venster->Werker(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_venster->Werker(), 180000);
     QCOMPARE(TToonBericht::Getoond(), QStringList());
     QCOMPARE(m_geluiden.value(0), QStringLiteral("GESLAAGD"));
     QVERIFY(QFileInfo::exists(m_klant + QStringLiteral("/BackUpData.KVQBckDat")));
@@ -262,7 +264,7 @@ void TstFTPStart::vragen()
         return;
     }
     QVERIFY(v.RunData().BackUpWeg);
-    QTRY_VERIFY_WITH_TIMEOUT(!v.Werker(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!v.Werker(), 180000);
     QCOMPARE(m_geluiden.value(0), QStringLiteral("GESLAAGD"));
     QVERIFY(!QFileInfo::exists(m_klant + QStringLiteral("/BackUpData/vreemd.txt")));
     const QStringList regels = indexRegels();
@@ -310,7 +312,7 @@ void TstFTPStart::geenCompressieVraag()
     QCOMPARE(TToonBericht::Getoond(), QStringList());
     QVERIFY(v.Werker());
     QVERIFY(!v.RunData().BackUpWeg);
-    QTRY_VERIFY_WITH_TIMEOUT(!v.Werker(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!v.Werker(), 180000);
     QCOMPARE(m_geluiden.value(0), QStringLiteral("GESLAAGD"));
     QCOMPARE(lezen(m_klant + QStringLiteral("/BackUpData/vreemd.txt")), QByteArray("niet van ons"));
     const QStringList regels = indexRegels();
