@@ -1,3 +1,4 @@
+#include "TestBestanden.h"
 #include "TestBoom.h"
 #include "TestOmgeving.h"
 #include "backup/TBackUpThread.h"
@@ -16,7 +17,6 @@
 namespace {
 
 const QString kWachtwoord = QStringLiteral("Geheim 12");
-const QDateTime kT0(QDate(2024, 3, 1), QTime(12, 0, 0)); // even seconds: a DOS time holds it exactly
 
 // Records what the worker notified, as the busy panel would see it.
 class Recorder : public TBackUpWaarnemer
@@ -38,48 +38,6 @@ struct Uitslag
     bool diskVol = false;
     QStringList bezig;
 };
-
-void Schrijf(const QString& pad, const QByteArray& inhoud, const QDateTime& tijd = kT0)
-{
-    QDir().mkpath(QFileInfo(pad).absolutePath());
-    QFile f(pad);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(inhoud);
-    f.close();
-    QVERIFY(Platform::ZetBestandTijd(pad, tijd));
-}
-
-QByteArray Lees(const QString& pad)
-{
-    QFile f(pad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ontbreekt>");
-}
-
-// Every file below a folder, relative, sorted.
-QStringList Bestanden(const QString& map)
-{
-    QStringList lijst;
-    QDirIterator it(map, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        lijst << QDir(map).relativeFilePath(it.next());
-    lijst.sort();
-    return lijst;
-}
-
-QByteArray Draai(const QString& programma, const QStringList& args, int* code = nullptr)
-{
-    QProcess p;
-    p.start(programma, args);
-    p.waitForFinished(120000);
-    if (code)
-        *code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return p.readAllStandardOutput();
-}
-
-QString Python()
-{
-    return qEnvironmentVariable("KVQ_PYTHON", QStringLiteral("/usr/bin/python3"));
-}
 
 // Entries of an archive as "name|y-m-d h:m:s" by Python's zipfile, and the first entry's data.
 QStringList ZipItems(const QString& archief, const QString& wachtwoord, QByteArray* data)

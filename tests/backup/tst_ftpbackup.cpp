@@ -1,4 +1,5 @@
 #include "PythonServer.h"
+#include "TestBestanden.h"
 #include "TestBoom.h"
 #include "TestOmgeving.h"
 #include "backup/FTPBackUpStart.h"
@@ -28,7 +29,6 @@ namespace {
 const QString kLogin = QStringLiteral("klant 1");
 const QString kPas = QStringLiteral("ge heim");
 const QString kWachtwoord = QStringLiteral("Geheim 12");
-const QDateTime kT0(QDate(2024, 3, 1), QTime(12, 0, 0));
 const QDateTime kOud(QDate(2001, 1, 1), QTime(0, 0, 0));
 const QString kSelectie =
     QStringLiteral("  (met alle daar geselecteerde bestanden) kon geen back-up worden gemaakt.");
@@ -53,47 +53,6 @@ struct Uitslag
     qint64 alGedaan = 0, comprGrootte = 0, fNietGedaan = 0;
     QStringList mapNaAfloop; // the server folder the connection ended in
 };
-
-void Schrijf(const QString& pad, const QByteArray& inhoud, const QDateTime& tijd = kT0)
-{
-    QDir().mkpath(QFileInfo(pad).absolutePath());
-    QFile f(pad);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(inhoud);
-    f.close();
-    QVERIFY(Platform::ZetBestandTijd(pad, tijd));
-}
-
-QByteArray Lees(const QString& pad)
-{
-    QFile f(pad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ontbreekt>");
-}
-
-QStringList Bestanden(const QString& map)
-{
-    QStringList lijst;
-    QDirIterator it(map, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        lijst << QDir(map).relativeFilePath(it.next());
-    lijst.sort();
-    return lijst;
-}
-
-QByteArray Draai(const QString& programma, const QStringList& args, int* code = nullptr)
-{
-    QProcess p;
-    p.start(programma, args);
-    p.waitForFinished(120000);
-    if (code)
-        *code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return p.readAllStandardOutput();
-}
-
-QString Python()
-{
-    return qEnvironmentVariable("KVQ_PYTHON", QStringLiteral("/usr/bin/python3"));
-}
 
 // The entry "Data" of an index file as Python's zipfile reads it, split at CR LF (every line must
 // end with it).
