@@ -11,6 +11,8 @@ class QLocalServer;
 // to the front, and ends; when the first does not answer in time, the second goes on on its own.
 class TEenInstantie : public QObject
 {
+    Q_OBJECT
+
 public:
     explicit TEenInstantie(QString naam, QObject* ouder = nullptr);
 

@@ -2,7 +2,7 @@
 #include "TEenInstantie.h"
 #include "TMain.h"
 #include "TModules.h"
-#include "TToonBericht.h"
+#include "ui/TToonBericht.h"
 
 #include <QApplication>
 
@@ -39,7 +39,7 @@ int main(int argc, char* argv[])
 
     TModules modules;
     TMain hoofdvenster(modules, teOpenenSet);
-    hoofdvenster.ZonderScherm = !scherm;
+    hoofdvenster.ZetZonderScherm(!scherm);
     TToonBericht::ZonderScherm() = !scherm;
     ZetBerichtDoel(hoofdvenster.ToonBericht());
     instantie.OpNieuweStart = [&hoofdvenster](const QStringList&) {

@@ -1,7 +1,7 @@
 # One place for compiler settings: every target of the project links kvq_settings.
 add_library(kvq_settings INTERFACE)
 target_compile_features(kvq_settings INTERFACE cxx_std_20)
-target_compile_options(kvq_settings INTERFACE -Wall -Wextra)
+target_compile_options(kvq_settings INTERFACE -Wall -Wextra -Wnon-virtual-dtor -Woverloaded-virtual -Wcast-qual)
 if(KVQ_WERROR)
   target_compile_options(kvq_settings INTERFACE -Werror)
 endif()
@@ -11,7 +11,10 @@ target_compile_definitions(kvq_settings INTERFACE
   QT_NO_CONTEXTLESS_CONNECT
   QT_NO_URL_CAST_FROM_STRING
   QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
-  QT_NO_FOREACH)
+  QT_NO_FOREACH
+  QT_NO_CAST_FROM_BYTEARRAY
+  # Qt APIs deprecated up to the oldest Qt we build with are not used.
+  QT_DISABLE_DEPRECATED_BEFORE=0x060400)
 if(KVQ_SANITIZE)
   target_compile_options(kvq_settings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(kvq_settings INTERFACE -fsanitize=address,undefined)

@@ -2,11 +2,11 @@
 
 #include "TMailGegevens.h"
 
-#include "app/Stijl.h"
-#include "app/ToetsFilter.h"
 #include "common/AlgemeneFuncties.h"
 #include "common/Berichten.h"
 #include "remote/AanmeldTekens.h"
+#include "ui/Stijl.h"
+#include "ui/ToetsFilter.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -34,6 +34,8 @@ const QString kAllesInvullen =
 // pasted text that is no such number is refused as a whole.
 class PoortValidator : public QValidator
 {
+    Q_OBJECT
+
 public:
     using QValidator::QValidator;
     State validate(QString& tekst, int&) const override
@@ -368,3 +370,5 @@ bool TEMailGegevens::FormKeyUp(int toets)
     }
     return false;
 }
+
+#include "TEMailGegevens.moc"

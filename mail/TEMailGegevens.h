@@ -14,6 +14,8 @@ class QWidget;
 // unattended backup is mailed. Everything is written on OK only, after validation.
 class TEMailGegevens : public QDialog
 {
+    Q_OBJECT
+
 public:
     explicit TEMailGegevens(QWidget* ouder);
 

@@ -2,12 +2,14 @@
 
 #include "AanmeldTekens.h"
 
-#include "app/Stijl.h"
-#include "app/TModules.h"
-#include "app/ToetsFilter.h"
+#include "TFTPModule.h"
+#include "common/Achtergrond.h"
 #include "common/AlgemeneFuncties.h"
 #include "common/Berichten.h"
 #include "common/KVQVars.h"
+#include "common/TInstellingen.h"
+#include "ui/Stijl.h"
+#include "ui/ToetsFilter.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -30,7 +32,7 @@ QLabel* maakLabel(QWidget* ouder, const QString& naam, const QString& tekst, int
 
 } // namespace
 
-TFTPGegevens::TFTPGegevens(QWidget* ouder, TModules& modules) : QDialog(ouder), m_modules(modules)
+TFTPGegevens::TFTPGegevens(QWidget* ouder, TFTPModule& ftp) : QDialog(ouder), m_ftp(ftp)
 {
     setObjectName(QStringLiteral("FTPGegevens"));
     setWindowTitle(QStringLiteral("Gegevens FTP server KVQ Halvik B.V."));
@@ -73,9 +75,9 @@ TFTPGegevens::TFTPGegevens(QWidget* ouder, TModules& modules) : QDialog(ouder), 
     m_wachtwoord->setText(FTPLoginWachtwoord);
 }
 
-bool TFTPGegevens::Toon(QWidget* ouder, TModules& modules)
+bool TFTPGegevens::Toon(QWidget* ouder, TFTPModule& ftp)
 {
-    TFTPGegevens dialoog(ouder, modules);
+    TFTPGegevens dialoog(ouder, ftp);
     return dialoog.exec() == QDialog::Accepted;
 }
 
@@ -92,7 +94,7 @@ void TFTPGegevens::OKKnopClick()
         m_wachtwoord->setFocus();
         return;
     }
-    TInstellingen& ini = m_modules.KVQProgs;
+    TInstellingen ini;
     const bool geschreven =
         ini.SchrijfTekst(kSectieBackUp, QStringLiteral("FTPLogin"), CodeerTekst(login)) &&
         ini.SchrijfTekst(kSectieBackUp, QStringLiteral("FTPPass"), CodeerTekst(wachtwoord));
@@ -124,10 +126,15 @@ void TFTPGegevens::CheckKnopClick()
     FTPLoginWachtwoord = m_wachtwoord->text();
     zetKnoppen(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool verbonden = m_modules.MaakFTPVerbinding();
+    // The buttons are off meanwhile; the dialog keeps painting while the server is slow.
+    const bool verbonden = OpAchtergrond([this] {
+        const bool gelukt = m_ftp.MaakFTPVerbinding();
+        if (gelukt)
+            m_ftp.VerbreekFTPVerbinding();
+        return gelukt;
+    });
     QApplication::restoreOverrideCursor();
     if (verbonden) {
-        m_modules.VerbreekFTPVerbinding();
         ToonInformatie(
             QStringLiteral("De gegevens zijn correct, er kan verbinding met de FTP server worden gemaakt."));
     } else {

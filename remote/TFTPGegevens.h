@@ -4,18 +4,20 @@
 
 class QLineEdit;
 class QPushButton;
-class TModules;
+class TFTPModule;
 
 // "Gegevens FTP server KVQ Halvik B.V.": the login name and password for the maker's FTP
 // server. OK stores them and makes them the current credentials (both filled, else both empty);
 // "Controleer gegevens" tries a login with them and then puts the earlier credentials back.
 class TFTPGegevens : public QDialog
 {
+    Q_OBJECT
+
 public:
-    TFTPGegevens(QWidget* ouder, TModules& modules);
+    TFTPGegevens(QWidget* ouder, TFTPModule& ftp);
 
     // Shows the dialog modally; true when it ended with OK. The caller then applies ZetFTPKeuze.
-    static bool Toon(QWidget* ouder, TModules& modules);
+    static bool Toon(QWidget* ouder, TFTPModule& ftp);
 
     void OKKnopClick();
     void CheckKnopClick();
@@ -23,7 +25,7 @@ public:
 private:
     void zetKnoppen(bool aan);
 
-    TModules& m_modules;
+    TFTPModule& m_ftp;
     QLineEdit* m_login = nullptr;
     QLineEdit* m_wachtwoord = nullptr;
     QPushButton* m_checkKnop = nullptr;

@@ -6,8 +6,8 @@
 #include "TNieuweSet.h"
 #include "TOpenSet.h"
 
-#include "app/TKiesDirectory.h"
-#include "app/TRadioGroep.h"
+#include "ui/TKiesDirectory.h"
+#include "ui/TRadioGroep.h"
 #include "common/Berichten.h"
 #include "common/KVQVars.h"
 #include "common/TInstellingen.h"

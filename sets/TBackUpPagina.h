@@ -41,19 +41,25 @@ struct TBackUpBediening
     QCheckBox* VerwijderRest = nullptr;
     QCheckBox* BBeveilig = nullptr;
     QLineEdit* BWachtwoord = nullptr;
+    QPushButton* BackUpStart = nullptr;
 };
 
 // The selection tree, the set commands and the option rules of the backup page. The window owns
 // it and hands it its controls; the tree is a model the backup run reads, never the widget.
 class TBackUpPagina : public QObject
 {
+    Q_OBJECT
+
 public:
     TBackUpPagina(const TBackUpBediening& bediening, TKiesDirectory* kiesDirectory, bool& stilOpslaan,
                   QObject* ouder = nullptr);
+    // Lays out the page's controls on pagina; the window fills in venster.
+    static TBackUpBediening Bouw(QWidget* pagina);
     ~TBackUpPagina() override;
 
     TCheckBoom& Boom() { return m_boom; }
     TCheckBoomModel* Model() const { return m_model; }
+    const TBackUpBediening& Bediening() const { return m_b; }
     TSetOpties Opties() const;
     void ZetOpties(const TSetOpties& opties);
 

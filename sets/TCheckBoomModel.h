@@ -12,6 +12,8 @@
 // the icon the owner supplies. A click on a check box goes through the tree's rule and cascade.
 class TCheckBoomModel : public QAbstractItemModel, public TCheckBoomWaarnemer
 {
+    Q_OBJECT
+
 public:
     using IcoonBron = std::function<QIcon(const TCheckKnoop*)>;
 

@@ -2,8 +2,8 @@
 
 #include "BackUpSetBestand.h"
 
-#include "app/Stijl.h"
-#include "app/ToetsFilter.h"
+#include "ui/Stijl.h"
+#include "ui/ToetsFilter.h"
 #include "common/AlgemeneFuncties.h"
 #include "common/Berichten.h"
 #include "common/KVQVars.h"

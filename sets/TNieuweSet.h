@@ -10,6 +10,8 @@ class QPushButton;
 // "Nieuwe back-up set": asks the name of a new set and refuses an empty, existing or invalid one.
 class TNieuweSet : public QDialog
 {
+    Q_OBJECT
+
 public:
     explicit TNieuweSet(QWidget* hoofdvenster);
 

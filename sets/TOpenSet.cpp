@@ -3,8 +3,8 @@
 #include "BackUpSetBestand.h"
 #include "SelectieBoom.h"
 
-#include "app/Stijl.h"
-#include "app/ToetsFilter.h"
+#include "ui/Stijl.h"
+#include "ui/ToetsFilter.h"
 #include "common/KVQVars.h"
 #include "platform/Stations.h"
 

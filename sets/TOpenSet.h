@@ -10,6 +10,8 @@ class QPushButton;
 // "Open een back-up set": the sorted list of the sets in DataPad\BackUpSets.
 class TOpenSet : public QDialog
 {
+    Q_OBJECT
+
 public:
     explicit TOpenSet(QWidget* hoofdvenster);
 

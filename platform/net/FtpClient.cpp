@@ -40,14 +40,22 @@ QByteArray codeer(const QString& naam)
 
 } // namespace
 
-FtpClient::FtpClient() = default;
+struct FtpTerugroep
+{
+    static curl_socket_t openSocket(void* client, curlsocktype soort, curl_sockaddr* adres);
+};
+
+FtpClient::FtpClient()
+{
+    static_assert(sizeof(m_detail) >= CURL_ERROR_SIZE);
+}
 
 FtpClient::~FtpClient()
 {
     Verbreek();
 }
 
-curl_socket_t FtpClient::openSocket(void* client, curlsocktype, curl_sockaddr* adres)
+curl_socket_t FtpTerugroep::openSocket(void* client, curlsocktype, curl_sockaddr* adres)
 {
     // libcurl opens a fresh control connection by itself when the old one died. That would log
     // in again behind the caller's back and make every later operation wait for a server that is
@@ -119,7 +127,7 @@ bool FtpClient::nieuwVerzoek(const QStringList& map, const QString& bestand)
     // A data connection that stops moving counts as a reply that does not come.
     curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_TIME, tijd);
-    curl_easy_setopt(m_curl, CURLOPT_OPENSOCKETFUNCTION, &FtpClient::openSocket);
+    curl_easy_setopt(m_curl, CURLOPT_OPENSOCKETFUNCTION, &FtpTerugroep::openSocket);
     curl_easy_setopt(m_curl, CURLOPT_OPENSOCKETDATA, this);
     curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, naarBuffer);
     curl_easy_setopt(m_curl, CURLOPT_HEADERDATA, &m_koppen);

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <curl/curl.h>
+struct curl_slist;
 
 namespace Platform {
 
@@ -70,9 +70,11 @@ private:
     QByteArray url(const QStringList& map, const QString& bestand) const;
     void leesAntwoord();
 
-    static curl_socket_t openSocket(void* client, curlsocktype soort, curl_sockaddr* adres);
+    // The callbacks that libcurl calls, kept out of this header with libcurl's own types.
+    friend struct FtpTerugroep;
 
-    CURL* m_curl = nullptr;
+    void* m_curl = nullptr; // libcurl's CURL handle
+
     bool m_verbonden = false;
     bool m_magVerbinden = false;
     bool m_mlsd = false;
@@ -88,7 +90,7 @@ private:
     QString m_antwoordTekst; // text of the last reply line
     QByteArray m_url;
     struct curl_slist* m_lijst = nullptr;
-    char m_detail[CURL_ERROR_SIZE] = {};
+    char m_detail[256] = {}; // CURL_ERROR_SIZE
 };
 
 } // namespace Platform

@@ -1,16 +1,9 @@
 #include "../mail/SmtpServer.h"
-#include "TestOmgeving.h"
+#include "TestBestanden.h"
+#include "VensterOpstelling.h"
 
-#include "app/TMain.h"
-#include "app/TModules.h"
-#include "app/TRadioGroep.h"
-#include "app/TToonBericht.h"
 #include "backup/BackUpStart.h"
-#include "backup/TBackUpThread.h"
-#include "common/KVQVars.h"
 #include "platform/Bestanden.h"
-#include "sets/SelectieBoom.h"
-#include "sets/TBackUpPagina.h"
 #include "store/BackUpIndex.h"
 
 #include <QCheckBox>
@@ -19,14 +12,16 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QtTest>
 
-// The main window that also notes what the busy panel showed at every progress notification.
-class OpnameVenster : public TMain
+namespace {
+
+// What the busy panel showed after each of the worker's progress notifications that moved the
+// bar. Within a notification the bar moves first and its text and the estimate follow: a queued
+// call takes the note, which runs once the notification is done and before the worker's next one.
+class VoortgangOpname
 {
 public:
-    using TMain::TMain;
     struct Stand
     {
         int balk;
@@ -34,20 +29,30 @@ public:
         QString eind;
         QString gedaan;
     };
+
+    explicit VoortgangOpname(const VensterOpstelling& opstelling)
+    {
+        const auto* balk = opstelling.zoek<QProgressBar>("BVoortgangBalk");
+        const auto* eind = opstelling.zoek<QLabel>("BEind");
+        const auto* gedaan = opstelling.zoek<QLabel>("BAlGedaan");
+        const TBackUpBesturing* besturing = &opstelling.besturing();
+        QObject::connect(
+            balk, &QProgressBar::valueChanged, &m_ontvanger,
+            [this, balk, eind, gedaan, besturing] {
+                // The start of the run puts the bar back to 0 before there is a worker.
+                if (besturing->Werker())
+                    standen << Stand{balk->value(), balk->text(), eind->text(), gedaan->text()};
+            },
+            Qt::QueuedConnection);
+    }
+
     QList<Stand> standen;
 
-    void ToonVoortgangKopie(const TBackUpThread& werker) override
-    {
-        TMain::ToonVoortgangKopie(werker);
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                standen << Stand{BVoortgangBalk->value(), BVoortgangBalk->text(), BEind->text(),
-                                 BAlGedaan->text()};
-            },
-            Qt::BlockingQueuedConnection);
-    }
+private:
+    QObject m_ontvanger;
 };
+
+} // namespace
 
 class TstBackUpStart : public QObject
 {
@@ -72,63 +77,43 @@ private slots:
 
 private:
     void maakVenster();
-    TCheckKnoop* knoop(const QString& pad);
-    void vink(const QString& pad, CheckStaat staat = CheckStaat::Aan);
     void schrijf(const QString& natief, qint64 grootte = 10);
-    void wachtOpEinde();
-    QString lezen(const QString& natief) const;
+    void zetComprimeren(bool aan);
+    void zetBeveilig(bool aan);
+    template <class T> T* b(const char* naam) const { return m_opstelling->zoek<T>(naam); }
+    QPushButton* start() const { return b<QPushButton>("BackUpStart"); }
+    QLineEdit* plaats() const { return b<QLineEdit>("BackUpPlaats"); }
+    QString label(const char* naam) const { return b<QLabel>(naam)->text(); }
+    QString log() const { return b<QPlainTextEdit>("BLog")->toPlainText(); }
+    bool verborgen(const char* naam) const { return b<QWidget>(naam)->isHidden(); }
+    TMain& venster() const { return m_opstelling->venster(); }
+    TBackUpBesturing& besturing() const { return m_opstelling->besturing(); }
+    void vink(const QString& pad, CheckStaat staat = CheckStaat::Aan) { m_opstelling->vink(pad, staat); }
 
-    std::unique_ptr<TestOmgeving> m_omgeving;
-    std::unique_ptr<TModules> m_modules;
-    std::unique_ptr<OpnameVenster> m_venster;
+    std::unique_ptr<VensterOpstelling> m_opstelling;
     QString m_d;
     QString m_e;
-    QStringList m_geluiden;
 };
 
 void TstBackUpStart::init()
 {
-    m_omgeving = std::make_unique<TestOmgeving>();
-    const QString temp = m_omgeving->pad() + QStringLiteral("/temp");
-    QDir().mkpath(temp);
-    qputenv("TEMP", QFile::encodeName(temp));
-    m_d = m_omgeving->koppelStation(QLatin1Char('D'));
-    m_e = m_omgeving->koppelStation(QLatin1Char('E'));
-    for (const char* f : {"Map/een.txt", "Map/twee.txt", "Map/Sub/drie.txt", "los.txt"})
-        schrijf(m_d + QLatin1Char('/') + QString::fromLatin1(f));
+    m_opstelling = std::make_unique<VensterOpstelling>();
+    m_d = m_opstelling->koppelBron(QLatin1Char('D'));
+    m_e = m_opstelling->omgeving().koppelStation(QLatin1Char('E'));
     QDir().mkpath(m_e + QStringLiteral("/Doel"));
-    TToonBericht::ZonderScherm() = true;
-    TToonBericht::Getoond().clear();
-    TToonBericht::ZetVolgendeAntwoorden({});
-    m_geluiden.clear();
-    TMain::GeluidSpeler() = [this](const QString& naam) { m_geluiden << naam; };
-    AutomatischeRun = false;
     maakVenster();
 }
 
 void TstBackUpStart::cleanup()
 {
-    // The worker may still wait for the window (its notifications are blocking calls): keep
-    // serving them while it finishes, rather than waiting for it and never answering.
-    while (m_venster && m_venster->Werker() && !m_venster->Werker()->wait(20))
-        QCoreApplication::processEvents();
-    m_venster.reset();
-    m_modules.reset();
-    AutomatischeRun = false;
-    TToonBericht::ZonderScherm() = false;
-    qunsetenv("TEMP");
-    m_omgeving.reset();
+    m_opstelling.reset();
 }
 
 void TstBackUpStart::maakVenster()
 {
-    m_venster.reset();
-    m_modules = std::make_unique<TModules>();
-    m_venster = std::make_unique<OpnameVenster>(*m_modules, QString());
-    m_venster->EerstePaint();
-    m_venster->BackUpPlaats->setText(QStringLiteral("E:\\Doel"));
-    m_venster->Comprimeren->setChecked(false);
-    m_venster->BackUpPagina()->ComprimerenClick();
+    m_opstelling->maakVenster();
+    plaats()->setText(QStringLiteral("E:\\Doel"));
+    zetComprimeren(false);
 }
 
 void TstBackUpStart::schrijf(const QString& natief, qint64 grootte)
@@ -139,27 +124,16 @@ void TstBackUpStart::schrijf(const QString& natief, qint64 grootte)
     f.write(QByteArray(grootte, 'k'));
 }
 
-QString TstBackUpStart::lezen(const QString& natief) const
+void TstBackUpStart::zetComprimeren(bool aan)
 {
-    QFile f(natief);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    b<QCheckBox>("Comprimeren")->setChecked(aan);
+    m_opstelling->pagina().ComprimerenClick();
 }
 
-TCheckKnoop* TstBackUpStart::knoop(const QString& pad)
+void TstBackUpStart::zetBeveilig(bool aan)
 {
-    return SelectieBoom::KnoopVoorPad(m_venster->BackUpPagina()->Boom(), pad);
-}
-
-void TstBackUpStart::vink(const QString& pad, CheckStaat staat)
-{
-    TCheckKnoop* k = knoop(pad);
-    QVERIFY2(k, qPrintable(pad));
-    QVERIFY(m_venster->BackUpPagina()->Boom().ZetStaat(k, staat));
-}
-
-void TstBackUpStart::wachtOpEinde()
-{
-    QTRY_VERIFY_WITH_TIMEOUT(!m_venster->Werker(), 60000);
+    b<QCheckBox>("BBeveilig")->setChecked(aan);
+    m_opstelling->pagina().BBeveiligClick();
 }
 
 // Every refusal shows its message and leaves the page as it was: no run, "Maak back-up" enabled.
@@ -183,20 +157,17 @@ void TstBackUpStart::weigeringen()
 {
     QFETCH(int, geval);
     QFETCH(QStringList, berichten);
-    TMain& v = *m_venster;
     vink(QStringLiteral("D:\\Map"));
     switch (geval) {
     case 0:
-        v.BackUpPlaats->clear();
+        plaats()->clear();
         break;
     case 1:
-        v.BackUpPlaats->setText(QStringLiteral("E:\\Nergens"));
+        plaats()->setText(QStringLiteral("E:\\Nergens"));
         break;
     case 2:
-        v.Comprimeren->setChecked(true);
-        v.BackUpPagina()->ComprimerenClick();
-        v.BBeveilig->setChecked(true);
-        v.BackUpPagina()->BBeveiligClick();
+        zetComprimeren(true);
+        zetBeveilig(true);
         break;
     case 3:
         vink(QStringLiteral("D:\\Map"), CheckStaat::Uit);
@@ -212,9 +183,9 @@ void TstBackUpStart::weigeringen()
         break;
     case 6:
         QDir().mkpath(m_e + QStringLiteral("/Doel/Binnen"));
-        v.BackUpPlaats->setText(QStringLiteral("E:\\Doel\\Binnen"));
+        plaats()->setText(QStringLiteral("E:\\Doel\\Binnen"));
         vink(QStringLiteral("E:\\Doel"));
-        QVERIFY(!knoop(QStringLiteral("E:\\Doel"))->Geladen());
+        QVERIFY(!m_opstelling->knoop(QStringLiteral("E:\\Doel"))->Geladen());
         break;
     case 7: {
         // Far beyond 255 characters: the selected ancestor must still be found.
@@ -226,31 +197,31 @@ void TstBackUpStart::weigeringen()
         }
         QVERIFY(QDir().mkpath(natief));
         schrijf(natief + QStringLiteral("/x.txt"));
-        v.BackUpPlaats->setText(diep);
+        plaats()->setText(diep);
         vink(diep + QStringLiteral("\\x.txt"));
         break;
     }
     case 8: {
-        m_omgeving->koppelStation(QLatin1Char('F'));
-        m_omgeving->koppelStation(QLatin1Char('G'));
+        m_opstelling->omgeving().koppelStation(QLatin1Char('F'));
+        m_opstelling->omgeving().koppelStation(QLatin1Char('G'));
         maakVenster();
         vink(QStringLiteral("D:\\Map"));
         vink(QStringLiteral("F:\\"));
         vink(QStringLiteral("G:\\"));
         // The media are taken out after the tree was filled.
-        QDir(m_omgeving->pad() + QStringLiteral("/station_F")).removeRecursively();
-        QDir(m_omgeving->pad() + QStringLiteral("/station_G")).removeRecursively();
+        QDir(m_opstelling->omgeving().pad() + QStringLiteral("/station_F")).removeRecursively();
+        QDir(m_opstelling->omgeving().pad() + QStringLiteral("/station_G")).removeRecursively();
         for (const char* s : {"station_F (F:)", "station_G (G:)"})
             berichten << QStringLiteral("I:") + BackUpStart::GeenMediumMelding(QString::fromLatin1(s));
         break;
     }
     }
-    m_venster->BackUpStart->click();
+    start()->click();
     QCOMPARE(TToonBericht::Getoond(), berichten);
-    QVERIFY(!m_venster->Werker());
-    QVERIFY(!m_venster->RunBezig());
-    QVERIFY(m_venster->BackUpStart->isEnabled() && m_venster->BackUpTab->isEnabled());
-    QVERIFY(!m_venster->OptiePanel->isHidden() && m_venster->BBezigPanel->isHidden());
+    QVERIFY(!besturing().Werker());
+    QVERIFY(!venster().RunBezig());
+    QVERIFY(start()->isEnabled() && b<QWidget>("BackUpTab")->isEnabled());
+    QVERIFY(!verborgen("OptiePanel") && verborgen("BBezigPanel"));
     QVERIFY(!QFileInfo::exists(m_e + QStringLiteral("/Doel/BackUpData")));
 }
 
@@ -260,14 +231,14 @@ void TstBackUpStart::geenCyclusOnderOngeladenMap()
 {
     QDir().mkpath(m_e + QStringLiteral("/Doel/Binnen"));
     schrijf(m_e + QStringLiteral("/Bron/a.txt"));
-    m_venster->BackUpPlaats->setText(QStringLiteral("E:\\Doel\\Binnen\\"));
+    plaats()->setText(QStringLiteral("E:\\Doel\\Binnen\\"));
     vink(QStringLiteral("E:\\Bron"));
-    m_venster->BackUpStart->click();
-    QVERIFY(m_venster->Werker());
-    QVERIFY(!m_venster->RunData().CheckBestaat && !m_venster->RunData().CheckDirFiles);
-    QCOMPARE(m_venster->RunData().RootPad, QStringLiteral("E:\\Bron\\"));
-    wachtOpEinde();
-    QCOMPARE(lezen(m_e + QStringLiteral("/Doel/Binnen/BackUpData/a.txt")), QStringLiteral("kkkkkkkkkk"));
+    start()->click();
+    QVERIFY(besturing().Werker());
+    QVERIFY(!besturing().RunData().CheckBestaat && !besturing().RunData().CheckDirFiles);
+    QCOMPARE(besturing().RunData().RootPad, QStringLiteral("E:\\Bron\\"));
+    QVERIFY(m_opstelling->wachtOpEinde());
+    QCOMPARE(Lees(m_e + QStringLiteral("/Doel/Binnen/BackUpData/a.txt")), QByteArray("kkkkkkkkkk"));
     QVERIFY(TToonBericht::Getoond().isEmpty());
 }
 
@@ -290,11 +261,10 @@ void TstBackUpStart::bestaandeBackUp()
 {
     QFETCH(int, geval);
     QFETCH(int, antwoord);
-    TMain& v = *m_venster;
     vink(QStringLiteral("D:\\Map"));
-    v.BackUpStart->click();
-    wachtOpEinde();
-    v.MenuKnop->click();
+    start()->click();
+    QVERIFY(m_opstelling->wachtOpEinde());
+    b<QPushButton>("MenuKnop")->click();
     const QString index = m_e + QStringLiteral("/Doel/BackUpData.KVQBckDat");
     QVERIFY(QFileInfo::exists(index));
     schrijf(m_e + QStringLiteral("/Doel/BackUpData/vreemd.txt"));
@@ -310,47 +280,45 @@ void TstBackUpStart::bestaandeBackUp()
         test = BackUpStart::Bestaande::AndereGegevens;
         break;
     case 2:
-        v.Comprimeren->setChecked(true);
-        v.BackUpPagina()->ComprimerenClick();
+        zetComprimeren(true);
         test = BackUpStart::Bestaande::Compressie;
         break;
     case 3: {
         // The old store was made with compression and a password; the new one has another.
-        v.Comprimeren->setChecked(true);
-        v.BackUpPagina()->ComprimerenClick();
-        v.BBeveilig->setChecked(true);
-        v.BackUpPagina()->BBeveiligClick();
-        v.BWachtwoord->setText(QStringLiteral("eerste"));
+        zetComprimeren(true);
+        zetBeveilig(true);
+        b<QLineEdit>("BWachtwoord")->setText(QStringLiteral("eerste"));
         TToonBericht::ZetVolgendeAntwoorden({kAntwoordJa});
-        v.BackUpStart->click();
-        wachtOpEinde();
-        v.MenuKnop->click();
+        start()->click();
+        QVERIFY(m_opstelling->wachtOpEinde());
+        b<QPushButton>("MenuKnop")->click();
         TToonBericht::Getoond().clear();
         schrijf(m_e + QStringLiteral("/Doel/BackUpData/vreemd.txt"));
-        v.BWachtwoord->setText(QStringLiteral("tweede"));
+        b<QLineEdit>("BWachtwoord")->setText(QStringLiteral("tweede"));
         test = BackUpStart::Bestaande::Wachtwoord;
         break;
     }
     }
-    const QByteArray indexVoor = lezen(index).toUtf8();
+    const QByteArray indexVoor = Lees(index);
     TToonBericht::ZetVolgendeAntwoorden({antwoord});
-    v.BackUpStart->click();
+    start()->click();
     QCOMPARE(TToonBericht::Getoond(), QStringList{QStringLiteral("B:") + BackUpStart::Vraag(test)});
     if (antwoord == kAntwoordNee) {
-        QVERIFY(!v.Werker());
-        QVERIFY(v.BackUpStart->isEnabled() && !v.OptiePanel->isHidden() && v.BBezigPanel->isHidden());
+        QVERIFY(!besturing().Werker());
+        QVERIFY(start()->isEnabled() && !verborgen("OptiePanel") && verborgen("BBezigPanel"));
         QVERIFY(QFileInfo::exists(m_e + QStringLiteral("/Doel/BackUpData/vreemd.txt")));
-        QCOMPARE(lezen(index).toUtf8(), indexVoor);
+        QCOMPARE(Lees(index), indexVoor);
         return;
     }
-    QVERIFY(v.RunData().BackUpWeg);
-    wachtOpEinde();
+    QVERIFY(besturing().RunData().BackUpWeg);
+    QVERIFY(m_opstelling->wachtOpEinde());
     QVERIFY(!QFileInfo::exists(m_e + QStringLiteral("/Doel/BackUpData/vreemd.txt")));
     QStringList regels;
     QString reden;
     QVERIFY(LeesIndexRegels(Platform::NaarIntern(index), regels, reden));
-    QCOMPARE(regels.value(2), v.Comprimeren->isChecked() ? QStringLiteral("J") : QStringLiteral("N"));
-    QCOMPARE(m_geluiden.last(), QStringLiteral("GESLAAGD"));
+    QCOMPARE(regels.value(2),
+             b<QCheckBox>("Comprimeren")->isChecked() ? QStringLiteral("J") : QStringLiteral("N"));
+    QCOMPARE(m_opstelling->geluiden.last(), QStringLiteral("GESLAAGD"));
 }
 
 // Unattended, no question is asked: another root refuses with the failure panel, the other three
@@ -367,12 +335,11 @@ void TstBackUpStart::onbeheerdeAntwoorden_data()
 void TstBackUpStart::onbeheerdeAntwoorden()
 {
     QFETCH(int, geval);
-    TMain& v = *m_venster;
     vink(QStringLiteral("D:\\Map"));
-    v.BackUpStart->click();
-    wachtOpEinde();
-    v.MenuKnop->click();
-    m_geluiden.clear();
+    start()->click();
+    QVERIFY(m_opstelling->wachtOpEinde());
+    b<QPushButton>("MenuKnop")->click();
+    m_opstelling->geluiden.clear();
     const QString index = m_e + QStringLiteral("/Doel/BackUpData.KVQBckDat");
     schrijf(m_e + QStringLiteral("/Doel/BackUpData/vreemd.txt"));
     if (geval == 0) {
@@ -381,52 +348,48 @@ void TstBackUpStart::onbeheerdeAntwoorden()
         vink(QStringLiteral("D:\\Map"), CheckStaat::Uit);
         vink(QStringLiteral("D:\\los.txt"));
     } else {
-        v.Comprimeren->setChecked(true);
-        v.BackUpPagina()->ComprimerenClick();
+        zetComprimeren(true);
         if (geval == 3) {
-            v.BBeveilig->setChecked(true);
-            v.BackUpPagina()->BBeveiligClick();
-            v.BWachtwoord->setText(QStringLiteral("geheim"));
+            zetBeveilig(true);
+            b<QLineEdit>("BWachtwoord")->setText(QStringLiteral("geheim"));
         }
         if (geval == 3) {
             // First a compressed store without a password, so only the password differs.
-            v.BBeveilig->setChecked(false);
-            v.BackUpPagina()->BBeveiligClick();
+            zetBeveilig(false);
             TToonBericht::ZetVolgendeAntwoorden({kAntwoordJa});
-            v.BackUpStart->click();
-            wachtOpEinde();
-            v.MenuKnop->click();
+            start()->click();
+            QVERIFY(m_opstelling->wachtOpEinde());
+            b<QPushButton>("MenuKnop")->click();
             schrijf(m_e + QStringLiteral("/Doel/BackUpData/vreemd.txt"));
-            v.BBeveilig->setChecked(true);
-            v.BackUpPagina()->BBeveiligClick();
-            v.BWachtwoord->setText(QStringLiteral("geheim"));
+            zetBeveilig(true);
+            b<QLineEdit>("BWachtwoord")->setText(QStringLiteral("geheim"));
         }
     }
     TToonBericht::Getoond().clear();
-    m_geluiden.clear();
-    v.show();
+    m_opstelling->geluiden.clear();
+    venster().show();
     AutomatischeRun = true;
-    v.BackUpStart->click();
+    start()->click();
     QVERIFY(TToonBericht::Getoond().isEmpty());
     if (geval == 1) {
-        QVERIFY(!v.Werker());
+        QVERIFY(!besturing().Werker());
         QVERIFY(!AutomatischeRun);
-        QVERIFY(v.isVisible() && !v.BBezigPanel->isHidden() && v.OptiePanel->isHidden());
-        QVERIFY(!v.MenuKnop->isHidden() && v.TerugKnop->isEnabled());
-        QCOMPARE(v.BezigKop->text(), QStringLiteral("Back-up kan niet worden gemaakt"));
-        QCOMPARE(v.BLog->toPlainText().split(QLatin1Char('\n')),
+        QVERIFY(venster().isVisible() && !verborgen("BBezigPanel") && verborgen("OptiePanel"));
+        QVERIFY(!verborgen("MenuKnop") && b<QWidget>("TerugKnop")->isEnabled());
+        QCOMPARE(label("BezigKop"), QStringLiteral("Back-up kan niet worden gemaakt"));
+        QCOMPARE(log().split(QLatin1Char('\n')),
                  QStringList({QStringLiteral("FOUT"), QStringLiteral("===="), QString(),
                               BackUpStart::OnbeheerdeRegel(BackUpStart::Bestaande::AndereGegevens), QString(),
                               QStringLiteral("Er is geen back-up gemaakt.")}));
         QVERIFY(QFileInfo::exists(m_e + QStringLiteral("/Doel/BackUpData/vreemd.txt")));
         return;
     }
-    QVERIFY(v.RunData().BackUpWeg);
-    wachtOpEinde();
+    QVERIFY(besturing().RunData().BackUpWeg);
+    QVERIFY(m_opstelling->wachtOpEinde());
     QVERIFY(!QFileInfo::exists(m_e + QStringLiteral("/Doel/BackUpData/vreemd.txt")));
     // No problems, no sound, and the program ends.
-    QVERIFY(m_geluiden.isEmpty());
-    QVERIFY(!v.isVisible());
+    QVERIFY(m_opstelling->geluiden.isEmpty());
+    QVERIFY(!venster().isVisible());
 }
 
 // The panel's figures during and after a real run, and the sound of each outcome.
@@ -453,7 +416,7 @@ void TstBackUpStart::paneelEnUitkomst()
         QFile::remove(m_d + QStringLiteral("/los.txt"));
     } else if (geval == 10) {
         // Two drives; the store folder of drive D cannot be made, drive F is stored.
-        schrijf(m_omgeving->koppelStation(QLatin1Char('F')) + QStringLiteral("/f.dat"), 1024);
+        schrijf(m_opstelling->omgeving().koppelStation(QLatin1Char('F')) + QStringLiteral("/f.dat"), 1024);
         maakVenster();
         vink(QStringLiteral("D:\\Veel"));
         vink(QStringLiteral("F:\\f.dat"));
@@ -461,35 +424,36 @@ void TstBackUpStart::paneelEnUitkomst()
     } else if (geval == 20) {
         QDir().mkpath(m_e + QStringLiteral("/Doel/BackUpData.KVQBckDat"));
     }
-    TMain& v = *m_venster;
-    v.BackUpStart->click();
-    QVERIFY(v.RunBezig());
-    QVERIFY(!v.TerugKnop->isEnabled() && v.OptiePanel->isHidden() && !v.BBezigPanel->isHidden());
-    QCOMPARE(v.BCompressie->text(), QStringLiteral("n.v.t."));
-    wachtOpEinde();
+    const VoortgangOpname opname(*m_opstelling);
+    start()->click();
+    QVERIFY(venster().RunBezig());
+    QVERIFY(!b<QWidget>("TerugKnop")->isEnabled() && verborgen("OptiePanel") && !verborgen("BBezigPanel"));
+    QCOMPARE(label("BCompressie"), QStringLiteral("n.v.t."));
+    QVERIFY(m_opstelling->wachtOpEinde());
 
-    QCOMPARE(v.RunData().FoutNiveau, geval);
-    QCOMPARE(m_geluiden, QStringList{geluid});
-    QCOMPARE(v.BezigKop->text(), QStringLiteral("Back-up is gemaakt"));
-    QCOMPARE(v.LEind->text(), QStringLiteral("Voltooid op"));
-    QCOMPARE(v.BVoortgang->text(), QStringLiteral("Klaar!"));
-    QVERIFY(v.TerugKnop->isEnabled() && !v.MenuKnop->isHidden() && !v.BBezigPanel->isHidden());
-    QVERIFY(v.BLog->font().fixedPitch() || QFontInfo(v.BLog->font()).fixedPitch());
+    QCOMPARE(besturing().RunData().FoutNiveau, geval);
+    QCOMPARE(m_opstelling->geluiden, QStringList{geluid});
+    QCOMPARE(label("BezigKop"), QStringLiteral("Back-up is gemaakt"));
+    QCOMPARE(label("LEind"), QStringLiteral("Voltooid op"));
+    QCOMPARE(label("BVoortgang"), QStringLiteral("Klaar!"));
+    QVERIFY(b<QWidget>("TerugKnop")->isEnabled() && !verborgen("MenuKnop") && !verborgen("BBezigPanel"));
+    QVERIFY(b<QPlainTextEdit>("BLog")->font().fixedPitch() ||
+            QFontInfo(b<QPlainTextEdit>("BLog")->font()).fixedPitch());
     if (geval == 20) {
-        QVERIFY(v.BLog->toPlainText().contains(QStringLiteral("WAARSCHUWING")));
+        QVERIFY(log().contains(QStringLiteral("WAARSCHUWING")));
         return;
     }
     const QString totaal = geval == 10 ? QStringLiteral("41,00 Kb") : QStringLiteral("40,00 Kb");
-    QCOMPARE(v.BTotGrt->text(), totaal);
-    QCOMPARE(v.BBackGrt->text(), v.BAlGedaan->text());
+    QCOMPARE(label("BTotGrt"), totaal);
+    QCOMPARE(label("BBackGrt"), label("BAlGedaan"));
     if (geval == 10) {
-        QVERIFY(v.BLog->toPlainText().startsWith(QStringLiteral("- Van station D:")));
+        QVERIFY(log().startsWith(QStringLiteral("- Van station D:")));
         return;
     }
-    QCOMPARE(v.BVoortgangBalk->text(), QStringLiteral("100%"));
+    QCOMPARE(b<QProgressBar>("BVoortgangBalk")->text(), QStringLiteral("100%"));
 
     // Up to 5 percent no estimate; from the first step above it one in the panel's format.
-    const auto& standen = static_cast<OpnameVenster&>(v).standen;
+    const auto& standen = opname.standen;
     QVERIFY(standen.size() >= 40);
     for (const auto& s : standen) {
         if (s.balk <= 5)
@@ -503,8 +467,8 @@ void TstBackUpStart::paneelEnUitkomst()
     QCOMPARE(standen.first().gedaan, QStringLiteral("1,00 Kb"));
     QCOMPARE(standen.at(2).balkTekst, QStringLiteral("8%"));
     if (geval == 3) {
-        QCOMPARE(v.BFNietGedaan->text(), QStringLiteral("/ 1 bestand(en)"));
-        QVERIFY(v.BLog->toPlainText().startsWith(QStringLiteral("- Van bestand D:\\los.txt")));
+        QCOMPARE(label("BFNietGedaan"), QStringLiteral("/ 1 bestand(en)"));
+        QVERIFY(log().startsWith(QStringLiteral("- Van bestand D:\\los.txt")));
     }
 }
 
@@ -526,11 +490,11 @@ void TstBackUpStart::eenheidsGrens()
     QFETCH(QString, eerste);
     schrijf(m_d + QStringLiteral("/Groot/a.dat"), grootte);
     vink(QStringLiteral("D:\\Groot"));
-    m_venster->BackUpStart->click();
-    wachtOpEinde();
-    QCOMPARE(m_venster->BTotGrt->text(), totaal);
-    QCOMPARE(m_venster->BNietGedaan->text(), eerste);
-    QCOMPARE(m_venster->BAlGedaan->text(), totaal);
+    start()->click();
+    QVERIFY(m_opstelling->wachtOpEinde());
+    QCOMPARE(label("BTotGrt"), totaal);
+    QCOMPARE(label("BNietGedaan"), eerste);
+    QCOMPARE(label("BAlGedaan"), totaal);
 }
 
 // An unattended run mails its report when the settings ask for it and ends the program when it
@@ -568,26 +532,25 @@ void TstBackUpStart::onbeheerdeMail()
     ini.SchrijfTekst(kSectieBackUp, QStringLiteral("EMailAdres0"),
                      mailLukt ? QStringLiteral("beheer@kantoor.nl") : QStringLiteral("geweigerd@kantoor.nl"));
 
-    TMain& v = *m_venster;
-    v.BackUpSet->setText(QStringLiteral("Nacht"));
+    b<QLabel>("BackUpSet")->setText(QStringLiteral("Nacht"));
     vink(QStringLiteral("D:\\Map\\een.txt"));
     if (niveau == 3) {
         vink(QStringLiteral("D:\\los.txt"));
         QFile::remove(m_d + QStringLiteral("/los.txt"));
     }
     if (niveau < 0)
-        v.BackUpPlaats->setText(QStringLiteral("E:\\Nergens"));
-    v.show();
+        plaats()->setText(QStringLiteral("E:\\Nergens"));
+    venster().show();
     AutomatischeRun = true;
-    v.BackUpStart->click();
+    start()->click();
     if (niveau >= 0)
-        wachtOpEinde();
-    QCOMPARE(v.RunData().FoutNiveau, qMax(niveau, 0));
-    QVERIFY(m_geluiden.isEmpty());
-    QCOMPARE(v.isVisible(), blijftOpen);
+        QVERIFY(m_opstelling->wachtOpEinde());
+    QCOMPARE(besturing().RunData().FoutNiveau, qMax(niveau, 0));
+    QVERIFY(m_opstelling->geluiden.isEmpty());
+    QCOMPARE(venster().isVisible(), blijftOpen);
     QCOMPARE(AutomatischeRun, !blijftOpen && niveau >= 0);
     if (blijftOpen)
-        QVERIFY(!v.BBezigPanel->isHidden() && !v.MenuKnop->isHidden());
+        QVERIFY(!verborgen("BBezigPanel") && !verborgen("MenuKnop"));
 
     const QStringList verbindingen = server.verbindingen();
     const QList<QJsonObject> berichten = server.berichten();
@@ -607,8 +570,8 @@ void TstBackUpStart::onbeheerdeMail()
         if (r.endsWith(QLatin1Char('\r')))
             r.chop(1);
     QStringList verwacht{QStringLiteral("Back-up set              : Nacht"),
-                         QStringLiteral("Back-up gestart op       : ") + v.BStart->text(),
-                         QStringLiteral("Back-up voltooid op      : ") + v.BEind->text(), QString()};
+                         QStringLiteral("Back-up gestart op       : ") + label("BStart"),
+                         QStringLiteral("Back-up voltooid op      : ") + label("BEind"), QString()};
     if (niveau < 0) {
         verwacht << QStringLiteral("Totale grootte origineel : < Onbekend >")
                  << QStringLiteral("Gedaan                   : < Onbekend >")
@@ -619,11 +582,11 @@ void TstBackUpStart::onbeheerdeMail()
                  << BackUpStart::kPlaatsBestaatNiet << QString()
                  << QStringLiteral("Er is geen back-up gemaakt.");
     } else {
-        verwacht << QStringLiteral("Totale grootte origineel : ") + v.BTotGrt->text()
-                 << QStringLiteral("Gedaan                   : ") + v.BAlGedaan->text()
-                 << QStringLiteral("Niet gedaan              : ") + v.BNietGedaan->text() + QLatin1Char(' ') +
-                        v.BFNietGedaan->text()
-                 << QStringLiteral("Grootte back-up          : ") + v.BBackGrt->text()
+        verwacht << QStringLiteral("Totale grootte origineel : ") + label("BTotGrt")
+                 << QStringLiteral("Gedaan                   : ") + label("BAlGedaan")
+                 << QStringLiteral("Niet gedaan              : ") + label("BNietGedaan") + QLatin1Char(' ') +
+                        label("BFNietGedaan")
+                 << QStringLiteral("Grootte back-up          : ") + label("BBackGrt")
                  << QStringLiteral("Compressie               : n.v.t.") << QString();
         if (niveau == 0) {
             verwacht << QStringLiteral("De back-up is met succes uitgevoerd.");

@@ -1,29 +1,26 @@
 #include "PythonServer.h"
-#include "TestOmgeving.h"
+#include "TestBestanden.h"
+#include "VensterOpstelling.h"
 
-#include "app/TMain.h"
-#include "app/TModules.h"
-#include "app/TRadioGroep.h"
-#include "app/TToonBericht.h"
 #include "backup/BackUpStart.h"
-#include "backup/TBackUpThread.h"
 #include "common/AlgemeneFuncties.h"
-#include "common/KVQVars.h"
 #include "platform/Stations.h"
-#include "sets/SelectieBoom.h"
-#include "sets/TBackUpPagina.h"
 #include "store/BackUpIndex.h"
 #include "store/WachtwoordVerificatie.h"
+#include "ui/TRadioGroep.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QTabWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QtTest>
 
 // The start of a run to "Bij KVQ Halvik B.V." through the window, against a store that a first
-// run left on a real FTP server: the questions about the store already there.
+// run left on a real FTP server: the questions about the store already there; and against a
+// server that never answers.
 class TstFTPStart : public QObject
 {
     Q_OBJECT
@@ -35,52 +32,34 @@ private slots:
     void vragen();
     void geenCompressieVraag_data();
     void geenCompressieVraag();
+    void zwijgendeServer();
 
 private:
     void maakVenster();
-    TCheckKnoop* knoop(const QString& pad);
-    void vink(const QString& pad, CheckStaat staat = CheckStaat::Aan);
     void zetComprimeren(bool aan);
     void zetWachtwoord(const QString& wachtwoord);
     void eersteRun();
     bool verbindingenDicht();
-    QByteArray lezen(const QString& natief) const;
     QStringList indexRegels() const;
+    template <class T> T* b(const char* naam) const { return m_opstelling->zoek<T>(naam); }
+    QPushButton* start() const { return b<QPushButton>("BackUpStart"); }
+    TBackUpBesturing& besturing() const { return m_opstelling->besturing(); }
+    void vink(const QString& pad, CheckStaat staat = CheckStaat::Aan) { m_opstelling->vink(pad, staat); }
 
-    std::unique_ptr<TestOmgeving> m_omgeving;
+    std::unique_ptr<VensterOpstelling> m_opstelling;
     std::unique_ptr<PythonServer> m_server;
-    std::unique_ptr<TModules> m_modules;
-    std::unique_ptr<TMain> m_venster;
     QString m_klant;
     int m_open = 0;
-    QStringList m_geluiden;
 };
-
-namespace {
-
-void Schrijf(const QString& natief, const QByteArray& inhoud)
-{
-    QDir().mkpath(QFileInfo(natief).path());
-    QFile f(natief);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(inhoud);
-}
-
-} // namespace
 
 void TstFTPStart::init()
 {
-    m_omgeving = std::make_unique<TestOmgeving>();
-    const QString temp = m_omgeving->pad() + QStringLiteral("/temp");
-    QDir().mkpath(temp);
-    qputenv("TEMP", QFile::encodeName(temp));
-    const QString d = m_omgeving->koppelStation(QLatin1Char('D'));
-    for (const char* f : {"Map/een.txt", "Map/twee.txt", "Map/Sub/drie.txt", "los.txt"})
-        Schrijf(d + QLatin1Char('/') + QString::fromLatin1(f), QByteArray("inhoud van ") + f);
-    m_klant = m_omgeving->pad() + QStringLiteral("/home/Backup_Klanten/klant7");
+    m_opstelling = std::make_unique<VensterOpstelling>();
+    m_opstelling->koppelBron(QLatin1Char('D'));
+    m_klant = m_opstelling->pad() + QStringLiteral("/home/Backup_Klanten/klant7");
     QVERIFY(QDir().mkpath(m_klant));
     m_server = std::make_unique<PythonServer>();
-    QVERIFY(StartFtpServer(*m_server, m_omgeving->pad() + QStringLiteral("/home"), QStringLiteral("klant7"),
+    QVERIFY(StartFtpServer(*m_server, m_opstelling->pad() + QStringLiteral("/home"), QStringLiteral("klant7"),
                            QStringLiteral("geheim")));
     m_open = 0;
     TInstellingen ini;
@@ -88,60 +67,33 @@ void TstFTPStart::init()
                      QStringLiteral("127.0.0.1:%1").arg(m_server->poort()));
     ini.SchrijfTekst(kSectieBackUp, QStringLiteral("FTPLogin"), CodeerTekst(QStringLiteral("klant7")));
     ini.SchrijfTekst(kSectieBackUp, QStringLiteral("FTPPass"), CodeerTekst(QStringLiteral("geheim")));
-    TToonBericht::ZonderScherm() = true;
-    TToonBericht::Getoond().clear();
-    TToonBericht::ZetVolgendeAntwoorden({});
-    m_geluiden.clear();
-    TMain::GeluidSpeler() = [this](const QString& naam) { m_geluiden << naam; };
-    AutomatischeRun = false;
     maakVenster();
 }
 
 void TstFTPStart::cleanup()
 {
-    // The worker may still wait for the window (its notifications are blocking calls): keep
-    // serving them while it finishes, rather than waiting for it and never answering.
-    while (m_venster && m_venster->Werker() && !m_venster->Werker()->wait(20))
-        QCoreApplication::processEvents();
-    m_venster.reset();
-    m_modules.reset();
+    m_opstelling->sluitVenster();
     m_server.reset();
-    AutomatischeRun = false;
-    TToonBericht::ZonderScherm() = false;
-    qunsetenv("TEMP");
-    m_omgeving.reset();
+    m_opstelling.reset();
 }
 
 void TstFTPStart::maakVenster()
 {
-    m_modules = std::make_unique<TModules>();
-    m_venster = std::make_unique<TMain>(*m_modules, QString());
-    m_venster->EerstePaint();
+    m_opstelling->maakVenster();
     // The stored login makes the server a choice.
-    QVERIFY(m_venster->BackUpLocatie->ItemIngeschakeld(1));
-    m_venster->BackUpLocatie->ZetItemIndex(1);
-    m_venster->BackUpLocatieClick();
+    auto* locatie = b<TRadioGroep>("BackUpLocatie");
+    QVERIFY(locatie->ItemIngeschakeld(1));
+    locatie->ZetItemIndex(1);
+    m_opstelling->pagina().BackUpLocatieClick();
     zetComprimeren(false);
     // Then only the old-store phase removes a file that is not ours.
-    m_venster->VerwijderRest->setChecked(false);
-}
-
-TCheckKnoop* TstFTPStart::knoop(const QString& pad)
-{
-    return SelectieBoom::KnoopVoorPad(m_venster->BackUpPagina()->Boom(), pad);
-}
-
-void TstFTPStart::vink(const QString& pad, CheckStaat staat)
-{
-    TCheckKnoop* k = knoop(pad);
-    QVERIFY2(k, qPrintable(pad));
-    QVERIFY(m_venster->BackUpPagina()->Boom().ZetStaat(k, staat));
+    b<QCheckBox>("VerwijderRest")->setChecked(false);
 }
 
 void TstFTPStart::zetComprimeren(bool aan)
 {
-    m_venster->Comprimeren->setChecked(aan);
-    m_venster->BackUpPagina()->ComprimerenClick();
+    b<QCheckBox>("Comprimeren")->setChecked(aan);
+    m_opstelling->pagina().ComprimerenClick();
 }
 
 // An empty password turns the protection off.
@@ -149,22 +101,22 @@ void TstFTPStart::zetWachtwoord(const QString& wachtwoord)
 {
     if (!wachtwoord.isEmpty())
         zetComprimeren(true);
-    m_venster->BBeveilig->setChecked(!wachtwoord.isEmpty());
-    m_venster->BackUpPagina()->BBeveiligClick();
-    m_venster->BWachtwoord->setText(wachtwoord);
+    b<QCheckBox>("BBeveilig")->setChecked(!wachtwoord.isEmpty());
+    m_opstelling->pagina().BBeveiligClick();
+    b<QLineEdit>("BWachtwoord")->setText(wachtwoord);
 }
 
 // A run that makes the store on the server without any question, and back to the option pages.
 void TstFTPStart::eersteRun()
 {
-    m_venster->BackUpStart->click();
-    QVERIFY(m_venster->Werker());
-    QTRY_VERIFY_WITH_TIMEOUT(!m_venster->Werker(), 180000);
+    start()->click();
+    QVERIFY(besturing().Werker());
+    QVERIFY(m_opstelling->wachtOpEinde(180000));
     QCOMPARE(TToonBericht::Getoond(), QStringList());
-    QCOMPARE(m_geluiden.value(0), QStringLiteral("GESLAAGD"));
+    QCOMPARE(m_opstelling->geluiden.value(0), QStringLiteral("GESLAAGD"));
     QVERIFY(QFileInfo::exists(m_klant + QStringLiteral("/BackUpData.KVQBckDat")));
-    m_venster->MenuKnop->click();
-    m_geluiden.clear();
+    b<QPushButton>("MenuKnop")->click();
+    m_opstelling->geluiden.clear();
     Schrijf(m_klant + QStringLiteral("/BackUpData/vreemd.txt"), "niet van ons");
 }
 
@@ -186,12 +138,6 @@ bool TstFTPStart::verbindingenDicht()
         else if (regel == QLatin1String("WEG"))
             --m_open;
     } while (true);
-}
-
-QByteArray TstFTPStart::lezen(const QString& natief) const
-{
-    QFile f(natief);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ontbreekt>");
 }
 
 QStringList TstFTPStart::indexRegels() const
@@ -222,7 +168,6 @@ void TstFTPStart::vragen()
 {
     QFETCH(int, geval);
     QFETCH(int, antwoord);
-    TMain& v = *m_venster;
     vink(QStringLiteral("D:\\Map"));
     if (geval > 0)
         zetWachtwoord(QStringLiteral("eerste"));
@@ -247,29 +192,29 @@ void TstFTPStart::vragen()
     zetWachtwoord(wachtwoord);
     QVERIFY(verbindingenDicht());
     const QString index = m_klant + QStringLiteral("/BackUpData.KVQBckDat");
-    const QByteArray indexVoor = lezen(index);
+    const QByteArray indexVoor = Lees(index);
 
     TToonBericht::ZetVolgendeAntwoorden({antwoord});
-    v.BackUpStart->click();
+    start()->click();
     QCOMPARE(TToonBericht::Getoond(), QStringList{QStringLiteral("B:") + BackUpStart::Vraag(test)});
     if (antwoord == kAntwoordNee) {
-        QVERIFY(!v.Werker());
-        QVERIFY(v.BackUpStart->isEnabled() && v.BackUpTab->isEnabled());
-        QVERIFY(!v.OptiePanel->isHidden() && v.BBezigPanel->isHidden());
-        QVERIFY(v.BackUpLocatie->ItemIndex() == 1);
-        QCOMPARE(lezen(index), indexVoor);
-        QCOMPARE(lezen(m_klant + QStringLiteral("/BackUpData/vreemd.txt")), QByteArray("niet van ons"));
+        QVERIFY(!besturing().Werker());
+        QVERIFY(start()->isEnabled() && b<QWidget>("BackUpTab")->isEnabled());
+        QVERIFY(!b<QWidget>("OptiePanel")->isHidden() && b<QWidget>("BBezigPanel")->isHidden());
+        QVERIFY(b<TRadioGroep>("BackUpLocatie")->ItemIndex() == 1);
+        QCOMPARE(Lees(index), indexVoor);
+        QCOMPARE(Lees(m_klant + QStringLiteral("/BackUpData/vreemd.txt")), QByteArray("niet van ons"));
         QVERIFY2(verbindingenDicht(), "the refused start left the connection open");
-        QVERIFY(m_geluiden.isEmpty());
+        QVERIFY(m_opstelling->geluiden.isEmpty());
         return;
     }
-    QVERIFY(v.RunData().BackUpWeg);
-    QTRY_VERIFY_WITH_TIMEOUT(!v.Werker(), 180000);
-    QCOMPARE(m_geluiden.value(0), QStringLiteral("GESLAAGD"));
+    QVERIFY(besturing().RunData().BackUpWeg);
+    QVERIFY(m_opstelling->wachtOpEinde(180000));
+    QCOMPARE(m_opstelling->geluiden.value(0), QStringLiteral("GESLAAGD"));
     QVERIFY(!QFileInfo::exists(m_klant + QStringLiteral("/BackUpData/vreemd.txt")));
     const QStringList regels = indexRegels();
     QCOMPARE(regels.value(2), QStringLiteral("J"));
-    QCOMPARE(regels.value(4), v.RunData().RootPad);
+    QCOMPARE(regels.value(4), besturing().RunData().RootPad);
     if (wachtwoord.isEmpty()) {
         QCOMPARE(regels.value(3), QStringLiteral("N"));
     } else {
@@ -298,7 +243,6 @@ void TstFTPStart::geenCompressieVraag_data()
 void TstFTPStart::geenCompressieVraag()
 {
     QFETCH(bool, eerst);
-    TMain& v = *m_venster;
     vink(QStringLiteral("D:\\Map"));
     zetComprimeren(eerst);
     eersteRun();
@@ -308,16 +252,71 @@ void TstFTPStart::geenCompressieVraag()
 
     zetComprimeren(!eerst);
     TToonBericht::ZetVolgendeAntwoorden({kAntwoordNee});
-    v.BackUpStart->click();
+    start()->click();
     QCOMPARE(TToonBericht::Getoond(), QStringList());
-    QVERIFY(v.Werker());
-    QVERIFY(!v.RunData().BackUpWeg);
-    QTRY_VERIFY_WITH_TIMEOUT(!v.Werker(), 180000);
-    QCOMPARE(m_geluiden.value(0), QStringLiteral("GESLAAGD"));
-    QCOMPARE(lezen(m_klant + QStringLiteral("/BackUpData/vreemd.txt")), QByteArray("niet van ons"));
+    QVERIFY(besturing().Werker());
+    QVERIFY(!besturing().RunData().BackUpWeg);
+    QVERIFY(m_opstelling->wachtOpEinde(180000));
+    QCOMPARE(m_opstelling->geluiden.value(0), QStringLiteral("GESLAAGD"));
+    QCOMPARE(Lees(m_klant + QStringLiteral("/BackUpData/vreemd.txt")), QByteArray("niet van ons"));
     const QStringList regels = indexRegels();
     QCOMPARE(regels.value(2), QStringLiteral("J"));
     QCOMPARE(regels.value(4), QStringLiteral("D:\\Map\\"));
+}
+
+// A server that takes the connection and then says nothing: while the start check waits for it,
+// the window keeps handling its events with "Maak back-up" disabled, and a second start in the
+// meantime is refused. The server hangs up once it saw the window's clock tick a few times, so the
+// check fails at once instead of after the reply timeout: the no-connection message, no run.
+void TstFTPStart::zwijgendeServer()
+{
+    QTcpServer stil;
+    QVERIFY(stil.listen(QHostAddress::LocalHost, 0));
+    TInstellingen().SchrijfTekst(kSectieAlgemeen, QStringLiteral("FTPAdres"),
+                                 QStringLiteral("127.0.0.1:%1").arg(stil.serverPort()));
+    vink(QStringLiteral("D:\\Map"));
+
+    QList<QTcpSocket*> verbindingen;
+    connect(&stil, &QTcpServer::newConnection, &stil, [&] {
+        while (QTcpSocket* s = stil.nextPendingConnection())
+            verbindingen << s;
+    });
+    constexpr int kTikken = 5;
+    bool bezig = false;
+    int tikken = 0;
+    bool knopUit = true;
+    QTimer klok;
+    klok.setInterval(10);
+    connect(&klok, &QTimer::timeout, &klok, [&] {
+        if (!bezig || verbindingen.isEmpty())
+            return;
+        ++tikken;
+        knopUit = knopUit && !start()->isEnabled() && !b<QWidget>("BackUpTab")->isEnabled();
+        if (tikken == 2)
+            m_opstelling->venster().BackUpStartClick();
+        if (tikken == kTikken) {
+            for (QTcpSocket* s : verbindingen)
+                s->close();
+        }
+    });
+    klok.start();
+    bezig = true;
+    start()->click();
+    bezig = false;
+    klok.stop();
+
+    QVERIFY2(tikken >= kTikken, qPrintable(QString::number(tikken)));
+    QVERIFY(knopUit);
+    QCOMPARE(verbindingen.size(), 1);
+    const QStringList getoond = TToonBericht::Getoond();
+    QCOMPARE(getoond.size(), 1);
+    QVERIFY2(getoond.first().startsWith(QStringLiteral("I:") + BackUpStart::kGeenVerbinding),
+             qPrintable(getoond.first()));
+    QVERIFY(!besturing().Werker());
+    QVERIFY(!m_opstelling->venster().RunBezig());
+    QVERIFY(start()->isEnabled() && b<QWidget>("BackUpTab")->isEnabled());
+    QVERIFY(!b<QWidget>("OptiePanel")->isHidden() && b<QWidget>("BBezigPanel")->isHidden());
+    QVERIFY(m_opstelling->geluiden.isEmpty());
 }
 
 QTEST_MAIN(TstFTPStart)

@@ -1,15 +1,15 @@
-#include "TestOmgeving.h"
+#include "VensterOpstelling.h"
 
-#include "app/TKiesDirectory.h"
 #include "app/TMain.h"
 #include "app/TModules.h"
-#include "app/TRadioGroep.h"
-#include "app/TToonBericht.h"
-#include "app/ToetsFilter.h"
 #include "common/AlgemeneFuncties.h"
 #include "common/KVQVars.h"
 #include "platform/Bestanden.h"
 #include "platform/Stations.h"
+#include "ui/TKiesDirectory.h"
+#include "ui/TRadioGroep.h"
+#include "ui/TToonBericht.h"
+#include "ui/ToetsFilter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -49,30 +49,27 @@ private slots:
     void nieuweMapNaam();
 
 private:
-    std::unique_ptr<TestOmgeving> m_omgeving;
+    std::unique_ptr<VensterOpstelling> m_opstelling;
     QString m_temp;
 };
 
 void TstHoofdvenster::init()
 {
-    m_omgeving = std::make_unique<TestOmgeving>();
-    m_temp = m_omgeving->pad() + QStringLiteral("/temp");
-    QDir().mkpath(m_temp);
-    qputenv("TEMP", QFile::encodeName(m_temp));
-    TToonBericht::Getoond().clear();
+    // Only the surroundings: the tests make their windows themselves, some before the first paint.
+    m_opstelling = std::make_unique<VensterOpstelling>();
+    m_temp = m_opstelling->pad() + QStringLiteral("/temp");
 }
 
 void TstHoofdvenster::cleanup()
 {
-    qunsetenv("TEMP");
-    m_omgeving.reset();
+    m_opstelling.reset();
 }
 
 void TstHoofdvenster::opstartMappenEnInstellingen()
 {
     TModules modules;
     TMain venster(modules, QString());
-    const QString appData = Platform::NaarIntern(m_omgeving->appData());
+    const QString appData = Platform::NaarIntern(m_opstelling->omgeving().appData());
     QCOMPARE(PrgPad, Platform::NaarIntern(QCoreApplication::applicationDirPath()));
     QCOMPARE(DataPad, appData + QStringLiteral("\\KVQ Halvik BV\\KVQ Back-up"));
     QVERIFY(Platform::MapBestaat(DataPad + QStringLiteral("\\BackUpSets")));
@@ -83,12 +80,13 @@ void TstHoofdvenster::opstartMappenEnInstellingen()
     QCOMPARE(ini.LeesTekst(kSectieBackUp, QStringLiteral("Versie"), QString()), QStringLiteral("3.05"));
     QCOMPARE(venster.windowTitle(), QStringLiteral("KVQ Back-up"));
     QCOMPARE(venster.size(), QSize(857, 535));
-    QCOMPARE(venster.VersieLabel->text(), QStringLiteral("Versie 3.05"));
-    QCOMPARE(venster.OptiePanel->currentWidget(), venster.BackUpTab);
-    QVERIFY(venster.TerugKnop->isVisibleTo(&venster) && venster.MenuKnop->isHidden());
+    QCOMPARE(Zoek<QLabel>(&venster, "VersieLabel")->text(), QStringLiteral("Versie 3.05"));
+    QCOMPARE(Zoek<QTabWidget>(&venster, "OptiePanel")->currentWidget(), Zoek<QWidget>(&venster, "BackUpTab"));
+    QVERIFY(Zoek<QPushButton>(&venster, "TerugKnop")->isVisibleTo(&venster));
+    QVERIFY(Zoek<QPushButton>(&venster, "MenuKnop")->isHidden());
 
     // A data folder named in the settings is used (one trailing backslash dropped).
-    const QString eigen = Platform::NaarIntern(m_omgeving->pad()) + QStringLiteral("\\Eigen\\");
+    const QString eigen = Platform::NaarIntern(m_opstelling->omgeving().pad()) + QStringLiteral("\\Eigen\\");
     ini.SchrijfTekst(kSectieBackUp, QStringLiteral("DataRootDirectory"), eigen);
     TMain tweede(modules, QString());
     QCOMPARE(DataPad, eigen.chopped(1));
@@ -127,12 +125,12 @@ void TstHoofdvenster::eerstePaintLeegtTijdelijkeMap()
     {
         TMain venster(modules, QString());
         venster.EerstePaint();
-        QVERIFY(!venster.Fout);
+        QVERIFY(!venster.Fout());
         QVERIFY(QDir(m_temp + QStringLiteral("/KVQTmp"))
                     .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
         QCOMPARE(TempPad, Platform::NaarIntern(m_temp) + QStringLiteral("\\KVQTmp\\"));
         QVERIFY(!AutoOpslaan);
-        QVERIFY(!venster.BackupAutoSave->isChecked());
+        QVERIFY(!Zoek<QCheckBox>(&venster, "BackupAutoSave")->isChecked());
         QFile(m_temp + QStringLiteral("/KVQTmp/werk.tmp")).open(QIODevice::WriteOnly);
         QVERIFY(venster.close());
     }
@@ -149,7 +147,7 @@ void TstHoofdvenster::eerstePaintLeegtTijdelijkeMap()
 
 void TstHoofdvenster::tijdelijkeMapAlsLinkWordtGeweigerd()
 {
-    const QString elders = m_omgeving->pad() + QStringLiteral("/elders");
+    const QString elders = m_opstelling->omgeving().pad() + QStringLiteral("/elders");
     QDir().mkpath(elders);
     QFile(elders + QStringLiteral("/kostbaar.txt")).open(QIODevice::WriteOnly);
     QVERIFY(QFile::link(elders, m_temp + QStringLiteral("/KVQTmp")));
@@ -157,7 +155,7 @@ void TstHoofdvenster::tijdelijkeMapAlsLinkWordtGeweigerd()
     TMain venster(modules, QString());
     TToonBericht::ZetVolgendeAntwoorden({1});
     venster.EerstePaint();
-    QVERIFY(venster.Fout);
+    QVERIFY(venster.Fout());
     QCOMPARE(TToonBericht::Getoond(),
              QStringList{QStringLiteral("W:Kan geen map aanmaken voor de tijdelijke bestanden.")});
     QVERIFY(QFile::exists(elders + QStringLiteral("/kostbaar.txt")));
@@ -175,15 +173,16 @@ void TstHoofdvenster::sluitenEnF5TijdensRun()
     TMain venster(modules, QString());
     venster.show();
     QVERIFY(QTest::qWaitForWindowExposed(&venster));
+    const QWidget* bezig = Zoek<QWidget>(&venster, "BBezigPanel");
     venster.ToonBezigPanel(true);
-    QVERIFY(venster.BBezigPanel->isVisible() && !venster.OptiePanel->isVisible());
+    QVERIFY(bezig->isVisible() && !Zoek<QTabWidget>(&venster, "OptiePanel")->isVisible());
     laatLos(venster, Qt::Key_F5);
     QVERIFY(venster.isVisible());
     QVERIFY(!venster.close());
     QVERIFY(venster.isVisible());
 
     venster.RunKlaar(1);
-    QVERIFY(venster.MenuKnop->isVisible() && venster.BBezigPanel->isVisible());
+    QVERIFY(Zoek<QPushButton>(&venster, "MenuKnop")->isVisible() && bezig->isVisible());
     laatLos(venster, Qt::Key_F5);
     QVERIFY(!venster.isVisible());
 
@@ -191,7 +190,7 @@ void TstHoofdvenster::sluitenEnF5TijdensRun()
     TMain tweede(modules, QString());
     tweede.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tweede));
-    tweede.BackUpPlaats->setFocus();
+    Zoek<QLineEdit>(&tweede, "BackUpPlaats")->setFocus();
     laatLos(tweede, Qt::Key_F5);
     QVERIFY(!tweede.isVisible());
 }
@@ -210,15 +209,18 @@ void TstHoofdvenster::menuTerugNaarPagina()
     TMain venster(modules, QString());
     venster.show();
     QVERIFY(QTest::qWaitForWindowExposed(&venster));
-    venster.OptiePanel->setCurrentWidget(venster.Informatie);
+    auto* pagina = Zoek<QTabWidget>(&venster, "OptiePanel");
+    auto* menu = Zoek<QPushButton>(&venster, "MenuKnop");
+    pagina->setCurrentWidget(Zoek<QWidget>(&venster, "Informatie"));
     venster.ToonBezigPanel(backup);
     venster.RunKlaar(backup ? 1 : 2);
-    venster.MenuKnop->click();
-    QVERIFY(venster.MenuKnop->isHidden());
-    QVERIFY(venster.OptiePanel->isVisible());
-    QVERIFY(venster.BBezigPanel->isHidden() && venster.RBezigPanel->isHidden());
-    QCOMPARE(venster.OptiePanel->currentWidget(), backup ? venster.BackUpTab : venster.RestoreTab);
-    TRadioGroep* groep = backup ? venster.BackUpLocatie : venster.RestoreLocatie;
+    menu->click();
+    QVERIFY(menu->isHidden());
+    QVERIFY(pagina->isVisible());
+    QVERIFY(Zoek<QWidget>(&venster, "BBezigPanel")->isHidden() &&
+            Zoek<QWidget>(&venster, "RBezigPanel")->isHidden());
+    QCOMPARE(pagina->currentWidget(), Zoek<QWidget>(&venster, backup ? "BackUpTab" : "RestoreTab"));
+    const TRadioGroep* groep = Zoek<TRadioGroep>(&venster, backup ? "BackUpLocatie" : "RestoreLocatie");
     QVERIFY(venster.focusWidget() && groep->isAncestorOf(venster.focusWidget()));
 }
 
@@ -226,9 +228,10 @@ void TstHoofdvenster::restorePaginaLeegtLocatie()
 {
     TModules modules;
     TMain venster(modules, QString());
-    venster.RPlaatsBackup->setText(QStringLiteral("D:\\Oud\\"));
-    venster.OptiePanel->setCurrentWidget(venster.RestoreTab);
-    QVERIFY(venster.RPlaatsBackup->text().isEmpty());
+    auto* plaats = Zoek<QLineEdit>(&venster, "RPlaatsBackup");
+    plaats->setText(QStringLiteral("D:\\Oud\\"));
+    Zoek<QTabWidget>(&venster, "OptiePanel")->setCurrentWidget(Zoek<QWidget>(&venster, "RestoreTab"));
+    QVERIFY(plaats->text().isEmpty());
 }
 
 void TstHoofdvenster::ftpKeuze()
@@ -238,18 +241,20 @@ void TstHoofdvenster::ftpKeuze()
     TModules modules;
     TMain venster(modules, QString());
     venster.EerstePaint();
+    auto* backUp = Zoek<TRadioGroep>(&venster, "BackUpLocatie");
+    auto* restore = Zoek<TRadioGroep>(&venster, "RestoreLocatie");
     QCOMPARE(FTPLoginNaam, QStringLiteral("klant7"));
-    QVERIFY(!venster.BackUpLocatie->ItemIngeschakeld(1)); // no password stored
+    QVERIFY(!backUp->ItemIngeschakeld(1)); // no password stored
     FTPLoginWachtwoord = QStringLiteral("geheim");
     venster.ZetFTPKeuze();
-    QVERIFY(venster.BackUpLocatie->ItemIngeschakeld(1) && venster.RestoreLocatie->ItemIngeschakeld(1));
-    venster.BackUpLocatie->ZetItemIndex(1);
-    venster.RestoreLocatie->ZetItemIndex(1);
+    QVERIFY(backUp->ItemIngeschakeld(1) && restore->ItemIngeschakeld(1));
+    backUp->ZetItemIndex(1);
+    restore->ZetItemIndex(1);
     FTPLoginWachtwoord.clear();
     venster.ZetFTPKeuze();
-    QCOMPARE(venster.BackUpLocatie->ItemIndex(), 0);
-    QCOMPARE(venster.RestoreLocatie->ItemIndex(), 0);
-    QVERIFY(!venster.RestoreLocatie->ItemIngeschakeld(1));
+    QCOMPARE(backUp->ItemIndex(), 0);
+    QCOMPARE(restore->ItemIndex(), 0);
+    QVERIFY(!restore->ItemIngeschakeld(1));
 }
 
 void TstHoofdvenster::berichtGrootte_data()
@@ -326,6 +331,8 @@ void TstHoofdvenster::berichtLangeTekst()
 
 void TstHoofdvenster::bevestigingGeslotenIsTwee()
 {
+    // The dialog is really shown here: how it is closed is what counts.
+    TToonBericht::ZonderScherm() = false;
     TToonBericht bericht(nullptr);
     QTimer::singleShot(50, &bericht, [&] { bericht.close(); });
     QCOMPARE(bericht.ToonBevestiging(QStringLiteral("Doorgaan?")), 2);
@@ -380,7 +387,7 @@ void TstHoofdvenster::toetsFilter()
 
 void TstHoofdvenster::mapKiezer()
 {
-    const QString d = m_omgeving->koppelStation(QLatin1Char('D'));
+    const QString d = m_opstelling->omgeving().koppelStation(QLatin1Char('D'));
     QDir(d).mkpath(QStringLiteral("Klanten/2026"));
     TKiesDirectory kiezer(nullptr);
     // Cancel gives an empty text.
@@ -429,7 +436,7 @@ void TstHoofdvenster::nieuweMapNaam()
 {
     QFETCH(QString, naam);
     QFETCH(QString, bericht);
-    const QString d = m_omgeving->koppelStation(QLatin1Char('D'));
+    const QString d = m_opstelling->omgeving().koppelStation(QLatin1Char('D'));
     QDir(d).mkpath(QStringLiteral("Klanten"));
     QFile(d + QStringLiteral("/notities.txt")).open(QIODevice::WriteOnly);
     BerichtRecorder recorder;

@@ -1,9 +1,16 @@
 """FTP server for the tests: one user on a home folder, on 127.0.0.1 with a free port.
 
-Prints "PORT <n>" once it listens, "VERBINDING" for every connection and "LOGIN <user>" for
-every successful login and "WEG" when a connection ends, so a test can follow what reached the server.
+Prints "PORT <n>" once it listens, then what reached it, so a test can follow it: "VERBINDING" for
+every connection, "LOGIN <user>" for every successful login, "ONTVANGEN <path>" for every upload
+(path relative to the home folder) and "WEG" when a connection ends.
+
+Options make it a poorer server: without MLSD or MDTM, hanging up after a change into a folder
+named "ophangen", or refusing one command on entries of a given name with 550, as a server would
+that lacks permission there; each refusal prints "WEIGER <command> <name>".
 """
 import argparse
+import logging
+import os
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -20,10 +27,15 @@ def main():
     p.add_argument("--zonder-mdtm", action="store_true", help="refuse MDTM with 502")
     p.add_argument("--ophangen", action="store_true",
                    help="hang up right after a successful change into a folder named 'ophangen'")
+    for commando in ("cwd", "mkd", "stor", "dele"):
+        p.add_argument("--weiger-" + commando, action="append", default=[], metavar="NAAM",
+                       help="refuse " + commando.upper() + " on entries of this name with 550")
     a = p.parse_args()
+    # Uploads are reported relative to the home folder as the server resolves it.
+    home = os.path.realpath(a.home)
 
     authorizer = DummyAuthorizer()
-    authorizer.add_user(a.gebruiker, a.wachtwoord, a.home, perm="elradfmwMT")
+    authorizer.add_user(a.gebruiker, a.wachtwoord, home, perm="elradfmwMT")
 
     class Handler(FTPHandler):
         def on_connect(self):
@@ -35,11 +47,31 @@ def main():
         def on_disconnect(self):
             print("WEG", flush=True)
 
+        def on_file_received(self, file):
+            print("ONTVANGEN", os.path.relpath(file, home), flush=True)
+
         def ftp_CWD(self, path):
             antwoord = FTPHandler.ftp_CWD(self, path)
             if a.ophangen and path.rstrip("/").endswith("/ophangen"):
                 self.close_when_done()
             return antwoord
+
+    def weigeraar(commando, namen):
+        origineel = getattr(Handler, "ftp_" + commando)
+
+        def ftp_x(self, path, *rest):
+            naam = os.path.basename(path.rstrip("/"))
+            if naam in namen:
+                print("WEIGER", commando, naam, flush=True)
+                self.respond("550 Geweigerd.")
+                return None
+            return origineel(self, path, *rest)
+        return ftp_x
+
+    for commando, namen in (("CWD", a.weiger_cwd), ("MKD", a.weiger_mkd), ("STOR", a.weiger_stor),
+                            ("DELE", a.weiger_dele)):
+        if namen:
+            setattr(Handler, "ftp_" + commando, weigeraar(commando, set(namen)))
 
     Handler.authorizer = authorizer
     Handler.proto_cmds = dict(FTPHandler.proto_cmds)
@@ -49,7 +81,6 @@ def main():
     if a.zonder_mdtm:
         del Handler.proto_cmds["MDTM"]
 
-    import logging
     logging.basicConfig(level=logging.CRITICAL)
     server = FTPServer(("127.0.0.1", 0), Handler)
     print("PORT", server.address[1], flush=True)

@@ -1,14 +1,14 @@
 #include "PythonServer.h"
-#include "TestOmgeving.h"
+#include "VensterOpstelling.h"
 
 #include "app/TMain.h"
 #include "app/TModules.h"
-#include "app/TRadioGroep.h"
 #include "common/AlgemeneFuncties.h"
 #include "common/KVQVars.h"
 #include "remote/AanmeldTekens.h"
 #include "remote/FTPAdres.h"
 #include "remote/TFTPGegevens.h"
+#include "ui/TRadioGroep.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -78,13 +78,13 @@ private:
     }
     void toon(TFTPGegevens& d);
 
-    std::unique_ptr<TestOmgeving> m_omgeving;
+    std::unique_ptr<VensterOpstelling> m_opstelling;
     std::unique_ptr<BerichtRecorder> m_berichten;
 };
 
 void TstFTPGegevens::init()
 {
-    m_omgeving = std::make_unique<TestOmgeving>();
+    m_opstelling = std::make_unique<VensterOpstelling>();
     m_berichten = std::make_unique<BerichtRecorder>();
     ResetGedeeldeStaat();
 }
@@ -92,7 +92,7 @@ void TstFTPGegevens::init()
 void TstFTPGegevens::cleanup()
 {
     m_berichten.reset();
-    m_omgeving.reset();
+    m_opstelling.reset();
     ResetGedeeldeStaat();
 }
 
@@ -230,18 +230,17 @@ void TstFTPGegevens::annuleerSchrijftNiets()
 // The dialog only answers OK; making the remote choices (un)available is the main window's part.
 void TstFTPGegevens::toonEnFTPKeuzeBijDeAanroeper()
 {
-    const QString temp = m_omgeving->pad() + QStringLiteral("/temp");
-    QDir().mkpath(temp);
-    qputenv("TEMP", QFile::encodeName(temp));
     TInstellingen ini;
     ini.SchrijfTekst(kSectieBackUp, QStringLiteral("FTPLogin"), CodeerTekst(QStringLiteral("klant7")));
     ini.SchrijfTekst(kSectieBackUp, QStringLiteral("FTPPass"), CodeerTekst(kWachtwoord));
-    TModules modules;
-    TMain venster(modules, QString());
-    venster.EerstePaint();
-    QVERIFY(venster.BackUpLocatie->ItemIngeschakeld(1));
-    venster.BackUpLocatie->ZetItemIndex(1);
-    venster.RestoreLocatie->ZetItemIndex(1);
+    m_opstelling->maakVenster();
+    TMain& venster = m_opstelling->venster();
+    TModules& modules = m_opstelling->modules();
+    auto* backUp = m_opstelling->zoek<TRadioGroep>("BackUpLocatie");
+    auto* restore = m_opstelling->zoek<TRadioGroep>("RestoreLocatie");
+    QVERIFY(backUp->ItemIngeschakeld(1));
+    backUp->ZetItemIndex(1);
+    restore->ZetItemIndex(1);
 
     zodraModaal([](QWidget* w) {
         w->findChild<QLineEdit*>(QStringLiteral("FTP_Wachtwoord"))->clear();
@@ -256,13 +255,12 @@ void TstFTPGegevens::toonEnFTPKeuzeBijDeAanroeper()
     });
     QVERIFY(TFTPGegevens::Toon(&venster, modules));
     QCOMPARE(FTPLoginNaam, QString());
-    QVERIFY(venster.BackUpLocatie->ItemIngeschakeld(1));
+    QVERIFY(backUp->ItemIngeschakeld(1));
     venster.ZetFTPKeuze();
-    for (TRadioGroep* g : {venster.BackUpLocatie, venster.RestoreLocatie}) {
+    for (TRadioGroep* g : {backUp, restore}) {
         QVERIFY(!g->ItemIngeschakeld(1));
         QCOMPARE(g->ItemIndex(), 0);
     }
-    qunsetenv("TEMP");
 }
 
 void TstFTPGegevens::controleerZonderGegevens_data()
@@ -293,7 +291,7 @@ void TstFTPGegevens::controleerZonderGegevens()
 
 void TstFTPGegevens::controleerTegenServer()
 {
-    const QString home = m_omgeving->pad() + QStringLiteral("/home");
+    const QString home = m_opstelling->pad() + QStringLiteral("/home");
     QVERIFY(QDir().mkpath(home + QStringLiteral("/Backup_Klanten/") + kLogin));
     PythonServer ftp;
     QVERIFY(StartFtpServer(ftp, home, kLogin, kWachtwoord));

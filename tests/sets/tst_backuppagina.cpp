@@ -1,11 +1,9 @@
-#include "TestOmgeving.h"
+#include "VensterOpstelling.h"
 
 #include "backup/BackUpStart.h"
 
-#include "app/TKiesDirectory.h"
 #include "app/TMain.h"
 #include "app/TModules.h"
-#include "app/TRadioGroep.h"
 #include "common/KVQVars.h"
 #include "platform/Bestanden.h"
 #include "sets/BackUpSetBestand.h"
@@ -14,6 +12,8 @@
 #include "sets/TCheckBoomModel.h"
 #include "sets/TNieuweSet.h"
 #include "sets/TOpenSet.h"
+#include "ui/TKiesDirectory.h"
+#include "ui/TRadioGroep.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -53,53 +53,38 @@ private:
         return Platform::NaarNatief(BackUpSetBestand::SetBestand(naam));
     }
     void maakVenster(const QString& teOpenenSet = QString());
+    const TBackUpBediening& b() const { return m_opstelling->pagina().Bediening(); }
 
-    std::unique_ptr<TestOmgeving> m_omgeving;
-    std::unique_ptr<TModules> m_modules;
-    std::unique_ptr<TMain> m_venster;
+    std::unique_ptr<VensterOpstelling> m_opstelling;
     std::unique_ptr<BerichtRecorder> m_berichten;
-    QString m_d;
 };
 
 void TstBackUpPagina::init()
 {
-    m_omgeving = std::make_unique<TestOmgeving>();
-    const QString temp = m_omgeving->pad() + QStringLiteral("/temp");
-    QDir().mkpath(temp);
-    qputenv("TEMP", QFile::encodeName(temp));
-    m_d = m_omgeving->koppelStation(QLatin1Char('D'));
-    for (const char* f : {"Map/een.txt", "Map/twee.txt", "Map/Sub/drie.txt", "los.txt"}) {
-        const QString pad = m_d + QLatin1Char('/') + QString::fromLatin1(f);
-        QDir().mkpath(QFileInfo(pad).path());
-        QFile b(pad);
-        QVERIFY(b.open(QIODevice::WriteOnly));
-    }
+    m_opstelling = std::make_unique<VensterOpstelling>();
+    m_opstelling->koppelBron(QLatin1Char('D'));
     maakVenster();
 }
 
 void TstBackUpPagina::maakVenster(const QString& teOpenenSet)
 {
     m_berichten.reset();
-    m_venster.reset();
-    m_modules = std::make_unique<TModules>();
-    m_venster = std::make_unique<TMain>(*m_modules, teOpenenSet);
+    // Without the first paint: the tests that need it run it themselves, with the recorder in place.
+    m_opstelling->maakVenster(teOpenenSet, false);
     m_berichten = std::make_unique<BerichtRecorder>();
 }
 
 void TstBackUpPagina::cleanup()
 {
     m_berichten.reset();
-    m_venster.reset();
-    m_modules.reset();
+    m_opstelling.reset();
     TNieuweSet::VolgendeNaam().reset();
     TOpenSet::VolgendeKeuze().reset();
-    qunsetenv("TEMP");
-    m_omgeving.reset();
 }
 
 QModelIndex TstBackUpPagina::stationIndex(QChar letter) const
 {
-    const TCheckBoomModel* model = m_venster->BackUpPagina()->Model();
+    const TCheckBoomModel* model = m_opstelling->pagina().Model();
     const QModelIndex wortel = model->index(0, 0);
     for (int i = 0; i < model->rowCount(wortel); ++i) {
         const QModelIndex s = model->index(i, 0, wortel);
@@ -113,9 +98,9 @@ QModelIndex TstBackUpPagina::stationIndex(QChar letter) const
 // the marks, the root stays open, "Vernieuw boom" clears everything.
 void TstBackUpPagina::boomInDeView()
 {
-    TCheckBoomModel* model = m_venster->BackUpPagina()->Model();
+    TCheckBoomModel* model = m_opstelling->pagina().Model();
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QTreeView* view = m_venster->BackUpBoom;
+    QTreeView* view = b().BackUpBoom;
     const QModelIndex wortel = model->index(0, 0);
     QCOMPARE(wortel.data().toString(), QStringLiteral("Deze computer"));
     QVERIFY(view->isExpanded(wortel));
@@ -142,7 +127,7 @@ void TstBackUpPagina::boomInDeView()
     view->collapse(wortel);
     QVERIFY(view->isExpanded(wortel));
 
-    m_venster->VerversBackUpBoom->click();
+    b().VerversBackUpBoom->click();
     QCOMPARE(model->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
     QVERIFY(view->isExpanded(model->index(0, 0)));
 }
@@ -165,21 +150,21 @@ void TstBackUpPagina::nieuweSetControles()
 {
     QFETCH(QString, naam);
     QFETCH(QString, bericht);
-    QVERIFY(BackUpSetBestand::SchrijfSet(QStringLiteral("werk"), TSetOpties(),
-                                         m_venster->BackUpPagina()->Boom()));
+    QVERIFY(
+        BackUpSetBestand::SchrijfSet(QStringLiteral("werk"), TSetOpties(), m_opstelling->pagina().Boom()));
     TNieuweSet::VolgendeNaam() = naam;
-    m_venster->BackUpNieuw->click();
+    b().BackUpNieuw->click();
     if (!bericht.isEmpty()) {
         QCOMPARE(m_berichten->berichten, QStringList{bericht});
-        QCOMPARE(m_venster->BackUpSet->text(), QStringLiteral("< Geen >"));
-        QVERIFY(!m_venster->BackUpSave->isEnabled());
+        QCOMPARE(b().BackUpSet->text(), QStringLiteral("< Geen >"));
+        QVERIFY(!b().BackUpSave->isEnabled());
         return;
     }
     // Made at once and silently, with the current options.
     QVERIFY(m_berichten->berichten.isEmpty());
-    QCOMPARE(m_venster->BackUpSet->text(), naam);
-    QVERIFY(m_venster->BackUpSave->isEnabled());
-    QVERIFY(m_venster->BackUpDelete->isEnabled());
+    QCOMPARE(b().BackUpSet->text(), naam);
+    QVERIFY(b().BackUpSave->isEnabled());
+    QVERIFY(b().BackUpDelete->isEnabled());
     QVERIFY(QFile::exists(setBestand(naam)));
 }
 
@@ -187,7 +172,7 @@ void TstBackUpPagina::nieuweSetNietOpgeslagen()
 {
     QVERIFY(QDir(Platform::NaarNatief(DataPad + QStringLiteral("\\BackUpSets"))).removeRecursively());
     TNieuweSet::VolgendeNaam() = QStringLiteral("nergens");
-    m_venster->BackUpNieuw->click();
+    b().BackUpNieuw->click();
     QCOMPARE(m_berichten->berichten,
              QStringList{QStringLiteral("W:De back-up set kon momenteel niet worden opgeslagen.")});
 }
@@ -196,16 +181,16 @@ void TstBackUpPagina::nieuweSetNietOpgeslagen()
 // opens as no protection and no password.
 void TstBackUpPagina::openEnOpslaan()
 {
-    TBackUpPagina* pagina = m_venster->BackUpPagina();
+    TBackUpPagina* pagina = &m_opstelling->pagina();
     TCheckBoom& boom = pagina->Boom();
     TCheckKnoop* d = pagina->Model()->Knoop(stationIndex(QLatin1Char('D')));
     SelectieBoom::LaadKnoop(boom, d);
     boom.ZetStaat(d->Kind(1), CheckStaat::Aan);
-    m_venster->BackUpPlaats->setText(QStringLiteral("D:\\Doel"));
-    m_venster->CompressieNiveau->setValue(4);
-    m_venster->SnelleModusSoort->ZetItemIndex(1);
+    b().BackUpPlaats->setText(QStringLiteral("D:\\Doel"));
+    b().CompressieNiveau->setValue(4);
+    b().SnelleModusSoort->ZetItemIndex(1);
     TNieuweSet::VolgendeNaam() = QStringLiteral("Werk");
-    m_venster->BackUpNieuw->click();
+    b().BackUpNieuw->click();
 
     TSetOpties zonderCompressie = pagina->Opties();
     zonderCompressie.comprimeren = false;
@@ -213,44 +198,44 @@ void TstBackUpPagina::openEnOpslaan()
     zonderCompressie.wachtwoord = QStringLiteral("geheim");
     QVERIFY(BackUpSetBestand::SchrijfSet(QStringLiteral("Zonder"), zonderCompressie, boom));
 
-    m_venster->VerversBackUpBoom->click();
-    m_venster->BackUpPlaats->clear();
+    b().VerversBackUpBoom->click();
+    b().BackUpPlaats->clear();
     TOpenSet::VolgendeKeuze() = QStringLiteral("Werk");
-    m_venster->BackUpOpen->click();
-    QCOMPARE(m_venster->BackUpSet->text(), QStringLiteral("Werk"));
-    QCOMPARE(m_venster->BackUpPlaats->text(), QStringLiteral("D:\\Doel"));
-    QCOMPARE(m_venster->CompressieNiveau->value(), 4);
-    QCOMPARE(m_venster->SnelleModusSoort->ItemIndex(), 1);
+    b().BackUpOpen->click();
+    QCOMPARE(b().BackUpSet->text(), QStringLiteral("Werk"));
+    QCOMPARE(b().BackUpPlaats->text(), QStringLiteral("D:\\Doel"));
+    QCOMPARE(b().CompressieNiveau->value(), 4);
+    QCOMPARE(b().SnelleModusSoort->ItemIndex(), 1);
     d = pagina->Model()->Knoop(stationIndex(QLatin1Char('D')));
     QCOMPARE(d->Staat(), CheckStaat::Deels);
     QCOMPARE(d->Kind(1)->Staat(), CheckStaat::Aan);
-    QVERIFY(m_venster->BackUpBoom->isExpanded(stationIndex(QLatin1Char('D'))));
+    QVERIFY(b().BackUpBoom->isExpanded(stationIndex(QLatin1Char('D'))));
 
-    m_venster->BackUpSave->click();
+    b().BackUpSave->click();
     QCOMPARE(m_berichten->berichten.last(), QStringLiteral("I:De back-up set is opgeslagen."));
 
     TOpenSet::VolgendeKeuze() = QStringLiteral("Zonder");
-    m_venster->BackUpOpen->click();
-    QVERIFY(!m_venster->Comprimeren->isChecked());
-    QVERIFY(!m_venster->BBeveilig->isChecked());
-    QVERIFY(!m_venster->BBeveilig->isEnabled());
-    QVERIFY(m_venster->BWachtwoord->text().isEmpty());
+    b().BackUpOpen->click();
+    QVERIFY(!b().Comprimeren->isChecked());
+    QVERIFY(!b().BBeveilig->isChecked());
+    QVERIFY(!b().BBeveilig->isEnabled());
+    QVERIFY(b().BWachtwoord->text().isEmpty());
 }
 
 void TstBackUpPagina::openAnnuleren()
 {
-    TBackUpPagina* pagina = m_venster->BackUpPagina();
+    TBackUpPagina* pagina = &m_opstelling->pagina();
     QVERIFY(BackUpSetBestand::SchrijfSet(QStringLiteral("Ander"), TSetOpties(), pagina->Boom()));
-    TOpenSet dialoog(m_venster.get());
+    TOpenSet dialoog(&m_opstelling->venster());
     QCOMPARE(dialoog.BackUpSets->count(), 1);
     QCOMPARE(dialoog.BackUpSets->item(0)->text(), QStringLiteral("Ander"));
 
     pagina->Boom().ZetStaat(pagina->Model()->Knoop(stationIndex(QLatin1Char('D'))), CheckStaat::Aan);
-    m_venster->BackUpPlaats->setText(QStringLiteral("blijft"));
+    b().BackUpPlaats->setText(QStringLiteral("blijft"));
     TOpenSet::VolgendeKeuze() = QString();
-    m_venster->BackUpOpen->click();
-    QCOMPARE(m_venster->BackUpSet->text(), QStringLiteral("< Geen >"));
-    QCOMPARE(m_venster->BackUpPlaats->text(), QStringLiteral("blijft"));
+    b().BackUpOpen->click();
+    QCOMPARE(b().BackUpSet->text(), QStringLiteral("< Geen >"));
+    QCOMPARE(b().BackUpPlaats->text(), QStringLiteral("blijft"));
     QCOMPARE(pagina->Model()->Knoop(stationIndex(QLatin1Char('D')))->Staat(), CheckStaat::Aan);
 }
 
@@ -271,7 +256,7 @@ void TstBackUpPagina::automatischOpslaan()
     QFETCH(bool, leesbaar);
     QFETCH(bool, automatisch);
     QFETCH(bool, opgeslagen);
-    TBackUpPagina* pagina = m_venster->BackUpPagina();
+    TBackUpPagina* pagina = &m_opstelling->pagina();
     if (leesbaar) {
         QVERIFY(BackUpSetBestand::SchrijfSet(QStringLiteral("Set"), TSetOpties(), pagina->Boom()));
     } else {
@@ -289,7 +274,7 @@ void TstBackUpPagina::automatischOpslaan()
         pagina->BackUpOpenClick(QStringLiteral("Set"));
     } else {
         TOpenSet::VolgendeKeuze() = QStringLiteral("Set");
-        m_venster->BackUpOpen->click();
+        b().BackUpOpen->click();
     }
     QCOMPARE(m_berichten->berichten.isEmpty(), leesbaar);
     m_berichten->berichten.clear();
@@ -304,7 +289,7 @@ void TstBackUpPagina::automatischOpslaan()
     }
     pagina->Boom().ZetStaat(pagina->Model()->Knoop(stationIndex(QLatin1Char('D'))), CheckStaat::Aan);
     QVERIFY(AutoOpslaan);
-    m_venster->BackUpStartClick();
+    m_opstelling->venster().BackUpStartClick();
     AutomatischeRun = false;
     // Without a destination the start checks refuse after the save; only that refusal is shown.
     m_berichten->berichten.removeAll(QStringLiteral("I:") + BackUpStart::kGeenPlaats);
@@ -314,7 +299,7 @@ void TstBackUpPagina::automatischOpslaan()
     QCOMPARE(f.readAll() != voor, opgeslagen);
 
     // The check box writes the setting, and off means no save.
-    m_venster->BackupAutoSave->click();
+    b().BackupAutoSave->click();
     QVERIFY(!AutoOpslaan);
     QVERIFY(!TInstellingen().LeesBool(kSectieBackUp, QStringLiteral("AutoSave"), true));
 }
@@ -322,25 +307,25 @@ void TstBackUpPagina::automatischOpslaan()
 void TstBackUpPagina::verwijderen()
 {
     TNieuweSet::VolgendeNaam() = QStringLiteral("Weg");
-    m_venster->BackUpNieuw->click();
+    b().BackUpNieuw->click();
     m_berichten->antwoorden = {kAntwoordNee};
-    m_venster->BackUpDelete->click();
+    b().BackUpDelete->click();
     QVERIFY(QFile::exists(setBestand(QStringLiteral("Weg"))));
-    m_venster->BackUpDelete->click();
+    b().BackUpDelete->click();
     QCOMPARE(m_berichten->berichten,
              (QStringList{QStringLiteral("B:Wilt u deze back-up set echt verwijderen?"),
                           QStringLiteral("B:Wilt u deze back-up set echt verwijderen?")}));
     QVERIFY(!QFile::exists(setBestand(QStringLiteral("Weg"))));
-    QCOMPARE(m_venster->BackUpSet->text(), QString());
-    QVERIFY(!m_venster->BackUpSave->isEnabled());
-    QVERIFY(!m_venster->BackUpDelete->isEnabled());
+    QCOMPARE(b().BackUpSet->text(), QString());
+    QVERIFY(!b().BackUpSave->isEnabled());
+    QVERIFY(!b().BackUpDelete->isEnabled());
 
     // A chosen set whose file went away.
     TNieuweSet::VolgendeNaam() = QStringLiteral("Ook weg");
-    m_venster->BackUpNieuw->click();
+    b().BackUpNieuw->click();
     QVERIFY(QFile::remove(setBestand(QStringLiteral("Ook weg"))));
     m_berichten->berichten.clear();
-    m_venster->BackUpDelete->click();
+    b().BackUpDelete->click();
     QCOMPARE(m_berichten->berichten,
              QStringList{QStringLiteral(
                  "I:U heeft geen (bestaande) back-up set opgegeven, er valt dus niets te verwijderen.")});
@@ -348,52 +333,51 @@ void TstBackUpPagina::verwijderen()
 
 void TstBackUpPagina::optieRegels()
 {
-    TMain& v = *m_venster;
-    v.BackUpLocatie->ZetItemIngeschakeld(1, true);
-    v.Comprimeren->setChecked(true);
-    v.CompressieNiveau->setValue(3);
-    v.BBeveilig->click();
-    QVERIFY(v.BWachtwoord->isEnabled());
-    v.BWachtwoord->setText(QStringLiteral("pw"));
+    b().BackUpLocatie->ZetItemIngeschakeld(1, true);
+    b().Comprimeren->setChecked(true);
+    b().CompressieNiveau->setValue(3);
+    b().BBeveilig->click();
+    QVERIFY(b().BWachtwoord->isEnabled());
+    b().BWachtwoord->setText(QStringLiteral("pw"));
 
-    v.BackUpLocatie->Item(1)->click();
-    QVERIFY(v.BLokaalPanel->isHidden());
-    QVERIFY(v.Comprimeren->isChecked());
-    QCOMPARE(v.CompressieNiveau->value(), 9);
-    QCOMPARE(v.SnelleModusSoort->ItemIndex(), 1);
-    QVERIFY(v.VerwijderRest->isChecked());
-    QVERIFY(!v.VerwijderRest->isEnabled());
-    QVERIFY(!v.SnelleModusSoort->isEnabled());
-    QCOMPARE(v.BWachtwoord->text(), QStringLiteral("pw"));
+    b().BackUpLocatie->Item(1)->click();
+    QVERIFY(b().BLokaalPanel->isHidden());
+    QVERIFY(b().Comprimeren->isChecked());
+    QCOMPARE(b().CompressieNiveau->value(), 9);
+    QCOMPARE(b().SnelleModusSoort->ItemIndex(), 1);
+    QVERIFY(b().VerwijderRest->isChecked());
+    QVERIFY(!b().VerwijderRest->isEnabled());
+    QVERIFY(!b().SnelleModusSoort->isEnabled());
+    QCOMPARE(b().BWachtwoord->text(), QStringLiteral("pw"));
 
-    v.BackUpLocatie->Item(0)->click();
-    QVERIFY(!v.BLokaalPanel->isHidden());
-    QVERIFY(v.VerwijderRest->isChecked());
-    QVERIFY(v.VerwijderRest->isEnabled());
-    QCOMPARE(v.CompressieNiveau->value(), 9);
-    QVERIFY(v.SnelleModusSoort->isEnabled());
+    b().BackUpLocatie->Item(0)->click();
+    QVERIFY(!b().BLokaalPanel->isHidden());
+    QVERIFY(b().VerwijderRest->isChecked());
+    QVERIFY(b().VerwijderRest->isEnabled());
+    QCOMPARE(b().CompressieNiveau->value(), 9);
+    QVERIFY(b().SnelleModusSoort->isEnabled());
 
-    v.SnelleModus->click();
-    QVERIFY(!v.SnelleModusSoort->isEnabled());
-    QCOMPARE(v.SnelleModusSoort->ItemIndex(), 1);
+    b().SnelleModus->click();
+    QVERIFY(!b().SnelleModusSoort->isEnabled());
+    QCOMPARE(b().SnelleModusSoort->ItemIndex(), 1);
 
-    v.Comprimeren->click();
-    QVERIFY(!v.BBeveilig->isChecked());
-    QVERIFY(!v.BBeveilig->isEnabled());
-    QVERIFY(!v.CompressieNiveau->isEnabled());
-    QVERIFY(v.BWachtwoord->text().isEmpty());
-    QVERIFY(!v.BWachtwoord->isEnabled());
+    b().Comprimeren->click();
+    QVERIFY(!b().BBeveilig->isChecked());
+    QVERIFY(!b().BBeveilig->isEnabled());
+    QVERIFY(!b().CompressieNiveau->isEnabled());
+    QVERIFY(b().BWachtwoord->text().isEmpty());
+    QVERIFY(!b().BWachtwoord->isEnabled());
 }
 
 void TstBackUpPagina::mapKnop()
 {
-    m_venster->BackUpPlaats->setText(QStringLiteral("D:\\"));
+    b().BackUpPlaats->setText(QStringLiteral("D:\\"));
     TKiesDirectory::ZetVolgendeKeuze(QStringLiteral("D:\\Map\\"));
-    m_venster->BackUpPlaats->findChild<QAction*>(QStringLiteral("BackUpPlaatsButton"))->trigger();
-    QCOMPARE(m_venster->BackUpPlaats->text(), QStringLiteral("D:\\Map\\"));
+    b().BackUpPlaats->findChild<QAction*>(QStringLiteral("BackUpPlaatsButton"))->trigger();
+    QCOMPARE(b().BackUpPlaats->text(), QStringLiteral("D:\\Map\\"));
     TKiesDirectory::ZetVolgendeKeuze(QString());
-    m_venster->BackUpPlaats->findChild<QAction*>(QStringLiteral("BackUpPlaatsButton"))->trigger();
-    QCOMPARE(m_venster->BackUpPlaats->text(), QStringLiteral("D:\\Map\\"));
+    b().BackUpPlaats->findChild<QAction*>(QStringLiteral("BackUpPlaatsButton"))->trigger();
+    QCOMPARE(b().BackUpPlaats->text(), QStringLiteral("D:\\Map\\"));
 }
 
 // The set of the command line opens without a dialog and the backup starts at once; here the
@@ -407,13 +391,14 @@ void TstBackUpPagina::onbeheerdOpenen()
     SelectieBoom::VulSchijvenBoom(boom);
     QVERIFY(BackUpSetBestand::SchrijfSet(QStringLiteral("Nacht"), opties, boom));
     maakVenster(QStringLiteral("Nacht"));
-    m_venster->EerstePaint();
+    m_opstelling->venster().EerstePaint();
     QVERIFY(!AutomatischeRun);
-    QCOMPARE(m_venster->BezigKop->text(), QStringLiteral("Back-up kan niet worden gemaakt"));
-    QCOMPARE(m_venster->BackUpSet->text(), QStringLiteral("Nacht"));
-    QCOMPARE(m_venster->BackUpPlaats->text(), QStringLiteral("D:\\Nacht"));
-    QVERIFY(m_venster->BackUpSave->isEnabled());
-    QVERIFY(!m_venster->RunBezig());
+    QCOMPARE(m_opstelling->zoek<QLabel>("BezigKop")->text(),
+             QStringLiteral("Back-up kan niet worden gemaakt"));
+    QCOMPARE(b().BackUpSet->text(), QStringLiteral("Nacht"));
+    QCOMPARE(b().BackUpPlaats->text(), QStringLiteral("D:\\Nacht"));
+    QVERIFY(b().BackUpSave->isEnabled());
+    QVERIFY(!m_opstelling->venster().RunBezig());
     QVERIFY(m_berichten->berichten.isEmpty());
     AutomatischeRun = false;
 }

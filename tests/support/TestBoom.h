@@ -11,6 +11,7 @@ class TestBoom
 public:
     TestBoom() { m_wortel = m_boom.Voeg(nullptr, TCheckKnoop::Wortel, QStringLiteral("Deze computer")); }
     TCheckKnoop* wortel() const { return m_wortel; }
+    const TCheckBoom& boom() const { return m_boom; }
     TCheckKnoop* station(QChar letter)
     {
         return m_boom.Voeg(m_wortel, TCheckKnoop::Station, QStringLiteral("Station (%1:)").arg(letter));

@@ -20,6 +20,8 @@ class QDialog;
 
 class TToetsVoorvertoning : public QObject
 {
+    Q_OBJECT
+
 public:
     using LosHandler = std::function<bool(int toets)>;
     TToetsVoorvertoning(QWidget* form, LosHandler los);

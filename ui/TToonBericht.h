@@ -18,6 +18,8 @@ class QFrame;
 // error and a question counts as closed (2).
 class TToonBericht : public QDialog, public TBerichtDoel
 {
+    Q_OBJECT
+
 public:
     explicit TToonBericht(QWidget* hoofdvenster);
     ~TToonBericht() override;

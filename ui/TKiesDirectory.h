@@ -14,6 +14,8 @@ class QTreeWidgetItem;
 // stations below it, and the user's home folder. Paths are in the internal form.
 class TKiesDirectory : public QDialog
 {
+    Q_OBJECT
+
 public:
     explicit TKiesDirectory(QWidget* hoofdvenster);
 
@@ -43,6 +45,8 @@ private:
 // "Nieuwe map": the name of a new folder inside Pad (which ends with a backslash).
 class TNieuweMapNaam : public QDialog
 {
+    Q_OBJECT
+
 public:
     explicit TNieuweMapNaam(QWidget* ouder);
 

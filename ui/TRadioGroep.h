@@ -8,6 +8,8 @@
 // A group of radio buttons addressed by item index, as the option groups of the windows use.
 class TRadioGroep : public QGroupBox
 {
+    Q_OBJECT
+
 public:
     TRadioGroep(const QString& titel, const QStringList& items, QWidget* ouder, bool naastElkaar = false);
 

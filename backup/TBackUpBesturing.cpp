@@ -1,0 +1,352 @@
+#include "TBackUpBesturing.h"
+
+#include "BackUpRapport.h"
+#include "BackUpStart.h"
+#include "TBackUpThread.h"
+#include "TBackUpVenster.h"
+#include "TFTPStart.h"
+#include "common/Achtergrond.h"
+#include "common/AlgemeneFuncties.h"
+#include "common/Berichten.h"
+#include "common/KVQVars.h"
+#include "common/TInstellingen.h"
+#include "mail/VerzendLogMail.h"
+#include "platform/Bestanden.h"
+#include "platform/Shell.h"
+#include "sets/SelectieBoom.h"
+#include "sets/TCheckBoom.h"
+#include "store/BackUpIndex.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// Cron mails what a run without a display writes.
+void SchrijfRapport(const QStringList& regels)
+{
+    std::fputs((regels.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+bool LeesInstelling(const QString& sleutel)
+{
+    return TInstellingen().LeesBool(kSectieBackUp, sleutel, false);
+}
+
+} // namespace
+
+TBackUpBesturing::TBackUpBesturing(TBackUpVenster& venster, TFTPModule& ftp, QObject* ouder)
+    : QObject(ouder), m_venster(venster), m_ftpStart(std::make_unique<TFTPStart>(ftp))
+{
+}
+
+TBackUpBesturing::~TBackUpBesturing()
+{
+    // The worker reports to the panel, which goes with the window: it must end first.
+    if (m_werker) {
+        // Its notifications wait for this thread: keep serving them while it finishes.
+        while (!m_werker->wait(20))
+            QCoreApplication::processEvents();
+        delete m_werker;
+    }
+}
+
+std::function<void(const QString&)>& TBackUpBesturing::GeluidSpeler()
+{
+    static std::function<void(const QString&)> speler = [](const QString& naam) { SpeelGeluid(naam); };
+    return speler;
+}
+
+// A refusal before the run: a message, or unattended a problem line.
+void TBackUpBesturing::weiger(const QString& tekst, bool& ok)
+{
+    if (AutomatischeRun)
+        m_run.LogEntries << tekst;
+    else
+        ToonInformatie(tekst);
+    ok = false;
+}
+
+void TBackUpBesturing::StartBackUp()
+{
+    if (Bezig())
+        return;
+    const TBackUpKeuze keuze = m_venster.Keuze();
+    m_run = TBackupThreadData{};
+    m_run.CheckBestaat = true;
+    m_run.CheckDirFiles = keuze.opties.verwijderRest;
+    m_run.ViaFTP = keuze.opties.locatie == 1;
+    m_run.Opties = keuze.opties;
+    m_set = keuze.set;
+
+    m_bezig = true;
+    // Nothing on the page may change between the root determination and the run.
+    m_venster.ZetControleBezig(true);
+    const bool ok = keuze.boom && controles(*keuze.boom);
+    m_venster.ZetControleBezig(false);
+    if (ok) {
+        m_bezig = false;
+        startWerker();
+        return;
+    }
+    verbreek();
+    const bool gemaild = AutomatischeRun && weigerOnbeheerd();
+    m_bezig = false;
+    if (gemaild)
+        m_venster.Sluit();
+}
+
+bool TBackUpBesturing::controles(const TCheckBoom& boom)
+{
+    const bool lokaal = !m_run.ViaFTP;
+    const QString plaats = m_run.Opties.plaats;
+    bool ok = true;
+    QString boomPad;
+    if (lokaal && plaats.isEmpty())
+        weiger(BackUpStart::kGeenPlaats, ok);
+    if (ok && lokaal && !Platform::MapBestaat(plaats))
+        weiger(BackUpStart::kPlaatsBestaatNiet, ok);
+    if (ok && m_run.Opties.beveilig && m_run.Opties.wachtwoord.isEmpty())
+        weiger(BackUpStart::kGeenWachtwoord, ok);
+    const QList<const TCheckKnoop*> stations = BackUpStart::GeselecteerdeStations(boom);
+    if (ok) {
+        if (lokaal) {
+            m_run.NaarPad = BackUpStart::NormaliseerBestemming(plaats);
+            boomPad = BackUpStart::BestemmingBoomPad(boom, m_run.NaarPad);
+        }
+        if (stations.isEmpty())
+            weiger(BackUpStart::kNietsGeselecteerd, ok);
+    }
+    m_run.MeerdereSchijven = stations.size() > 1;
+
+    if (ok && !boomPad.isEmpty()) {
+        const BackUpStart::Cyclus cyclus = BackUpStart::ControleerCyclus(boom, boomPad);
+        if (cyclus == BackUpStart::Cyclus::Plaats)
+            weiger(BackUpStart::kCyclusPlaats, ok);
+        else if (cyclus == BackUpStart::Cyclus::Deel)
+            weiger(BackUpStart::kCyclusDeel, ok);
+    }
+    if (ok) {
+        bool media = true;
+        for (const TCheckKnoop* station : stations) {
+            if (!StationGereed(SelectieBoom::StationVanTekst(station->Tekst()).at(0)))
+                weiger(BackUpStart::GeenMediumMelding(station->Tekst()), media);
+        }
+        ok = media;
+    }
+    if (ok && lokaal && SchrijfBeveiligd(m_run.NaarPad))
+        weiger(BackUpStart::kNietSchrijfbaar, ok);
+    if (ok) {
+        if (m_run.MeerdereSchijven) {
+            m_run.RootKnoop = boom.Wortel(0);
+        } else {
+            m_run.RootKnoop = BackUpStart::BepaalRootKnoop(stations.first());
+            m_run.RootPad = BackUpStart::RootPad(m_run.RootKnoop);
+        }
+    }
+    if (ok && m_run.ViaFTP)
+        ok = ftpStartControles();
+    if (ok)
+        ok = controleerBestaandeBackUp();
+    if (ok)
+        maakStoreMap(ok);
+    return ok;
+}
+
+// The server steps of a run to "Bij KVQ Halvik B.V.": connecting and the customer folder.
+bool TBackUpBesturing::ftpStartControles()
+{
+    QString melding;
+    bool verbonden = false;
+    m_venster.ZetZandloper(true);
+    const bool klantMap = OpAchtergrond([&] { return m_ftpStart->OpenKlantMap(verbonden, melding); });
+    m_venster.ZetZandloper(false);
+    m_run.FTPVerbonden = verbonden;
+    bool ok = true;
+    if (verbonden) {
+        if (!klantMap)
+            weiger(BackUpStart::kGeenKlantMap, ok);
+    } else if (AutomatischeRun) {
+        m_run.LogEntries << BackUpStart::kGeenVerbinding << melding + QStringLiteral(".");
+        ok = false;
+    } else {
+        weiger(BackUpStart::kGeenVerbinding + QLatin1Char(' ') + melding + QStringLiteral("."), ok);
+    }
+    return ok;
+}
+
+bool TBackUpBesturing::controleerBestaandeBackUp()
+{
+    bool bestaat = false;
+    bool gelezen = false;
+    QStringList regels;
+    if (m_run.ViaFTP) {
+        m_venster.ZetZandloper(true);
+        const bool bekend =
+            OpAchtergrond([&] { return m_ftpStart->LeesServerIndex(bestaat, gelezen, regels); });
+        m_venster.ZetZandloper(false);
+        if (!bekend) {
+            bool ok = true;
+            weiger(BackUpStart::kStatusFTPOnbekend, ok);
+            return false;
+        }
+    } else {
+        const QString archief = m_run.NaarPad + kBackUpInfoBestand;
+        bestaat = Platform::BestandBestaat(archief);
+        QString reden;
+        gelezen = bestaat && LeesIndexRegels(archief, regels, reden);
+    }
+    if (!bestaat)
+        return true;
+
+    TSetOpties opties = m_run.Opties;
+    // A run on the server always compresses, so its store always says so too.
+    if (m_run.ViaFTP)
+        opties.comprimeren = true;
+    const BackUpStart::Bestaande test =
+        BackUpStart::ToetsBestaandeBackUp(gelezen, regels, m_run.MeerdereSchijven, m_run.RootPad, opties);
+    if (test == BackUpStart::Bestaande::Geen)
+        return true;
+    m_run.BackUpWeg = true;
+    if (!AutomatischeRun)
+        return ToonBevestiging(BackUpStart::Vraag(test)) == kAntwoordJa;
+    if (BackUpStart::OnbeheerdDoorgaan(test))
+        return true;
+    m_run.LogEntries << BackUpStart::OnbeheerdeRegel(test);
+    return false;
+}
+
+bool TBackUpBesturing::maakStoreMap(bool& ok)
+{
+    bool bestond = true;
+    bool gemaakt = true;
+    if (m_run.ViaFTP) {
+        bool nieuw = false;
+        gemaakt = OpAchtergrond([&] { return m_ftpStart->MaakStoreMap(nieuw); });
+        bestond = !nieuw;
+    } else {
+        const QString map = m_run.NaarPad + kStoreMap;
+        bestond = Platform::MapBestaat(map);
+        if (!bestond)
+            gemaakt = Platform::MaakMap(map);
+    }
+    if (!bestond) {
+        m_run.CheckBestaat = false;
+        m_run.CheckDirFiles = false;
+    }
+    if (!gemaakt)
+        weiger(BackUpStart::kGeenStoreMap, ok);
+    return ok;
+}
+
+void TBackUpBesturing::startWerker()
+{
+    m_run.StartTijd = QDateTime::currentDateTime();
+    m_venster.ZetZandloper(true);
+    m_zandloper = true;
+    m_venster.ToonBezigPanel();
+    m_venster.Paneel().Begin(QStringLiteral("Back-up wordt gemaakt"), m_run.StartTijd, true,
+                             m_run.Opties.comprimeren);
+    QCoreApplication::processEvents();
+
+    m_werker =
+        new TBackUpThread(m_run, &m_venster.Paneel(), m_run.ViaFTP ? m_ftpStart->WerkerStappen() : nullptr);
+    connect(m_werker, &QThread::finished, this, &TBackUpBesturing::BackUpKlaar, Qt::QueuedConnection);
+    m_werker->start();
+}
+
+// An unattended run refused before it started: the failure panel, the report and its mail.
+// True when the mail went out.
+bool TBackUpBesturing::weigerOnbeheerd()
+{
+    // A window that stays open is used by hand next: its runs must ask again.
+    AutomatischeRun = false;
+    m_venster.ToonBezigPanel();
+    m_venster.RunKlaar();
+    TBackUpPaneel& paneel = m_venster.Paneel();
+    paneel.Begin(QStringLiteral("Back-up kan niet worden gemaakt"), QDateTime::currentDateTime(), false,
+                 m_run.Opties.comprimeren);
+    const QStringList log = BackUpRapport::GeweigerdLog(m_run.LogEntries);
+    paneel.ZetLog(log);
+    const QStringList rapport = BackUpRapport::Kop(panelTeksten()) + log;
+    const bool gemaild = LeesInstelling(QStringLiteral("EMailZend")) && mail(rapport);
+    if (ZonderScherm)
+        SchrijfRapport(rapport);
+    m_run.LogEntries.clear();
+    m_eindStatus = 1;
+    return gemaild;
+}
+
+BackUpRapport::TPanelTeksten TBackUpBesturing::panelTeksten() const
+{
+    BackUpRapport::TPanelTeksten p = m_venster.Paneel().Teksten();
+    p.set = m_set.isEmpty() ? QStringLiteral("< Geen >") : m_set;
+    return p;
+}
+
+bool TBackUpBesturing::mail(const QStringList& rapport)
+{
+    m_venster.ZetZandloper(true);
+    const bool gemaild = OpAchtergrond([&rapport] { return VerzendLogMail(rapport); });
+    m_venster.ZetZandloper(false);
+    return gemaild;
+}
+
+void TBackUpBesturing::verbreek()
+{
+    if (m_run.FTPVerbonden)
+        OpAchtergrond([this] { m_ftpStart->Verbreek(); });
+    m_run.FTPVerbonden = false;
+}
+
+void TBackUpBesturing::BackUpKlaar()
+{
+    if (!m_werker)
+        return;
+    m_bezig = true;
+    m_werker->wait();
+    delete m_werker;
+    m_werker = nullptr;
+    verbreek();
+    TBackUpPaneel& paneel = m_venster.Paneel();
+    paneel.Klaar(QDateTime::currentDateTime());
+    if (m_zandloper) {
+        m_venster.ZetZandloper(false);
+        m_zandloper = false;
+    }
+
+    const int niveau = m_run.FoutNiveau;
+    const QStringList rapport = BackUpRapport::Rapport(panelTeksten(), niveau, m_run.LogEntries);
+    bool gemaild = false;
+    if (AutomatischeRun) {
+        bool zend = LeesInstelling(QStringLiteral("EMailZend"));
+        if (zend && niveau == 0)
+            zend = !LeesInstelling(QStringLiteral("EMailFout"));
+        if (zend)
+            gemaild = mail(rapport);
+    }
+    m_run.LogEntries.clear();
+    m_eindStatus = niveau;
+    m_bezig = false;
+    m_venster.RunKlaar();
+
+    if (ZonderScherm) {
+        SchrijfRapport(rapport);
+        m_venster.Sluit();
+        QTimer::singleShot(0, qApp, [niveau] { QCoreApplication::exit(niveau); });
+        return;
+    }
+    if (!AutomatischeRun) {
+        GeluidSpeler()(BackUpRapport::GeluidNaam(niveau));
+        return;
+    }
+    if (gemaild || niveau == 0) {
+        m_venster.Sluit();
+        return;
+    }
+    // The window stays open with the report; a backup by hand from here must ask its questions.
+    AutomatischeRun = false;
+}

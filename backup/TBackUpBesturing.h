@@ -1,0 +1,69 @@
+#pragma once
+
+#include "BackUpRapport.h"
+#include "TBackupThreadData.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class TBackUpThread;
+class TBackUpVenster;
+class TCheckBoom;
+class TFTPModule;
+class TFTPStartStappen;
+
+// One backup run from "Maak back-up" to its end: the start checks in their order with their
+// messages (unattended: problem lines), the reconciliation with a store already at the
+// destination, the worker and, on the window thread after it ended, the end-of-run rules (report,
+// mail, sound, exit status). Server waits run off the window thread.
+class TBackUpBesturing : public QObject
+{
+    Q_OBJECT
+
+public:
+    TBackUpBesturing(TBackUpVenster& venster, TFTPModule& ftp, QObject* ouder = nullptr);
+    ~TBackUpBesturing() override;
+
+    // Without a display nobody can look at the window: the report goes to standard output and the
+    // process ends after the run.
+    bool ZonderScherm = false;
+
+    // The start checks; when they pass, the busy panel and the worker. Unattended, a refusal
+    // becomes the failure panel (and the report mail) instead of a message.
+    void StartBackUp();
+    // End of the worker, on the window thread: final figures, mail, sound, end of the program.
+    void BackUpKlaar();
+
+    // The start checks, the worker or its end are busy: the window may not close.
+    bool Bezig() const { return m_bezig || m_werker; }
+    const TBackupThreadData& RunData() const { return m_run; }
+    TBackUpThread* Werker() const { return m_werker; }
+    // Exit status of a run without a display: 0 only when the run had no problems.
+    int EindStatus() const { return m_eindStatus; }
+
+    // Plays the sound of an outcome; a test records the name instead.
+    static std::function<void(const QString&)>& GeluidSpeler();
+
+private:
+    void weiger(const QString& tekst, bool& ok);
+    bool controles(const TCheckBoom& boom);
+    bool ftpStartControles();
+    bool controleerBestaandeBackUp();
+    bool maakStoreMap(bool& ok);
+    void startWerker();
+    bool weigerOnbeheerd();
+    BackUpRapport::TPanelTeksten panelTeksten() const;
+    bool mail(const QStringList& rapport);
+    void verbreek();
+
+    TBackUpVenster& m_venster;
+    std::unique_ptr<TFTPStartStappen> m_ftpStart;
+    TBackupThreadData m_run;
+    QString m_set;
+    TBackUpThread* m_werker = nullptr;
+    bool m_bezig = false;
+    bool m_zandloper = false;
+    int m_eindStatus = 0;
+};

@@ -1,0 +1,142 @@
+#include "TBackUpPanel.h"
+
+#include "TBackUpThread.h"
+#include "ui/Stijl.h"
+
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QThread>
+
+TBackUpPanel::TBackUpPanel(QWidget* venster)
+    : TBezigPanel(venster, QStringLiteral("BBezigPanel"), QStringLiteral("BezigKop"),
+                  QStringLiteral("Back-up wordt gemaakt"))
+{
+    BTotGrt = Waarde(QStringLiteral("BTotGrt"), QStringLiteral("Totale grootte origineel"), 56);
+    BAlGedaan = Waarde(QStringLiteral("BAlGedaan"), QStringLiteral("Al gedaan"), 76);
+    BNietGedaan = Waarde(QStringLiteral("BNietGedaan"), QStringLiteral("Niet gedaan"), 96);
+    BNietGedaan->setGeometry(210, 96, 100, 16);
+    BFNietGedaan = Stijl::MaakLabel(this, QString(), 312, 96, 300, 16, QStringLiteral("BFNietGedaan"));
+    BBackGrt = Waarde(QStringLiteral("BBackGrt"), QStringLiteral("Grootte back-up"), 116);
+    BCompressie = Waarde(QStringLiteral("BCompressie"), QStringLiteral("Compressie"), 136);
+    BStart = Waarde(QStringLiteral("BStart"), QStringLiteral("Gestart op"), 164);
+    BEind = Waarde(QStringLiteral("BEind"), QStringLiteral("Klaar op (geschat)"), 184, &LEind);
+    LEind->setObjectName(QStringLiteral("LEind"));
+    BVoortgang = Waarde(QStringLiteral("BVoortgang"), QStringLiteral("Huidig bestand / actie"), 212);
+    BVoortgang->setGeometry(210, 212, 620, 16);
+    MaakBalk(QStringLiteral("BVoortgangBalk"), 234);
+    MaakLog(QStringLiteral("BLog"), 266, 214)->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+}
+
+void TBackUpPanel::Begin(const QString& kop, const QDateTime& start, bool compressieOnbekend,
+                         bool comprimeren)
+{
+    Kop()->setText(kop);
+    for (QLabel* l : {BTotGrt, BAlGedaan, BNietGedaan, BBackGrt, BEind, BVoortgang})
+        l->setText(kOnbekend);
+    BStart->setText(BackUpRapport::PanelTijd(start));
+    BFNietGedaan->clear();
+    LEind->setText(QStringLiteral("Klaar op (geschat)"));
+    m_start = start;
+    m_getoondeDeelStand = 0;
+    ZetVoortgang(0, BackUpRapport::VoortgangTekst(0));
+    if (compressieOnbekend)
+        BCompressie->setText(comprimeren ? kOnbekend : QStringLiteral("n.v.t."));
+    Log()->clear();
+}
+
+void TBackUpPanel::Klaar(const QDateTime& eind)
+{
+    BVoortgang->setText(QStringLiteral("Klaar!"));
+    Kop()->setText(QStringLiteral("Back-up is gemaakt"));
+    LEind->setText(QStringLiteral("Voltooid op"));
+    BEind->setText(BackUpRapport::PanelTijd(eind));
+}
+
+void TBackUpPanel::ZetLog(const QStringList& regels)
+{
+    TBezigPanel::ZetLog(regels);
+}
+
+BackUpRapport::TPanelTeksten TBackUpPanel::Teksten() const
+{
+    BackUpRapport::TPanelTeksten p;
+    p.start = BStart->text();
+    p.eind = BEind->text();
+    p.totaal = BTotGrt->text();
+    p.gedaan = BAlGedaan->text();
+    p.nietGedaan = BNietGedaan->text();
+    p.fNietGedaan = BFNietGedaan->text();
+    p.backUpGrootte = BBackGrt->text();
+    p.compressie = BCompressie->text();
+    return p;
+}
+
+void TBackUpPanel::opVensterDraad(const std::function<void()>& stap)
+{
+    if (QThread::currentThread() == thread())
+        stap();
+    else
+        QMetaObject::invokeMethod(this, stap, Qt::BlockingQueuedConnection);
+}
+
+void TBackUpPanel::ToonBezig(const TBackUpThread& werker)
+{
+    opVensterDraad([&] { BVoortgang->setText(werker.Bezig()); });
+}
+
+void TBackUpPanel::ToonTotaal(const TBackUpThread& werker)
+{
+    opVensterDraad([&] {
+        const int deel = werker.DeelStand();
+        BTotGrt->setText(BackUpRapport::GrootteTekst(werker.TotGrootte(), deel));
+        if (m_getoondeDeelStand != 2) {
+            BAlGedaan->setText(BackUpRapport::GrootteTekst(0, deel));
+            BNietGedaan->setText(BackUpRapport::GrootteTekst(0, deel));
+        }
+        m_getoondeDeelStand = deel;
+    });
+}
+
+void TBackUpPanel::toonVoortgang(const TBackUpThread& werker, bool gecomprimeerd)
+{
+    const int deel = werker.DeelStand();
+    BAlGedaan->setText(BackUpRapport::GrootteTekst(werker.AlGedaan(), deel));
+    if (gecomprimeerd) {
+        BBackGrt->setText(BackUpRapport::GrootteTekst(werker.ComprGrootte(), deel));
+        BCompressie->setText(BackUpRapport::CompressieTekst(werker.ComprGrootte(), werker.AlGedaan()));
+    } else {
+        BBackGrt->setText(BAlGedaan->text());
+    }
+    const double voortgang =
+        BackUpRapport::Voortgang(werker.AlGedaan(), werker.NietGedaan(), werker.TotGrootte(), gecomprimeerd);
+    ZetVoortgang(static_cast<int>(voortgang), BackUpRapport::VoortgangTekst(voortgang));
+    const QDateTime eind = BackUpRapport::GeschatEinde(m_start, QDateTime::currentDateTime(), voortgang);
+    if (eind.isValid())
+        BEind->setText(BackUpRapport::PanelTijd(eind));
+}
+
+void TBackUpPanel::ToonVoortgangCompressie(const TBackUpThread& werker)
+{
+    opVensterDraad([&] { toonVoortgang(werker, true); });
+}
+
+void TBackUpPanel::ToonVoortgangKopie(const TBackUpThread& werker)
+{
+    opVensterDraad([&] { toonVoortgang(werker, false); });
+}
+
+void TBackUpPanel::ToonNietGedaan(const TBackUpThread& werker)
+{
+    opVensterDraad([&] {
+        BNietGedaan->setText(BackUpRapport::GrootteTekst(werker.NietGedaan(),
+                                                         BackUpRapport::EigenDeelStand(werker.NietGedaan())));
+        if (werker.FNietGedaan() > 0)
+            BFNietGedaan->setText(BackUpRapport::BestandenTekst(werker.FNietGedaan()));
+    });
+}
+
+void TBackUpPanel::ToonLog(const TBackUpThread& werker)
+{
+    opVensterDraad([&] { TBezigPanel::ZetLog(werker.Data().LogEntries); });
+}
