@@ -31,6 +31,10 @@ install_missing() {
 configure_and_build() {
   local dir="$1"
   shift
+  # The layer check reads CMake's codemodel; asked for before the first configure, it is answered
+  # by that configure.
+  mkdir -p "$dir/.cmake/api/v1/query/client-kvq-lagen"
+  touch "$dir/.cmake/api/v1/query/client-kvq-lagen/codemodel-v2"
   cmake -S "$top" -B "$dir" -G Ninja "$@" ${KVQ_CMAKE_ARGS:-}
   cmake --build "$dir" --parallel "$(nproc)"
 }
