@@ -16,7 +16,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 4 || (args.at(1) != QStringLiteral("kopie") && args.at(1) != QStringLiteral("zip"))) {
-        QTextStream(stderr) << "gebruik: kvq_backup_bench kopie|zip <bronmap> <doelmap> [niveau]\n";
+        QTextStream(stderr)
+            << "gebruik: kvq_backup_bench kopie|zip <bronmap> <doelmap> [niveau] [wachtwoord]\n";
         return 2;
     }
     // Private settings holding the two stations: D: the source, E: the destination.
@@ -44,6 +45,8 @@ int main(int argc, char** argv)
     data.StartTijd = QDateTime::currentDateTime();
     data.Opties.comprimeren = args.at(1) == QStringLiteral("zip");
     data.Opties.niveau = args.size() > 4 ? args.at(4).toInt() : 9;
+    data.Opties.beveilig = args.size() > 5;
+    data.Opties.wachtwoord = args.value(5);
     data.Opties.snelleModus = true;
     data.Opties.snelleModusSoort = 0;
 
