@@ -895,12 +895,12 @@ void TMain::opVensterDraad(const std::function<void()>& stap)
         QMetaObject::invokeMethod(this, stap, Qt::BlockingQueuedConnection);
 }
 
-void TMain::ToonBezig(const TBackUpThread& werker)
+void TMain::ToonBezig(const TBackUpWerk& werker)
 {
     opVensterDraad([&] { BVoortgang->setText(werker.Bezig()); });
 }
 
-void TMain::ToonTotaal(const TBackUpThread& werker)
+void TMain::ToonTotaal(const TBackUpWerk& werker)
 {
     opVensterDraad([&] {
         const int deel = werker.DeelStand();
@@ -913,7 +913,7 @@ void TMain::ToonTotaal(const TBackUpThread& werker)
     });
 }
 
-void TMain::toonVoortgang(const TBackUpThread& werker, bool gecomprimeerd)
+void TMain::toonVoortgang(const TBackUpWerk& werker, bool gecomprimeerd)
 {
     const int deel = werker.DeelStand();
     BAlGedaan->setText(BackUpRapport::GrootteTekst(werker.AlGedaan(), deel));
@@ -933,17 +933,17 @@ void TMain::toonVoortgang(const TBackUpThread& werker, bool gecomprimeerd)
         BEind->setText(BackUpRapport::PanelTijd(eind));
 }
 
-void TMain::ToonVoortgangCompressie(const TBackUpThread& werker)
+void TMain::ToonVoortgangCompressie(const TBackUpWerk& werker)
 {
     opVensterDraad([&] { toonVoortgang(werker, true); });
 }
 
-void TMain::ToonVoortgangKopie(const TBackUpThread& werker)
+void TMain::ToonVoortgangKopie(const TBackUpWerk& werker)
 {
     opVensterDraad([&] { toonVoortgang(werker, false); });
 }
 
-void TMain::ToonNietGedaan(const TBackUpThread& werker)
+void TMain::ToonNietGedaan(const TBackUpWerk& werker)
 {
     opVensterDraad([&] {
         BNietGedaan->setText(BackUpRapport::GrootteTekst(werker.NietGedaan(),
@@ -953,7 +953,7 @@ void TMain::ToonNietGedaan(const TBackUpThread& werker)
     });
 }
 
-void TMain::ToonLog(const TBackUpThread& werker)
+void TMain::ToonLog(const TBackUpWerk& werker)
 {
     opVensterDraad([&] { BLog->setPlainText(werker.Data().LogEntries.join(QLatin1Char('\n'))); });
 }

@@ -22,6 +22,7 @@ class QTabWidget;
 class QTreeView;
 class TBackUpPagina;
 class TBackUpThread;
+class TBackUpWerk;
 class TFTPStartStappen;
 class TKiesDirectory;
 class TModules;
@@ -90,12 +91,12 @@ public:
     int EindStatus() const { return m_eindStatus; }
 
     // The worker's notifications, delivered on the window thread while the worker waits.
-    void ToonBezig(const TBackUpThread& werker) override;
-    void ToonTotaal(const TBackUpThread& werker) override;
-    void ToonVoortgangCompressie(const TBackUpThread& werker) override;
-    void ToonVoortgangKopie(const TBackUpThread& werker) override;
-    void ToonNietGedaan(const TBackUpThread& werker) override;
-    void ToonLog(const TBackUpThread& werker) override;
+    void ToonBezig(const TBackUpWerk& werker) override;
+    void ToonTotaal(const TBackUpWerk& werker) override;
+    void ToonVoortgangCompressie(const TBackUpWerk& werker) override;
+    void ToonVoortgangKopie(const TBackUpWerk& werker) override;
+    void ToonNietGedaan(const TBackUpWerk& werker) override;
+    void ToonLog(const TBackUpWerk& werker) override;
 
     // The selection tree, the set commands and the option rules of the backup page.
     TBackUpPagina* BackUpPagina() const { return m_backUpPagina; }
@@ -198,7 +199,7 @@ private:
     void startWerker();
     void weigerOnbeheerd();
     BackUpRapport::TPanelTeksten panelTeksten() const;
-    void toonVoortgang(const TBackUpThread& werker, bool gecomprimeerd);
+    void toonVoortgang(const TBackUpWerk& werker, bool gecomprimeerd);
     void opVensterDraad(const std::function<void()>& stap);
     void schrijfRapport(const QStringList& regels) const;
 

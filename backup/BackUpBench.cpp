@@ -1,6 +1,7 @@
 // Runs one backup of a native folder into a native destination, as a hand-started run would
 // after its checks; bench/bench_backup.sh times it beside cp, rsync and zip.
-#include "TBackUpThread.h"
+#include "TBackUpWerk.h"
+#include "TLokaleStore.h"
 #include "common/TInstellingen.h"
 #include "platform/Bestanden.h"
 #include "platform/Stations.h"
@@ -50,9 +51,9 @@ int main(int argc, char** argv)
     data.Opties.snelleModus = true;
     data.Opties.snelleModusSoort = 0;
 
-    TBackUpThread werker(data, nullptr);
-    werker.start();
-    werker.wait();
+    TLokaleStore lokaal;
+    TBackUpWerk werker(data, nullptr, lokaal);
+    werker.Uitvoeren();
     QTextStream uit(stdout);
     uit << "niveau " << data.FoutNiveau << " totaal " << werker.TotGrootte() << " gedaan "
         << werker.AlGedaan() << " opgeslagen " << werker.ComprGrootte() << '\n';

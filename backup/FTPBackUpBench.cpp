@@ -1,6 +1,6 @@
 // Runs one remote backup of a native folder to an FTP server, as a run to the server would after
 // its start checks; bench/ftp/bench_ftp.sh times it beside a local compressed run plus lftp.
-#include "TBackUpThread.h"
+#include "TBackUpWerk.h"
 #include "TFTPStart.h"
 #include "common/KVQVars.h"
 #include "common/TInstellingen.h"
@@ -70,7 +70,7 @@ int main(int argc, char** argv)
     data.Opties.snelleModus = true;
     data.Opties.snelleModusSoort = 0;
 
-    TBackUpThread werker(data, nullptr, start.WerkerStappen());
+    TBackUpWerk werker(data, nullptr, *start.WerkerStappen());
     werker.Uitvoeren();
     start.Verbreek();
     QTextStream uit(stdout);

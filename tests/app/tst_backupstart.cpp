@@ -36,7 +36,7 @@ public:
     };
     QList<Stand> standen;
 
-    void ToonVoortgangKopie(const TBackUpThread& werker) override
+    void ToonVoortgangKopie(const TBackUpWerk& werker) override
     {
         TMain::ToonVoortgangKopie(werker);
         QMetaObject::invokeMethod(

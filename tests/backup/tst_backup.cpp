@@ -22,9 +22,9 @@ const QString kWachtwoord = QStringLiteral("Geheim 12");
 class Recorder : public TBackUpWaarnemer
 {
 public:
-    void ToonBezig(const TBackUpThread& w) override { bezig << w.Bezig(); }
-    void ToonLog(const TBackUpThread& w) override { logs = w.Data().LogEntries; }
-    void ToonNietGedaan(const TBackUpThread& w) override { nietGedaan = w.FNietGedaan(); }
+    void ToonBezig(const TBackUpWerk& w) override { bezig << w.Bezig(); }
+    void ToonLog(const TBackUpWerk& w) override { logs = w.Data().LogEntries; }
+    void ToonNietGedaan(const TBackUpWerk& w) override { nietGedaan = w.FNietGedaan(); }
     QStringList bezig;
     QStringList logs;
     qint64 nietGedaan = 0;
@@ -102,9 +102,10 @@ private:
         data.CheckBestaat = bestond;
         data.CheckDirFiles = bestond && o.verwijderRest;
         Recorder rec;
-        TBackUpThread werker(data, &rec);
-        werker.start();
-        werker.wait();
+        TBackUpThread draad(data, &rec);
+        draad.start();
+        draad.wait();
+        const TBackUpWerk& werker = draad.Werk();
         Uitslag u;
         u.niveau = data.FoutNiveau;
         u.log = data.LogEntries;

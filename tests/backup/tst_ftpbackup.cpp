@@ -3,10 +3,10 @@
 #include "TestBoom.h"
 #include "TestOmgeving.h"
 #include "backup/FTPBackUpStart.h"
-#include "backup/TBackUpThread.h"
 #include "backup/TBackUpWaarnemer.h"
-#include "backup/TFTPBackUp.h"
+#include "backup/TBackUpWerk.h"
 #include "backup/TFTPStart.h"
+#include "backup/TFTPStore.h"
 #include "common/KVQVars.h"
 #include "platform/Bestanden.h"
 #include "remote/FTPAdres.h"
@@ -36,12 +36,12 @@ const QString kSelectie =
 class Recorder : public TBackUpWaarnemer
 {
 public:
-    void ToonBezig(const TBackUpThread& w) override
+    void ToonBezig(const TBackUpWerk& w) override
     {
         if (bijBezig)
             bijBezig(w.Bezig());
     }
-    void ToonLog(const TBackUpThread& w) override { logs = w.Data().LogEntries; }
+    void ToonLog(const TBackUpWerk& w) override { logs = w.Data().LogEntries; }
     std::function<void(const QString&)> bijBezig;
     QStringList logs;
 };
@@ -189,7 +189,7 @@ private:
             data.CheckBestaat = data.CheckDirFiles = false;
         Recorder rec;
         rec.bijBezig = std::move(bijBezig);
-        TBackUpThread werker(data, &rec, start.WerkerStappen());
+        TBackUpWerk werker(data, &rec, *start.WerkerStappen());
         werker.Uitvoeren();
         u.niveau = data.FoutNiveau;
         u.log = data.LogEntries;
@@ -604,7 +604,7 @@ void TstFTPBackup::oudeStore()
     QVERIFY(!ftp.FTPDelFile(QStringLiteral("KVQ-EINDE")));
     const QStringList serverRegels = m_server->leesTot(QStringLiteral("WEIGER DELE KVQ-EINDE"));
     QCOMPARE(serverRegels.filter(QStringLiteral("WEIGER")).size(),
-             indexBlijft ? TFTPBackUp::kIndexPogingen : 0);
+             indexBlijft ? TFTPStore::kIndexPogingen : 0);
     QVERIFY(!QDir(m_store + QStringLiteral("/Vreemd")).exists());
     if (indexBlijft) {
         QCOMPARE(u.niveau, 20);
