@@ -206,8 +206,7 @@ TBewaarUitslag TFTPStore::Bewaar(const QString& bronPad, const MapItem& item, co
     }
     if (!gestaagdGelukt) {
         uitslag.soort = TBewaarUitslag::Mislukt;
-        uitslag.regel = QStringLiteral("  kon geen back-up worden gemaakt; foutcode: ") +
-                        QString::number(foutCode) + QLatin1Char(' ') + foutMelding + QLatin1Char('.');
+        uitslag.regel = FoutcodeRegel(foutCode, foutMelding);
         return uitslag;
     }
 

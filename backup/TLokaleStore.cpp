@@ -151,8 +151,7 @@ bool TLokaleStore::schrijfGecomprimeerd(const QString& s, const QString& p, TBew
         // The component already took the source's archive attribute; it was not stored after all.
         Platform::ZetAttributen(s, Platform::LeesAttributen(s) | Platform::faArchive);
     }
-    uitslag.regel = QStringLiteral("  kon geen back-up worden gemaakt; foutcode: ") +
-                    QString::number(foutCode) + QLatin1Char(' ') + foutMelding + QLatin1Char('.');
+    uitslag.regel = FoutcodeRegel(foutCode, foutMelding);
     return false;
 }
 

@@ -108,5 +108,12 @@ public:
     virtual QString MapNietBetreden() const { return {}; }
 
 protected:
+    // The second report line of a file whose archive could not be made or put in place.
+    static QString FoutcodeRegel(int foutCode, const QString& foutMelding)
+    {
+        return QStringLiteral("  kon geen back-up worden gemaakt; foutcode: ") + QString::number(foutCode) +
+               QLatin1Char(' ') + foutMelding + QLatin1Char('.');
+    }
+
     TBackUpWerk* m_werk = nullptr;
 };
