@@ -251,7 +251,7 @@ void TBackUpWerk::orden(const QString& bron, QList<TSelectieStap>& stappen)
 
 void TBackUpWerk::bewaarStappen(const QString& bron, bool heel, const QList<TSelectieStap>& stappen)
 {
-    // Names never hold a backslash, so the case-folded name alone identifies a kept entry.
+    // A partly selected folder keeps in the store only what is chosen in it now.
     QSet<QString> gekozen;
     for (const TSelectieStap& stap : stappen) {
         if (m_diskVol) {
