@@ -1,6 +1,7 @@
 // Runs one backup of a native folder into a native destination, as a hand-started run would
 // after its checks; bench/bench_backup.sh times it beside cp, rsync and zip.
-#include "TBackUpThread.h"
+#include "TBackUpWerk.h"
+#include "TLokaleStore.h"
 #include "common/TInstellingen.h"
 #include "platform/Bestanden.h"
 #include "platform/Stations.h"
@@ -16,7 +17,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 4 || (args.at(1) != QStringLiteral("kopie") && args.at(1) != QStringLiteral("zip"))) {
-        QTextStream(stderr) << "gebruik: kvq_backup_bench kopie|zip <bronmap> <doelmap> [niveau]\n";
+        QTextStream(stderr)
+            << "gebruik: kvq_backup_bench kopie|zip <bronmap> <doelmap> [niveau] [wachtwoord]\n";
         return 2;
     }
     // Private settings holding the two stations: D: the source, E: the destination.
@@ -44,12 +46,14 @@ int main(int argc, char** argv)
     data.StartTijd = QDateTime::currentDateTime();
     data.Opties.comprimeren = args.at(1) == QStringLiteral("zip");
     data.Opties.niveau = args.size() > 4 ? args.at(4).toInt() : 9;
+    data.Opties.beveilig = args.size() > 5;
+    data.Opties.wachtwoord = args.value(5);
     data.Opties.snelleModus = true;
     data.Opties.snelleModusSoort = 0;
 
-    TBackUpThread werker(data, nullptr);
-    werker.start();
-    werker.wait();
+    TLokaleStore lokaal;
+    TBackUpWerk werker(data, nullptr, lokaal);
+    werker.Uitvoeren();
     QTextStream uit(stdout);
     uit << "niveau " << data.FoutNiveau << " totaal " << werker.TotGrootte() << " gedaan "
         << werker.AlGedaan() << " opgeslagen " << werker.ComprGrootte() << '\n';

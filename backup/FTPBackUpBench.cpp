@@ -1,6 +1,6 @@
 // Runs one remote backup of a native folder to an FTP server, as a run to the server would after
 // its start checks; bench/ftp/bench_ftp.sh times it beside a local compressed run plus lftp.
-#include "TBackUpThread.h"
+#include "TBackUpWerk.h"
 #include "TFTPStart.h"
 #include "common/KVQVars.h"
 #include "common/TInstellingen.h"
@@ -20,8 +20,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 5) {
-        QTextStream(stderr)
-            << "gebruik: kvq_ftp_bench <bronmap> <host:poort> <login> <wachtwoord> [niveau]\n";
+        QTextStream(stderr) << "gebruik: kvq_ftp_bench <bronmap> <host:poort> <login> <wachtwoord> [niveau] "
+                               "[zipwachtwoord]\n";
         return 2;
     }
     // Private settings: D: the source, T: the temporary folder; the server's address.
@@ -65,10 +65,12 @@ int main(int argc, char** argv)
     data.Opties.locatie = 1;
     data.Opties.comprimeren = true;
     data.Opties.niveau = args.size() > 5 ? args.at(5).toInt() : 9;
+    data.Opties.beveilig = args.size() > 6;
+    data.Opties.wachtwoord = args.value(6);
     data.Opties.snelleModus = true;
     data.Opties.snelleModusSoort = 0;
 
-    TBackUpThread werker(data, nullptr, start.WerkerStappen());
+    TBackUpWerk werker(data, nullptr, *start.WerkerStappen());
     werker.Uitvoeren();
     start.Verbreek();
     QTextStream uit(stdout);

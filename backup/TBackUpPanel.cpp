@@ -1,6 +1,6 @@
 #include "TBackUpPanel.h"
 
-#include "TBackUpThread.h"
+#include "TBackUpWerk.h"
 #include "ui/Stijl.h"
 
 #include <QFontDatabase>
@@ -80,12 +80,12 @@ void TBackUpPanel::opVensterDraad(const std::function<void()>& stap)
         QMetaObject::invokeMethod(this, stap, Qt::BlockingQueuedConnection);
 }
 
-void TBackUpPanel::ToonBezig(const TBackUpThread& werker)
+void TBackUpPanel::ToonBezig(const TBackUpWerk& werker)
 {
     opVensterDraad([&] { BVoortgang->setText(werker.Bezig()); });
 }
 
-void TBackUpPanel::ToonTotaal(const TBackUpThread& werker)
+void TBackUpPanel::ToonTotaal(const TBackUpWerk& werker)
 {
     opVensterDraad([&] {
         const int deel = werker.DeelStand();
@@ -98,7 +98,7 @@ void TBackUpPanel::ToonTotaal(const TBackUpThread& werker)
     });
 }
 
-void TBackUpPanel::toonVoortgang(const TBackUpThread& werker, bool gecomprimeerd)
+void TBackUpPanel::toonVoortgang(const TBackUpWerk& werker, bool gecomprimeerd)
 {
     const int deel = werker.DeelStand();
     BAlGedaan->setText(BackUpRapport::GrootteTekst(werker.AlGedaan(), deel));
@@ -116,17 +116,17 @@ void TBackUpPanel::toonVoortgang(const TBackUpThread& werker, bool gecomprimeerd
         BEind->setText(BackUpRapport::PanelTijd(eind));
 }
 
-void TBackUpPanel::ToonVoortgangCompressie(const TBackUpThread& werker)
+void TBackUpPanel::ToonVoortgangCompressie(const TBackUpWerk& werker)
 {
     opVensterDraad([&] { toonVoortgang(werker, true); });
 }
 
-void TBackUpPanel::ToonVoortgangKopie(const TBackUpThread& werker)
+void TBackUpPanel::ToonVoortgangKopie(const TBackUpWerk& werker)
 {
     opVensterDraad([&] { toonVoortgang(werker, false); });
 }
 
-void TBackUpPanel::ToonNietGedaan(const TBackUpThread& werker)
+void TBackUpPanel::ToonNietGedaan(const TBackUpWerk& werker)
 {
     opVensterDraad([&] {
         BNietGedaan->setText(BackUpRapport::GrootteTekst(werker.NietGedaan(),
@@ -136,7 +136,7 @@ void TBackUpPanel::ToonNietGedaan(const TBackUpThread& werker)
     });
 }
 
-void TBackUpPanel::ToonLog(const TBackUpThread& werker)
+void TBackUpPanel::ToonLog(const TBackUpWerk& werker)
 {
     opVensterDraad([&] { TBezigPanel::ZetLog(werker.Data().LogEntries); });
 }

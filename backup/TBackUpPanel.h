@@ -22,15 +22,15 @@ public:
     void ZetLog(const QStringList& regels) override;
     BackUpRapport::TPanelTeksten Teksten() const override;
 
-    void ToonBezig(const TBackUpThread& werker) override;
-    void ToonTotaal(const TBackUpThread& werker) override;
-    void ToonVoortgangCompressie(const TBackUpThread& werker) override;
-    void ToonVoortgangKopie(const TBackUpThread& werker) override;
-    void ToonNietGedaan(const TBackUpThread& werker) override;
-    void ToonLog(const TBackUpThread& werker) override;
+    void ToonBezig(const TBackUpWerk& werker) override;
+    void ToonTotaal(const TBackUpWerk& werker) override;
+    void ToonVoortgangCompressie(const TBackUpWerk& werker) override;
+    void ToonVoortgangKopie(const TBackUpWerk& werker) override;
+    void ToonNietGedaan(const TBackUpWerk& werker) override;
+    void ToonLog(const TBackUpWerk& werker) override;
 
 private:
-    void toonVoortgang(const TBackUpThread& werker, bool gecomprimeerd);
+    void toonVoortgang(const TBackUpWerk& werker, bool gecomprimeerd);
     void opVensterDraad(const std::function<void()>& stap);
 
     QLabel* BTotGrt = nullptr;

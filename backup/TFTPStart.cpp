@@ -6,7 +6,7 @@
 using FTPBackUpStart::Aansluiting;
 using FTPBackUpStart::ServerIndex;
 
-TFTPStart::TFTPStart(TFTPModule& ftp) : m_ftp(ftp), m_stappen(ftp) {}
+TFTPStart::TFTPStart(TFTPModule& ftp) : m_ftp(ftp), m_store(ftp) {}
 
 bool TFTPStart::OpenKlantMap(bool& verbonden, QString& foutmelding)
 {

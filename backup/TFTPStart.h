@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TFTPBackUp.h"
 #include "TFTPStartStappen.h"
+#include "TFTPStore.h"
 
 class TFTPModule;
 
@@ -16,9 +16,9 @@ public:
     bool LeesServerIndex(bool& bestaat, bool& gelezen, QStringList& regels) override;
     bool MaakStoreMap(bool& nieuw) override;
     void Verbreek() override;
-    TFTPBackUpStappen* WerkerStappen() override { return &m_stappen; }
+    TStoreDoel* WerkerStappen() override { return &m_store; }
 
 private:
     TFTPModule& m_ftp;
-    TFTPBackUp m_stappen;
+    TFTPStore m_store;
 };

@@ -3,10 +3,10 @@
 #include <QString>
 #include <QStringList>
 
-class TFTPBackUpStappen;
+class TStoreDoel;
 
 // The server side of the start checks for a run to the FTP store ("Bij KVQ Halvik B.V.") and the
-// worker's steps for that run. The remote backup supplies it; without it such a run is refused.
+// store target of that run. The remote backup supplies it; without it such a run is refused.
 class TFTPStartStappen
 {
 public:
@@ -22,5 +22,6 @@ public:
     // Makes "BackUpData" in the customer folder when it is not there; nieuw tells that it was made.
     virtual bool MaakStoreMap(bool& nieuw) = 0;
     virtual void Verbreek() = 0;
-    virtual TFTPBackUpStappen* WerkerStappen() = 0;
+    // The server store the run's engine stores in, over the same connection.
+    virtual TStoreDoel* WerkerStappen() = 0;
 };

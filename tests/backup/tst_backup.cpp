@@ -22,9 +22,9 @@ const QString kWachtwoord = QStringLiteral("Geheim 12");
 class Recorder : public TBackUpWaarnemer
 {
 public:
-    void ToonBezig(const TBackUpThread& w) override { bezig << w.Bezig(); }
-    void ToonLog(const TBackUpThread& w) override { logs = w.Data().LogEntries; }
-    void ToonNietGedaan(const TBackUpThread& w) override { nietGedaan = w.FNietGedaan(); }
+    void ToonBezig(const TBackUpWerk& w) override { bezig << w.Bezig(); }
+    void ToonLog(const TBackUpWerk& w) override { logs = w.Data().LogEntries; }
+    void ToonNietGedaan(const TBackUpWerk& w) override { nietGedaan = w.FNietGedaan(); }
     QStringList bezig;
     QStringList logs;
     qint64 nietGedaan = 0;
@@ -102,9 +102,10 @@ private:
         data.CheckBestaat = bestond;
         data.CheckDirFiles = bestond && o.verwijderRest;
         Recorder rec;
-        TBackUpThread werker(data, &rec);
-        werker.start();
-        werker.wait();
+        TBackUpThread draad(data, &rec);
+        draad.start();
+        draad.wait();
+        const TBackUpWerk& werker = draad.Werk();
         Uitslag u;
         u.niveau = data.FoutNiveau;
         u.log = data.LogEntries;
@@ -186,6 +187,7 @@ private slots:
     void schijfVol();
     void grootBestand_data();
     void grootBestand();
+    void ongeldigeNamen();
 };
 
 void TstBackup::opslag_data()
@@ -558,6 +560,31 @@ void TstBackup::grootBestand()
     QCOMPARE(u.totGrootte, kGroot);
     QCOMPARE(u.alGedaan, kGroot);
     QCOMPARE(u.comprGrootte, gecomprimeerd ? kGroot : 0);
+}
+
+// A name holding a backslash cannot be carried by the store's paths: a file is reported and
+// counted, a folder reported; a name the server could not carry is fine in a local store.
+void TstBackup::ongeldigeNamen()
+{
+    Schrijf(m_d + QStringLiteral("/a|b.txt"), "pijp");
+    Schrijf(m_d + QStringLiteral("/c\\d.txt"), "schuin");
+    Schrijf(m_d + QStringLiteral("/e\\f/in.txt"), "in schuine map");
+    Boom boom;
+    TCheckKnoop* d = boom.station(QLatin1Char('D'));
+    boom.zet(d, CheckStaat::Aan);
+
+    const Uitslag u = draai(d, QStringLiteral("D:\\"), opties(false));
+    QCOMPARE(u.niveau, 10);
+    QCOMPARE(u.fNietGedaan, 1);
+    QCOMPARE(u.log.size(), 4);
+    QStringList blokken{u.log.mid(0, 2).join(QLatin1Char('\n')), u.log.mid(2, 2).join(QLatin1Char('\n'))};
+    blokken.sort();
+    QCOMPARE(
+        blokken,
+        (QStringList{QStringLiteral("- Van bestand D:\\c\\d.txt\n  kon geen back-up worden gemaakt."),
+                     QStringLiteral("- Van map D:\\e\\f\n  (met alle daar geselecteerde bestanden) kon geen "
+                                    "back-up worden gemaakt.")}));
+    QCOMPARE(Bestanden(m_store), QStringList{QStringLiteral("a|b.txt")});
 }
 
 QTEST_GUILESS_MAIN(TstBackup)

@@ -3,10 +3,10 @@
 #include "TestBoom.h"
 #include "TestOmgeving.h"
 #include "backup/FTPBackUpStart.h"
-#include "backup/TBackUpThread.h"
 #include "backup/TBackUpWaarnemer.h"
-#include "backup/TFTPBackUp.h"
+#include "backup/TBackUpWerk.h"
 #include "backup/TFTPStart.h"
+#include "backup/TFTPStore.h"
 #include "common/KVQVars.h"
 #include "platform/Bestanden.h"
 #include "remote/FTPAdres.h"
@@ -36,12 +36,12 @@ const QString kSelectie =
 class Recorder : public TBackUpWaarnemer
 {
 public:
-    void ToonBezig(const TBackUpThread& w) override
+    void ToonBezig(const TBackUpWerk& w) override
     {
         if (bijBezig)
             bijBezig(w.Bezig());
     }
-    void ToonLog(const TBackUpThread& w) override { logs = w.Data().LogEntries; }
+    void ToonLog(const TBackUpWerk& w) override { logs = w.Data().LogEntries; }
     std::function<void(const QString&)> bijBezig;
     QStringList logs;
 };
@@ -189,7 +189,7 @@ private:
             data.CheckBestaat = data.CheckDirFiles = false;
         Recorder rec;
         rec.bijBezig = std::move(bijBezig);
-        TBackUpThread werker(data, &rec, start.WerkerStappen());
+        TBackUpWerk werker(data, &rec, *start.WerkerStappen());
         werker.Uitvoeren();
         u.niveau = data.FoutNiveau;
         u.log = data.LogEntries;
@@ -288,6 +288,7 @@ private slots:
     void oudeStore_data();
     void oudeStore();
     void indexMislukt();
+    void ongeldigeNamen();
     void startControles();
 };
 
@@ -436,7 +437,7 @@ void TstFTPBackup::tweedeRun()
 }
 
 // A partly selected folder: an unchecked file's copy goes, a checked file that vanished is
-// reported and keeps its copy.
+// reported and keeps its copy, also under a name that differs only in case.
 void TstFTPBackup::deelsGeselecteerd()
 {
     QVERIFY(startServer());
@@ -455,6 +456,8 @@ void TstFTPBackup::deelsGeselecteerd()
 
     m_boom->zet(b, CheckStaat::Uit);
     QVERIFY(QFile::remove(m_d + QStringLiteral("/Data/a.txt")));
+    // Its server copy differs only in case from the chosen name: it is still the chosen one.
+    QVERIFY(QFile::rename(m_store + QStringLiteral("/a.txt"), m_store + QStringLiteral("/A.TXT")));
     const Uitslag u = draai(opties());
     QCOMPARE(u.niveau, 3);
     QCOMPARE(u.fNietGedaan, 1);
@@ -462,8 +465,8 @@ void TstFTPBackup::deelsGeselecteerd()
              (QStringList{
                  QStringLiteral("- Van bestand D:\\Data\\a.txt"),
                  QStringLiteral("  kon geen back-up worden gemaakt; het bestand is niet meer aanwezig.")}));
-    QCOMPARE(Bestanden(m_store), (QStringList{QStringLiteral("Brieven/Oud/x.txt"),
-                                              QStringLiteral("Brieven/memo.txt"), QStringLiteral("a.txt")}));
+    QCOMPARE(Bestanden(m_store), (QStringList{QStringLiteral("A.TXT"), QStringLiteral("Brieven/Oud/x.txt"),
+                                              QStringLiteral("Brieven/memo.txt")}));
     QCOMPARE(structuur(m_klant + QStringLiteral("/DirStruct.KVQBckDat")),
              QStringList((QStringList{QStringLiteral("0001|D|Brieven|0"), QStringLiteral("0002|D|Oud|0"),
                                       QStringLiteral("0003|F|x.txt|*"), QStringLiteral("0002|F|memo.txt|*"),
@@ -604,7 +607,7 @@ void TstFTPBackup::oudeStore()
     QVERIFY(!ftp.FTPDelFile(QStringLiteral("KVQ-EINDE")));
     const QStringList serverRegels = m_server->leesTot(QStringLiteral("WEIGER DELE KVQ-EINDE"));
     QCOMPARE(serverRegels.filter(QStringLiteral("WEIGER")).size(),
-             indexBlijft ? TFTPBackUp::kIndexPogingen : 0);
+             indexBlijft ? TFTPStore::kIndexPogingen : 0);
     QVERIFY(!QDir(m_store + QStringLiteral("/Vreemd")).exists());
     if (indexBlijft) {
         QCOMPARE(u.niveau, 20);
@@ -639,6 +642,39 @@ void TstFTPBackup::indexMislukt()
     QCOMPARE(u.log, AfbreekRegelsBackUpInfo());
     QCOMPARE(Lees(m_klant + QStringLiteral("/BackUpData.KVQBckDat")), index);
     QCOMPARE(Lees(m_klant + QStringLiteral("/DirStruct.KVQBckDat")), structuurBestand);
+}
+
+// Names the structure file cannot carry ("|") and names the source's paths cannot (a backslash):
+// reported and never stored; the selection below such a folder counts as not done where it can
+// be reached. The rest of the folder is stored as usual.
+void TstFTPBackup::ongeldigeNamen()
+{
+    QVERIFY(startServer());
+    Schrijf(m_d + QStringLiteral("/Data/a|b.txt"), "pijp");
+    Schrijf(m_d + QStringLiteral("/Data/p|q/in.txt"), "in pijpmap");
+    Schrijf(m_d + QStringLiteral("/Data/c\\d.txt"), "schuin");
+    Schrijf(m_d + QStringLiteral("/Data/e\\f/in.txt"), "in schuine map");
+
+    const Uitslag u = draai(opties());
+    QCOMPARE(u.niveau, 10);
+    QCOMPARE(u.fNietGedaan, 3);
+    QCOMPARE(u.log.size(), 8);
+    QStringList blokken;
+    for (qsizetype i = 0; i < u.log.size(); i += 2)
+        blokken << u.log.mid(i, 2).join(QLatin1Char('\n'));
+    blokken.sort();
+    const QString bestand = QStringLiteral("\n  kon geen back-up worden gemaakt.");
+    const QString map = QLatin1Char('\n') + kSelectie;
+    QCOMPARE(blokken, (QStringList{QStringLiteral("- Van bestand D:\\Data\\a|b.txt") + bestand,
+                                   QStringLiteral("- Van bestand D:\\Data\\c\\d.txt") + bestand,
+                                   QStringLiteral("- Van map D:\\Data\\e\\f") + map,
+                                   QStringLiteral("- Van map D:\\Data\\p|q") + map}));
+    QCOMPARE(structuur(m_klant + QStringLiteral("/DirStruct.KVQBckDat")),
+             QStringList(kDataStructuur).join(QLatin1Char('\n')));
+    QCOMPARE(Bestanden(m_store),
+             (QStringList{QStringLiteral(".verborgen"), QStringLiteral("B.txt"),
+                          QStringLiteral("Brieven/Oud/x.txt"), QStringLiteral("Brieven/memo.txt"),
+                          QStringLiteral("a.txt"), QStringLiteral("c.png")}));
 }
 
 // What the start checks use on the server: the customer folder, the run index there and the

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/Bestanden.h"
+#include "sets/TCheckKnoop.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// One selected entry of a source folder, as every walk over the selection visits it.
+struct TSelectieStap
+{
+    QString naam;
+    // The node whose selection holds the entry's content: the folder's own node when the whole
+    // folder is selected (its content may never have been loaded into the tree), else the child.
+    const TCheckKnoop* knoop = nullptr;
+    bool isMap = false;
+    bool heel = false; // a folder selected whole
+    // The entry as the listing of a wholly selected folder gave it.
+    std::optional<Platform::MapItem> item;
+
+    // A name the source's own paths cannot carry.
+    bool Ongeldig() const { return item && item->ongeldigeNaam; }
+};
+
+// The selected entries of the source folder pad (ending in a backslash). heel: every entry of the
+// listing, in listing order. Otherwise the checked and partly checked children of knoop, in tree
+// order: those that are folders on disk, and checked ones that are not (a checked file, also
+// when it has gone missing).
+QList<TSelectieStap> SelectieVan(const TCheckKnoop* knoop, const QString& pad, bool heel);
+
+// The drive letter of a drive node, whose text ends in "X:)".
+QString StationLetter(const TCheckKnoop* station);

@@ -1,0 +1,499 @@
+#include "TBackUpWerk.h"
+
+#include "Selectie.h"
+#include "TBackUpWaarnemer.h"
+#include "TStoreDoel.h"
+#include "store/BackUpIndex.h"
+
+#include <QCollator>
+
+#include <algorithm>
+
+using Platform::MapItem;
+using StoreItems::Soort;
+
+namespace {
+
+const QString kBackslash = QStringLiteral("\\");
+
+QStringList WaarschuwingKop()
+{
+    return {QString(), QStringLiteral("WAARSCHUWING"), QStringLiteral("============")};
+}
+
+// The report of a folder whose selected content could not be stored; the copy walk's whole
+// folders say it on one line.
+QStringList MapRegels(const QString& map, bool eenRegel, const QString& reden)
+{
+    QStringList regels;
+    if (eenRegel)
+        regels << QStringLiteral("- Van map ") + map +
+                      QStringLiteral(
+                          " (met alle daar geselecteerde bestanden) kon geen back-up worden gemaakt.");
+    else
+        regels << QStringLiteral("- Van map ") + map
+               << QStringLiteral(
+                      "  (met alle daar geselecteerde bestanden) kon geen back-up worden gemaakt.");
+    if (!reden.isEmpty())
+        regels << reden;
+    return regels;
+}
+
+} // namespace
+
+TBackUpWerk::TBackUpWerk(TBackupThreadData& data, TBackUpWaarnemer* waarnemer, TStoreDoel& doel)
+    : m_data(data), m_waarnemer(waarnemer), m_doel(doel)
+{
+}
+
+void TBackUpWerk::reset()
+{
+    m_bezig.clear();
+    m_deelStand = 0;
+    m_diskVol = false;
+    m_totGrootte = m_comprGrootte = m_alGedaan = m_nietGedaan = m_fNietGedaan = 0;
+    m_gecomprimeerd = m_data.Opties.comprimeren || m_doel.AltijdGecomprimeerd();
+    m_doel.Begin(*this);
+}
+
+void TBackUpWerk::Uitvoeren()
+{
+    reset();
+    const TSetOpties& opties = m_data.Opties;
+    const TCheckKnoop* root = m_data.RootKnoop;
+
+    ZetBezig(QStringLiteral("Grootte origineel bepalen"));
+    if (root && m_data.MeerdereSchijven) {
+        for (int i = 0; i < root->AantalKinderen(); ++i) {
+            const TCheckKnoop* station = root->Kind(i);
+            if (station->Staat() != CheckStaat::Uit)
+                bepaalGrootte(station, StationLetter(station) + QStringLiteral(":\\"),
+                              station->Staat() == CheckStaat::Aan);
+        }
+    } else if (root) {
+        bepaalGrootte(root, m_data.RootPad, root->Staat() == CheckStaat::Aan);
+    }
+    toonTotaal();
+
+    if (m_data.BackUpWeg || (opties.verwijderRest && !opties.snelleModus)) {
+        ZetBezig(QStringLiteral("Oude back-up verwijderen"));
+        verwijderOudeBackUp();
+    }
+
+    if (m_data.FoutNiveau == 0)
+        schrijfBackUpInfo();
+
+    if (m_data.FoutNiveau == 0 && root) {
+        if (!m_data.ViaFTP)
+            m_data.NaarPad += kStoreMap + kBackslash;
+        // Every run sets all options, so nothing of an earlier run's level or password is used.
+        bereidZipVoor();
+        if (m_data.MeerdereSchijven)
+            backUpStations();
+        else
+            backUpMap(root, m_data.RootPad, root->Staat() == CheckStaat::Aan, kStoreMap);
+        if (!m_diskVol)
+            m_doel.RondAf();
+        if (m_diskVol)
+            Meld(20, m_doel.AfgebrokenRegels());
+    }
+}
+
+void TBackUpWerk::verwijderOudeBackUp()
+{
+    if (m_doel.VerwijderOudeBackUp()) {
+        m_data.CheckBestaat = false;
+        m_data.CheckDirFiles = false;
+        return;
+    }
+    Meld(20, QStringList{QStringLiteral(
+                 "De vorige back-up kon niet verwijderd worden; maken back-up afgebroken.")} +
+                 WaarschuwingKop() +
+                 QStringList{QStringLiteral("Er is geen back-up gemaakt; bovendien kan de back-up die hier"),
+                             QStringLiteral("stond inmiddels deels zijn verwijderd!")});
+}
+
+void TBackUpWerk::schrijfBackUpInfo()
+{
+    ZetBezig(QStringLiteral("Back-up informatie wegschrijven"));
+    TIndexGegevens gegevens;
+    gegevens.StartTijd = m_data.StartTijd;
+    gegevens.TotGrootte = m_totGrootte;
+    gegevens.Gecomprimeerd = m_gecomprimeerd;
+    gegevens.Beveilig = m_data.Opties.beveilig;
+    gegevens.Wachtwoord = m_data.Opties.wachtwoord;
+    gegevens.MeerdereSchijven = m_data.MeerdereSchijven;
+    gegevens.RootPad = m_data.RootPad;
+    if (!m_doel.SchrijfIndex(gegevens))
+        Meld(20, AfbreekRegelsBackUpInfo());
+}
+
+void TBackUpWerk::bereidZipVoor()
+{
+    m_zip.WisFout();
+    // A run that compresses with the check box off (the server's) does so at the highest level.
+    m_zip.ZetNiveau(m_data.Opties.comprimeren ? qBound(0, m_data.Opties.niveau, 9) : 9);
+    m_zip.ZetWachtwoord(m_data.Opties.beveilig ? m_data.Opties.wachtwoord : QString());
+}
+
+void TBackUpWerk::backUpStations()
+{
+    bool gelezen = false;
+    const bool binnen = m_doel.BetreedMap(kStoreMap, gelezen);
+    if (!binnen) {
+        Meld(10, MapRegels(kStoreMap, false, m_doel.MapNietBetreden()));
+        m_diskVol = true;
+    }
+    const TCheckKnoop* root = m_data.RootKnoop;
+    for (int i = 0; i < root->AantalKinderen(); ++i) {
+        const TCheckKnoop* station = root->Kind(i);
+        if (station->Staat() == CheckStaat::Uit)
+            continue;
+        const QString x = StationLetter(station);
+        const bool heel = station->Staat() == CheckStaat::Aan;
+        if (m_diskVol) {
+            if (m_doel.StoptBijVol())
+                break;
+            telNietGedaan(station, x + QStringLiteral(":\\"), heel);
+            continue;
+        }
+        m_doel.NoteerMap(x);
+        if (m_doel.Zoek(x).soort == Soort::Map || m_doel.MaakMap(x))
+            backUpMap(station, x + QStringLiteral(":\\"), heel, x);
+        else
+            Meld(10, {QStringLiteral("- Van station ") + x +
+                      QStringLiteral(
+                          ": (met alle daar geselecteerde bestanden) kon geen back-up worden gemaakt.")});
+    }
+    if (binnen)
+        m_doel.VerlaatMap(kStoreMap);
+}
+
+void TBackUpWerk::bepaalGrootte(const TCheckKnoop* knoop, const QString& pad, bool heel)
+{
+    toonTotaal();
+    // A checked folder is sized whole, also below a partly checked one: its content may never
+    // have been loaded into the tree.
+    for (const TSelectieStap& stap : SelectieVan(knoop, pad, heel)) {
+        MapItem item;
+        if (stap.isMap) {
+            if (!stap.Ongeldig())
+                bepaalGrootte(stap.knoop, pad + stap.naam + kBackslash, stap.heel);
+        } else if (vindBestand(pad, stap, item)) {
+            m_totGrootte += item.grootte;
+        }
+    }
+}
+
+void TBackUpWerk::telNietGedaan(const TCheckKnoop* knoop, const QString& pad, bool heel)
+{
+    voortgang();
+    for (const TSelectieStap& stap : SelectieVan(knoop, pad, heel)) {
+        MapItem item;
+        if (stap.isMap) {
+            telNietGedaan(stap.knoop, pad + stap.naam + kBackslash, stap.heel);
+            continue;
+        }
+        if (vindBestand(pad, stap, item))
+            m_nietGedaan += item.grootte;
+        ++m_fNietGedaan;
+    }
+    toonNietGedaan();
+}
+
+void TBackUpWerk::backUpMap(const TCheckKnoop* knoop, const QString& bron, bool heel, const QString& naam)
+{
+    // Only what is selected counts as not done.
+    if (m_diskVol) {
+        telNietGedaan(knoop, bron, heel);
+        return;
+    }
+    QList<TSelectieStap> stappen = SelectieVan(knoop, bron, heel);
+    if (m_doel.Gesorteerd())
+        orden(bron, stappen);
+
+    bool gelezen = false;
+    const bool binnen = m_doel.BetreedMap(naam, gelezen);
+    if (binnen && gelezen) {
+        bewaarStappen(bron, heel, stappen);
+    } else {
+        telNietGedaan(knoop, bron, heel);
+        Meld(10, MapRegels(bron, false, m_doel.MapNietBetreden()));
+    }
+    if (binnen)
+        m_doel.VerlaatMap(naam);
+}
+
+// The names the store cannot carry are reported first; a sorted visit may come long after the
+// listing, so each file is looked up again when its turn comes.
+void TBackUpWerk::orden(const QString& bron, QList<TSelectieStap>& stappen)
+{
+    QList<TSelectieStap> geldig;
+    for (TSelectieStap& stap : stappen) {
+        if (stap.Ongeldig() || !m_doel.NaamGeldig(stap.naam)) {
+            meldOngeldig(bron, stap);
+            continue;
+        }
+        if (!stap.isMap)
+            stap.item.reset();
+        geldig.append(std::move(stap));
+    }
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(geldig.begin(), geldig.end(),
+                     [&collator](const TSelectieStap& a, const TSelectieStap& b) {
+                         if (a.isMap != b.isMap)
+                             return a.isMap;
+                         return collator.compare(a.naam, b.naam) < 0;
+                     });
+    stappen = std::move(geldig);
+}
+
+void TBackUpWerk::bewaarStappen(const QString& bron, bool heel, const QList<TSelectieStap>& stappen)
+{
+    // A partly selected folder keeps in the store only what is chosen in it now.
+    QSet<QString> gekozen;
+    for (const TSelectieStap& stap : stappen) {
+        if (m_diskVol) {
+            if (m_doel.StoptBijVol())
+                break;
+            telRest(bron, stap);
+            continue;
+        }
+        if (stap.Ongeldig() || !m_doel.NaamGeldig(stap.naam)) {
+            meldOngeldig(bron, stap);
+            continue;
+        }
+        // A checked file that vanished keeps its place, so its stored copy is not removed.
+        if (!heel)
+            gekozen.insert(stap.naam.toCaseFolded());
+        if (stap.isMap)
+            bewaarMap(bron, stap, heel);
+        else
+            bewaarBestand(bron, stap);
+    }
+    if (m_data.CheckDirFiles && !m_diskVol)
+        verwijderNietOrigineel(bron, heel ? nullptr : &gekozen);
+}
+
+void TBackUpWerk::bewaarMap(const QString& bron, const TSelectieStap& stap, bool inHeel)
+{
+    const QString pad = bron + stap.naam;
+    if (maakStoreMap(stap.naam)) {
+        m_doel.NoteerMap(stap.naam);
+        backUpMap(stap.knoop, pad + kBackslash, stap.heel, stap.naam);
+        m_doel.ZetMapAttributen(stap.naam, stap.item ? stap.item->attributen : Platform::LeesAttributen(pad));
+        return;
+    }
+    // Only what is selected below the folder counts as not done.
+    telNietGedaan(stap.knoop, pad + kBackslash, stap.heel);
+    Meld(10, MapRegels(pad, inHeel && !m_gecomprimeerd, m_doel.MapNietGemaakt()));
+}
+
+void TBackUpWerk::bewaarBestand(const QString& bron, const TSelectieStap& stap)
+{
+    MapItem item;
+    if (vindBestand(bron, stap, item))
+        bewaar(bron, item);
+    else
+        meldBestand(3, bron + stap.naam, 0,
+                    QStringLiteral("  kon geen back-up worden gemaakt; het bestand is niet meer aanwezig."));
+    voortgang();
+}
+
+bool TBackUpWerk::maakStoreMap(const QString& naam)
+{
+    if (m_data.CheckBestaat) {
+        const TStoreItem bestaand = m_doel.Zoek(naam);
+        if (bestaand.soort == Soort::Map)
+            return m_doel.HergebruikMap(bestaand);
+        // An earlier run stored a file of this name.
+        if (bestaand.soort != Soort::Geen && !m_doel.Verwijder(bestaand))
+            return false;
+    }
+    return m_doel.MaakMap(naam);
+}
+
+void TBackUpWerk::bewaar(const QString& bron, const MapItem& item)
+{
+    const QString s = bron + item.naam;
+    ZetBezig(QStringLiteral("Back-up van ") + item.naam);
+    const QString nietVerwijderd = QStringLiteral("  kon geen back-up worden gemaakt; de vorige back-up "
+                                                  "versie met deze naam kon niet worden verwijderd.");
+
+    TStoreItem bestaand;
+    if (m_data.CheckBestaat) {
+        bestaand = m_doel.Zoek(item.naam);
+        if (bestaand.soort == Soort::Map || bestaand.soort == Soort::Link) {
+            if (!m_doel.Verwijder(bestaand)) {
+                meldBestand(5, s, item.grootte, nietVerwijderd);
+                return;
+            }
+            bestaand = TStoreItem();
+        } else if (bestaand.soort == Soort::Bestand && m_data.Opties.snelleModus) {
+            qint64 opgeslagen = 0;
+            if (m_doel.Ongewijzigd(item, bestaand, opgeslagen)) {
+                telGedaan(item.naam, item.grootte, opgeslagen);
+                return;
+            }
+        }
+    }
+
+    const TBewaarUitslag uitslag = m_doel.Bewaar(s, item, bestaand);
+    switch (uitslag.soort) {
+    case TBewaarUitslag::Gelukt:
+        telGedaan(item.naam, item.grootte, uitslag.opgeslagen);
+        break;
+    case TBewaarUitslag::NietVerwijderd:
+        meldBestand(5, s, item.grootte, nietVerwijderd);
+        break;
+    case TBewaarUitslag::Vol:
+        m_diskVol = true;
+        break;
+    case TBewaarUitslag::Mislukt:
+        meldBestand(5, s, item.grootte, uitslag.regel);
+        break;
+    }
+}
+
+// After the store filled up or was lost: the rest of the folder did not get in.
+void TBackUpWerk::telRest(const QString& bron, const TSelectieStap& stap)
+{
+    if (stap.isMap) {
+        telNietGedaan(stap.knoop, bron + stap.naam + kBackslash, stap.heel);
+        return;
+    }
+    MapItem item;
+    if (vindBestand(bron, stap, item)) {
+        m_nietGedaan += item.grootte;
+        ++m_fNietGedaan;
+    }
+    toonNietGedaan();
+    voortgang();
+}
+
+// Without gekozen every stored entry whose source is gone goes; with it every entry not among the
+// chosen names, compared without regard to case.
+void TBackUpWerk::verwijderNietOrigineel(const QString& bron, const QSet<QString>* gekozen)
+{
+    const QList<TStoreItem> items = m_doel.LeesStoreMap();
+    for (const TStoreItem& item : items) {
+        if (m_diskVol)
+            return;
+        ZetBezig(QStringLiteral("Niet-originelen controleren: ") + item.naam);
+        const QString pad = bron + item.naam;
+        bool blijft;
+        if (gekozen)
+            blijft = gekozen->contains(item.naam.toCaseFolded());
+        else
+            blijft = item.soort == Soort::Map ? StoreItems::IsMap(pad) : Platform::BestandBestaat(pad);
+        if (blijft)
+            continue;
+        ZetBezig(QStringLiteral("Niet-originelen verwijderen: ") + item.naam);
+        // What cannot go stays; the removal reports nothing.
+        m_doel.Verwijder(item);
+    }
+}
+
+// A name the source's paths or the store cannot carry: reported, never dropped.
+void TBackUpWerk::meldOngeldig(const QString& bron, const TSelectieStap& stap)
+{
+    const QString pad = bron + stap.naam;
+    if (stap.isMap) {
+        if (!stap.Ongeldig())
+            telNietGedaan(stap.knoop, pad + kBackslash, stap.heel);
+        Meld(10, MapRegels(pad, false, QString()));
+        return;
+    }
+    // A file that cannot be looked up counts with what the lookup found of it.
+    MapItem item;
+    vindBestand(bron, stap, item);
+    meldBestand(5, pad, item.grootte, QStringLiteral("  kon geen back-up worden gemaakt."));
+}
+
+void TBackUpWerk::meldBestand(int niveau, const QString& pad, qint64 grootte, const QString& regel)
+{
+    m_nietGedaan += grootte;
+    ++m_fNietGedaan;
+    Meld(niveau, {QStringLiteral("- Van bestand ") + pad, regel});
+    toonNietGedaan();
+}
+
+void TBackUpWerk::telGedaan(const QString& naam, qint64 grootte, qint64 opgeslagen)
+{
+    m_alGedaan += grootte;
+    m_comprGrootte += opgeslagen;
+    m_doel.NoteerBestand(naam, opgeslagen);
+}
+
+bool TBackUpWerk::vindBestand(const QString& bron, const TSelectieStap& stap, MapItem& item) const
+{
+    if (stap.item) {
+        item = *stap.item;
+        return true;
+    }
+    return StoreItems::ZoekBestand(bron + stap.naam, stap.naam, item);
+}
+
+void TBackUpWerk::ZetBezig(const QString& tekst)
+{
+    m_bezig = tekst;
+    toonBezig();
+}
+
+void TBackUpWerk::Meld(int niveau, const QStringList& regels)
+{
+    if (m_data.FoutNiveau < niveau)
+        m_data.FoutNiveau = niveau;
+    m_data.LogEntries << regels;
+    toonLog();
+}
+
+void TBackUpWerk::BreekAf(const QStringList& regels)
+{
+    m_data.LogEntries << regels;
+    toonLog();
+    toonNietGedaan();
+    m_diskVol = true;
+}
+
+void TBackUpWerk::voortgang()
+{
+    if (!m_waarnemer)
+        return;
+    if (m_gecomprimeerd)
+        m_waarnemer->ToonVoortgangCompressie(*this);
+    else
+        m_waarnemer->ToonVoortgangKopie(*this);
+}
+
+void TBackUpWerk::toonBezig()
+{
+    if (m_waarnemer)
+        m_waarnemer->ToonBezig(*this);
+}
+
+void TBackUpWerk::toonTotaal()
+{
+    // The unit only grows, so figures already shown never shrink to a smaller unit.
+    constexpr qint64 kMb = 1048576;
+    constexpr qint64 kGb = 1073741824;
+    if (m_deelStand == 0 && m_totGrootte > kMb)
+        m_deelStand = m_totGrootte <= kGb ? 1 : 2;
+    else if (m_deelStand == 1 && m_totGrootte > kGb)
+        m_deelStand = 2;
+    if (m_waarnemer)
+        m_waarnemer->ToonTotaal(*this);
+}
+
+void TBackUpWerk::toonNietGedaan()
+{
+    if (m_waarnemer)
+        m_waarnemer->ToonNietGedaan(*this);
+}
+
+void TBackUpWerk::toonLog()
+{
+    if (m_waarnemer)
+        m_waarnemer->ToonLog(*this);
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "TBackupThreadData.h"
+#include "platform/Bestanden.h"
+#include "platform/zip/TZipComponent.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class TBackUpWaarnemer;
+class TStoreDoel;
+struct TSelectieStap;
+
+// The backup engine: sizes the selection, clears the old store when asked, writes the run index,
+// walks the selection and stores every file in the store target, and removes what no longer
+// belongs there. It reads the selection tree and the option snapshot of the run data; it reports
+// only through the observer. Runs on the calling thread (TBackUpThread gives it its own).
+class TBackUpWerk
+{
+public:
+    // The run data, the observer and the target must outlive the engine.
+    TBackUpWerk(TBackupThreadData& data, TBackUpWaarnemer* waarnemer, TStoreDoel& doel);
+
+    void Uitvoeren();
+
+    // What the notifications show.
+    const TBackupThreadData& Data() const { return m_data; }
+    const QString& Bezig() const { return m_bezig; }
+    int DeelStand() const { return m_deelStand; }
+    qint64 TotGrootte() const { return m_totGrootte; }
+    qint64 ComprGrootte() const { return m_comprGrootte; }
+    qint64 AlGedaan() const { return m_alGedaan; }
+    qint64 NietGedaan() const { return m_nietGedaan; }
+    qint64 FNietGedaan() const { return m_fNietGedaan; }
+    bool DiskVol() const { return m_diskVol; }
+
+    // For the store target during the run. The ZIP component is prepared at the start of the
+    // storing phase.
+    TZipComponent& Zip() { return m_zip; }
+    void ZetBezig(const QString& tekst);
+    // Raises the level to at least niveau and adds the lines to the problem list.
+    void Meld(int niveau, const QStringList& regels);
+    // The store's position is lost: the lines go to the problem list and nothing more is stored.
+    void BreekAf(const QStringList& regels);
+
+private:
+    void reset();
+    void verwijderOudeBackUp();
+    void schrijfBackUpInfo();
+    void bereidZipVoor();
+    void backUpStations();
+    void bepaalGrootte(const TCheckKnoop* knoop, const QString& pad, bool heel);
+    void telNietGedaan(const TCheckKnoop* knoop, const QString& pad, bool heel);
+    void backUpMap(const TCheckKnoop* knoop, const QString& bron, bool heel, const QString& naam);
+    void orden(const QString& bron, QList<TSelectieStap>& stappen);
+    void bewaarStappen(const QString& bron, bool heel, const QList<TSelectieStap>& stappen);
+    void bewaarMap(const QString& bron, const TSelectieStap& stap, bool inHeel);
+    void bewaarBestand(const QString& bron, const TSelectieStap& stap);
+    bool maakStoreMap(const QString& naam);
+    void bewaar(const QString& bron, const Platform::MapItem& item);
+    void telRest(const QString& bron, const TSelectieStap& stap);
+    void verwijderNietOrigineel(const QString& bron, const QSet<QString>* gekozen);
+    void meldOngeldig(const QString& bron, const TSelectieStap& stap);
+    void meldBestand(int niveau, const QString& pad, qint64 grootte, const QString& regel);
+    void telGedaan(const QString& naam, qint64 grootte, qint64 opgeslagen);
+    bool vindBestand(const QString& bron, const TSelectieStap& stap, Platform::MapItem& item) const;
+
+    void voortgang();
+    void toonBezig();
+    void toonTotaal();
+    void toonNietGedaan();
+    void toonLog();
+
+    TBackupThreadData& m_data;
+    TBackUpWaarnemer* m_waarnemer;
+    TStoreDoel& m_doel;
+    TZipComponent m_zip;
+
+    bool m_gecomprimeerd = false;
+    QString m_bezig;
+    int m_deelStand = 0;
+    bool m_diskVol = false;
+    qint64 m_totGrootte = 0;
+    qint64 m_comprGrootte = 0;
+    qint64 m_alGedaan = 0;
+    qint64 m_nietGedaan = 0;
+    qint64 m_fNietGedaan = 0;
+};

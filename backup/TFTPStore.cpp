@@ -1,0 +1,274 @@
+#include "TFTPStore.h"
+
+#include "TBackUpWerk.h"
+#include "common/KVQVars.h"
+#include "remote/TFTPModule.h"
+#include "store/BackUpIndex.h"
+#include "store/StructuurBestand.h"
+
+#include <QThread>
+
+using Platform::FtpItem;
+using Platform::MapItem;
+using StoreItems::Soort;
+
+namespace {
+
+// The folders and files of a listing. A name with a separator never reaches a command.
+QList<TStoreItem> Bruikbaar(const QList<FtpItem>& lijst)
+{
+    QList<TStoreItem> uit;
+    for (const FtpItem& item : lijst) {
+        if (item.soort != FtpItem::Anders && Platform::FtpNaamBruikbaar(item.naam))
+            uit.append({item.naam, item.soort == FtpItem::Map ? Soort::Map : Soort::Bestand, item.grootte});
+    }
+    return uit;
+}
+
+} // namespace
+
+TFTPStore::TFTPStore(TFTPModule& ftp) : m_ftp(ftp) {}
+
+void TFTPStore::Begin(TBackUpWerk& werk)
+{
+    TStoreDoel::Begin(werk);
+    m_diepte = 0;
+    m_structuur.clear();
+    m_lijsten.clear();
+}
+
+bool TFTPStore::VerwijderOudeBackUp()
+{
+    if (!verwijderMap(kStoreMap, false))
+        return false;
+    for (int poging = 1;; ++poging) {
+        if (m_ftp.FTPDelFile(kBackUpInfoBestand))
+            return true;
+        // An index that is not there has nothing left to describe.
+        if (!m_ftp.FTPClient.WijzigingsDatum(kBackUpInfoBestand).isValid())
+            return true;
+        if (poging >= kIndexPogingen)
+            return false;
+        QThread::sleep(1);
+    }
+}
+
+bool TFTPStore::SchrijfIndex(const TIndexGegevens& gegevens)
+{
+    // Staged under its bare name in TempPad, where FTPDelPutFile takes it. One left by an
+    // earlier run would keep its other entries in the new archive.
+    const QString gestaagd = TempPad + kBackUpInfoBestand;
+    if (Platform::BestandBestaat(gestaagd))
+        Platform::VerwijderBestand(gestaagd);
+    QString reden;
+    if (!SchrijfBackUpInfo(gestaagd, gegevens, reden)) {
+        // Never uploaded: the upload would first delete the valid index on the server.
+        Platform::VerwijderBestand(gestaagd);
+        return false;
+    }
+    if (!m_ftp.FTPDelPutFile(kBackUpInfoBestand))
+        return false;
+    // A structure file of an earlier run must never describe this one.
+    if (m_ftp.FTPClient.WijzigingsDatum(kStructuurBestand).isValid())
+        m_ftp.FTPDelFile(kStructuurBestand);
+    return true;
+}
+
+void TFTPStore::RondAf()
+{
+    m_werk->ZetBezig(QStringLiteral("Back-up structuur wegschrijven"));
+    const QString gestaagd = TempPad + kStructuurBestand;
+    if (Platform::BestandBestaat(gestaagd))
+        Platform::VerwijderBestand(gestaagd);
+    QString reden;
+    bool gelukt = SchrijfStructuurBestand(gestaagd, m_structuur, reden);
+    if (gelukt) {
+        gelukt = m_ftp.FTPDelPutFile(kStructuurBestand);
+    } else {
+        // Nothing usable to upload; one block says it.
+        Platform::VerwijderBestand(gestaagd);
+    }
+    if (!gelukt)
+        m_werk->Meld(20, AfbreekRegelsStructuur());
+}
+
+QStringList TFTPStore::AfgebrokenRegels() const
+{
+    return {QString(),
+            QStringLiteral("WAARSCHUWING"),
+            QStringLiteral("============"),
+            QStringLiteral("Er is geen volledige back-up gemaakt!"),
+            QStringLiteral("Het deel van de back-up dat wel is gemaakt kan niet teruggezet worden door het"),
+            QStringLiteral("ontbreken van het structuurbestand!")};
+}
+
+// The structure file and the server must both carry the name.
+bool TFTPStore::NaamGeldig(const QString& naam) const
+{
+    return StructuurNaamGeldig(naam);
+}
+
+bool TFTPStore::BetreedMap(const QString& naam, bool& gelezen)
+{
+    gelezen = false;
+    if (!m_ftp.FTPClient.WijzigMap(naam))
+        return false;
+    ++m_diepte;
+    QList<FtpItem> lijst;
+    gelezen = m_ftp.FTPClient.LeesMap(lijst);
+    m_lijsten.append(gelezen ? Bruikbaar(lijst) : QList<TStoreItem>());
+    return true;
+}
+
+void TFTPStore::VerlaatMap(const QString& naam)
+{
+    if (!m_lijsten.isEmpty())
+        m_lijsten.removeLast();
+    // Only the walk's own folders are levels of the structure; a removal's are not.
+    if (verlaat(naam))
+        --m_diepte;
+}
+
+bool TFTPStore::verlaat(const QString& naam)
+{
+    if (m_ftp.FTPClient.MapOmhoog())
+        return true;
+    // The server's current folder is no longer known: nothing more may be stored.
+    m_werk->BreekAf(
+        {QStringLiteral("- Het verlaten va de map ") + naam,
+         QStringLiteral("  op de FTP server is mislukt; de back-up kon verder niet meer worden gemaakt.")});
+    return false;
+}
+
+QList<TStoreItem> TFTPStore::LeesStoreMap()
+{
+    return m_lijsten.isEmpty() ? QList<TStoreItem>() : m_lijsten.last();
+}
+
+// The entry of exactly that name, else one that differs only in case.
+TStoreItem TFTPStore::Zoek(const QString& naam)
+{
+    const TStoreItem* gevonden = nullptr;
+    if (!m_lijsten.isEmpty()) {
+        for (const TStoreItem& item : m_lijsten.last()) {
+            if (item.naam == naam)
+                return item;
+            if (!gevonden && item.naam.compare(naam, Qt::CaseInsensitive) == 0)
+                gevonden = &item;
+        }
+    }
+    return gevonden ? *gevonden : TStoreItem{naam, Soort::Geen, 0};
+}
+
+bool TFTPStore::MaakMap(const QString& naam)
+{
+    return m_ftp.FTPCreateDir(naam);
+}
+
+bool TFTPStore::Verwijder(const TStoreItem& item)
+{
+    if (item.soort == Soort::Map)
+        return verwijderMap(item.naam, true);
+    return m_ftp.FTPDelFile(item.naam);
+}
+
+// The server keeps no times, so fast mode always goes by the archive attribute.
+bool TFTPStore::Ongewijzigd(const MapItem& bron, const TStoreItem& opgeslagen, qint64& grootte)
+{
+    grootte = opgeslagen.grootte;
+    return !(bron.attributen & Platform::faArchive);
+}
+
+TBewaarUitslag TFTPStore::Bewaar(const QString& bronPad, const MapItem& item, const TStoreItem& bestaand)
+{
+    TBewaarUitslag uitslag;
+    if (bestaand.soort == Soort::Bestand && !m_ftp.FTPDelFile(bestaand.naam)) {
+        uitslag.soort = TBewaarUitslag::NietVerwijderd;
+        return uitslag;
+    }
+
+    TZipComponent& zip = m_werk->Zip();
+    const QString gestaagd = TempPad + item.naam;
+    zip.WisFout();
+    int foutCode = 0;
+    QString foutMelding;
+    bool gestaagdGelukt = true;
+    // A staged file left behind would be added to instead of replaced.
+    if (Platform::BestandBestaat(gestaagd) && !Platform::VerwijderBestand(gestaagd)) {
+        foutCode = Platform::LaatsteFoutCode();
+        foutMelding = Platform::LaatsteFoutTekst();
+        gestaagdGelukt = false;
+    } else if (!zip.Add(gestaagd, bronPad)) {
+        foutCode = zip.FoutCode();
+        foutMelding = zip.FoutMelding();
+        Platform::VerwijderBestand(gestaagd);
+        gestaagdGelukt = false;
+    }
+    if (!gestaagdGelukt) {
+        uitslag.soort = TBewaarUitslag::Mislukt;
+        uitslag.regel = FoutcodeRegel(foutCode, foutMelding);
+        return uitslag;
+    }
+
+    uitslag.opgeslagen = zip.ArchiefGrootte();
+    if (m_ftp.FTPPutFile(item.naam))
+        return uitslag;
+    // The component already took the source's archive attribute; a later fast run must not take
+    // a half-uploaded copy for a good one.
+    const quint32 attributen = Platform::LeesAttributen(bronPad);
+    if (attributen != Platform::kGeenAttributen)
+        Platform::ZetAttributen(bronPad, attributen | Platform::faArchive);
+    uitslag.soort = TBewaarUitslag::Mislukt;
+    uitslag.regel = QStringLiteral("  kon geen back-up worden gemaakt; FTP upload mislukt.");
+    return uitslag;
+}
+
+void TFTPStore::NoteerMap(const QString& naam)
+{
+    m_structuur << StructuurMapRegel(m_diepte, naam);
+}
+
+void TFTPStore::NoteerBestand(const QString& naam, qint64 grootte)
+{
+    m_structuur << StructuurBestandRegel(m_diepte, naam, grootte);
+}
+
+QString TFTPStore::MapNietGemaakt() const
+{
+    return QStringLiteral("  De map kon niet worden aangemaakt op de FTP server.");
+}
+
+QString TFTPStore::MapNietBetreden() const
+{
+    return QStringLiteral("  ChangeDir naar de map op de FTP server is mislukt.");
+}
+
+// Removes the folder naam of the current server folder with all its content (itself only with
+// zelf). False when anything stayed; a folder that could not be left aborts the run.
+bool TFTPStore::verwijderMap(const QString& naam, bool zelf)
+{
+    bool resultaat = true;
+    const bool binnen = m_ftp.FTPClient.WijzigMap(naam);
+    QList<FtpItem> ruw;
+    if (!binnen || !m_ftp.FTPClient.LeesMap(ruw)) {
+        resultaat = false;
+    } else {
+        const QList<TStoreItem> lijst = Bruikbaar(ruw);
+        // Folders first; the files only when every folder went.
+        for (const Soort soort : {Soort::Map, Soort::Bestand}) {
+            for (const TStoreItem& item : lijst) {
+                if (!resultaat)
+                    break;
+                if (item.soort != soort)
+                    continue;
+                m_werk->ZetBezig(QStringLiteral("Niet-originelen verwijderen: ") + item.naam);
+                resultaat = Verwijder(item);
+            }
+        }
+    }
+    if (binnen && !verlaat(naam))
+        resultaat = false;
+    if (zelf && resultaat)
+        resultaat = m_ftp.FTPClient.VerwijderMap(naam);
+    return resultaat;
+}

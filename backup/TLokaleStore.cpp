@@ -1,0 +1,193 @@
+#include "TLokaleStore.h"
+
+#include "TBackUpWerk.h"
+#include "platform/Stations.h"
+#include "store/BackUpIndex.h"
+
+#include <QRandomGenerator>
+
+#include <cmath>
+
+using Platform::MapItem;
+using StoreItems::Soort;
+
+namespace {
+
+// A folder of the store is named after its source folder, so a name beside it that no source can
+// have is needed while a new version is written.
+QString NaamErnaast(const QString& store, const QString& naam)
+{
+    for (;;) {
+        const QString kandidaat = store + QStringLiteral(".kvq~") + naam.left(200) + QLatin1Char('.') +
+                                  QString::number(QRandomGenerator::global()->generate(), 36);
+        if (StoreItems::SoortVan(kandidaat) == Soort::Geen)
+            return kandidaat;
+    }
+}
+
+} // namespace
+
+void TLokaleStore::Begin(TBackUpWerk& werk)
+{
+    TStoreDoel::Begin(werk);
+    m_naarPad = m_pad = werk.Data().NaarPad;
+    m_gecomprimeerd = werk.Data().Opties.comprimeren;
+}
+
+bool TLokaleStore::VerwijderOudeBackUp()
+{
+    if (!StoreItems::VerwijderMap(m_naarPad + kStoreMap, false))
+        return false;
+    Platform::VerwijderBestand(m_naarPad + kBackUpInfoBestand);
+    return true;
+}
+
+bool TLokaleStore::SchrijfIndex(const TIndexGegevens& gegevens)
+{
+    QString reden;
+    return SchrijfBackUpInfo(m_naarPad + kBackUpInfoBestand, gegevens, reden);
+}
+
+QStringList TLokaleStore::AfgebrokenRegels() const
+{
+    return {QStringLiteral("Er is niet voldoende ruimte op de plaats voor de back-up beschikbaar. "
+                           "Maken back-up afgebroken."),
+            QString(), QStringLiteral("WAARSCHUWING"), QStringLiteral("============"),
+            QStringLiteral("Er is geen volledige back-up gemaakt!")};
+}
+
+bool TLokaleStore::BetreedMap(const QString& naam, bool& gelezen)
+{
+    // The content is looked up name by name when needed.
+    m_pad += naam + QLatin1Char('\\');
+    gelezen = true;
+    return true;
+}
+
+void TLokaleStore::VerlaatMap(const QString& naam)
+{
+    m_pad.chop(naam.size() + 1);
+}
+
+QList<TStoreItem> TLokaleStore::LeesStoreMap()
+{
+    QList<MapItem> items;
+    Platform::LeesMap(m_pad, items);
+    QList<TStoreItem> lijst;
+    for (const MapItem& item : std::as_const(items)) {
+        if (!item.ongeldigeNaam)
+            lijst.append({item.naam, item.isMap() ? Soort::Map : Soort::Bestand, item.grootte});
+    }
+    return lijst;
+}
+
+TStoreItem TLokaleStore::Zoek(const QString& naam)
+{
+    return {naam, StoreItems::SoortVan(m_pad + naam), 0};
+}
+
+bool TLokaleStore::MaakMap(const QString& naam)
+{
+    return Platform::MaakMap(m_pad + naam);
+}
+
+bool TLokaleStore::HergebruikMap(const TStoreItem& map)
+{
+    return Platform::WisAttributen(m_pad + map.naam);
+}
+
+bool TLokaleStore::Verwijder(const TStoreItem& item)
+{
+    const QString p = m_pad + item.naam;
+    // A link is removed as a link, never followed.
+    if (StoreItems::IsMap(p))
+        return StoreItems::VerwijderMap(p, true);
+    return StoreItems::VerwijderBestand(p);
+}
+
+void TLokaleStore::ZetMapAttributen(const QString& naam, quint32 attributen)
+{
+    Platform::ZetAttributen(m_pad + naam, attributen);
+}
+
+bool TLokaleStore::Ongewijzigd(const MapItem& bron, const TStoreItem& opgeslagen, qint64& grootte)
+{
+    const QString p = m_pad + opgeslagen.naam;
+    bool schrijf;
+    if (m_werk->Data().Opties.snelleModusSoort == 1) {
+        schrijf = bron.attributen & Platform::faArchive;
+    } else {
+        const double t1 = Platform::NaarDagGetal(Platform::VanDosTijd(bron.dosTijd));
+        const double t2 = Platform::NaarDagGetal(Platform::LeesBestandTijd(p));
+        schrijf = std::fabs(t1 - t2) >= 0.0001;
+    }
+    // An unmeasurable stored size counts as 0; it must not stop the run.
+    if (!schrijf)
+        grootte = m_gecomprimeerd ? qMax<qint64>(0, Platform::BestandGrootte(p)) : 0;
+    return !schrijf;
+}
+
+// The earlier copy at p is replaced only once the new archive is complete: the archive is
+// written beside it and renamed over it.
+bool TLokaleStore::schrijfGecomprimeerd(const QString& s, const QString& p, TBewaarUitslag& uitslag)
+{
+    TZipComponent& zip = m_werk->Zip();
+    const qsizetype schuine = p.lastIndexOf(QLatin1Char('\\'));
+    const QString tijdelijk = NaamErnaast(p.left(schuine + 1), p.mid(schuine + 1));
+    zip.WisFout();
+    int foutCode = 0;
+    QString foutMelding;
+    if (!zip.Add(tijdelijk, s)) {
+        foutCode = zip.FoutCode();
+        foutMelding = zip.FoutMelding();
+        Platform::VerwijderBestand(tijdelijk);
+    } else if (Platform::HernoemBestand(tijdelijk, p)) {
+        uitslag.opgeslagen = zip.ArchiefGrootte();
+        return true;
+    } else {
+        foutCode = Platform::LaatsteFoutCode();
+        foutMelding = Platform::LaatsteFoutTekst();
+        Platform::VerwijderBestand(tijdelijk);
+        // The component already took the source's archive attribute; it was not stored after all.
+        Platform::ZetAttributen(s, Platform::LeesAttributen(s) | Platform::faArchive);
+    }
+    uitslag.regel = FoutcodeRegel(foutCode, foutMelding);
+    return false;
+}
+
+TBewaarUitslag TLokaleStore::Bewaar(const QString& bronPad, const MapItem& item, const TStoreItem& bestaand)
+{
+    const QString p = m_pad + item.naam;
+    TBewaarUitslag uitslag;
+    quint32 oudeAttributen = Platform::kGeenAttributen;
+    if (bestaand.soort == Soort::Bestand) {
+        oudeAttributen = Platform::LeesAttributen(p);
+        if (!Platform::WisAttributen(p)) {
+            uitslag.soort = TBewaarUitslag::NietVerwijderd;
+            return uitslag;
+        }
+    }
+
+    bool gelukt;
+    if (m_gecomprimeerd) {
+        gelukt = schrijfGecomprimeerd(bronPad, p, uitslag);
+        if (gelukt)
+            Platform::ZetAttributen(p, item.attributen & ~Platform::faArchive);
+    } else {
+        Platform::KopieOpties kopie;
+        kopie.doelAttributen = item.attributen & ~Platform::faArchive;
+        kopie.wisBronArchief = true;
+        gelukt = Platform::KopieerBestand(bronPad, p, kopie);
+        uitslag.regel = QStringLiteral("  kon geen back-up worden gemaakt.");
+    }
+    if (gelukt)
+        return uitslag;
+
+    // The earlier copy is still in place: give it back its attributes.
+    if (oudeAttributen != Platform::kGeenAttributen)
+        Platform::ZetAttributen(p, oudeAttributen);
+    // Only a known lack of room is a full destination; unknown free space is an ordinary failure.
+    const qint64 vrij = Platform::VrijeRuimte(m_pad);
+    uitslag.soort = vrij >= 0 && item.grootte > vrij ? TBewaarUitslag::Vol : TBewaarUitslag::Mislukt;
+    return uitslag;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "TStoreDoel.h"
+
+// A store in a local folder (the run data's destination): each file is copied or compressed
+// into its own archive, written beside the earlier copy and renamed over it. A full destination
+// stops the run at once.
+class TLokaleStore : public TStoreDoel
+{
+public:
+    void Begin(TBackUpWerk& werk) override;
+    bool VerwijderOudeBackUp() override;
+    bool SchrijfIndex(const TIndexGegevens& gegevens) override;
+    QStringList AfgebrokenRegels() const override;
+
+    bool BetreedMap(const QString& naam, bool& gelezen) override;
+    void VerlaatMap(const QString& naam) override;
+    QList<TStoreItem> LeesStoreMap() override;
+    TStoreItem Zoek(const QString& naam) override;
+    bool MaakMap(const QString& naam) override;
+    bool HergebruikMap(const TStoreItem& map) override;
+    bool Verwijder(const TStoreItem& item) override;
+    void ZetMapAttributen(const QString& naam, quint32 attributen) override;
+    bool Ongewijzigd(const Platform::MapItem& bron, const TStoreItem& opgeslagen, qint64& grootte) override;
+    TBewaarUitslag Bewaar(const QString& bronPad, const Platform::MapItem& item,
+                          const TStoreItem& bestaand) override;
+
+private:
+    bool schrijfGecomprimeerd(const QString& s, const QString& p, TBewaarUitslag& uitslag);
+
+    QString m_naarPad; // the destination, ending in a backslash
+    QString m_pad;     // the current store folder, ending in a backslash
+    bool m_gecomprimeerd = false;
+};

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "StoreItems.h"
+#include "platform/Bestanden.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class TBackUpWerk;
+struct TIndexGegevens;
+
+// What stands under one name in the current store folder.
+struct TStoreItem
+{
+    QString naam; // as the store spells it
+    StoreItems::Soort soort = StoreItems::Soort::Geen;
+    qint64 grootte = 0; // a file's stored size where the listing gives it
+};
+
+// How storing one file ended.
+struct TBewaarUitslag
+{
+    enum Soort
+    {
+        Gelukt,
+        NietVerwijderd, // the earlier copy could not make way
+        Vol,            // no room left: the run stops
+        Mislukt,
+    };
+    Soort soort = Gelukt;
+    qint64 opgeslagen = 0; // Gelukt: the size the stored copy counts with
+    QString regel;         // Mislukt: the second line of the report
+};
+
+// Where a backup run stores: a local folder or the FTP server. The engine walks the selection and
+// decides what is stored, replaced and removed; the target does it in its own store and answers
+// for what it finds there. The walk has one current store folder, entered and left one name at a
+// time; every name is relative to it.
+class TStoreDoel
+{
+public:
+    virtual ~TStoreDoel() = default;
+
+    // Ties the target to one run and forgets the state of an earlier one.
+    virtual void Begin(TBackUpWerk& werk) { m_werk = &werk; }
+    // Empties the store folder and deletes the run index.
+    virtual bool VerwijderOudeBackUp() = 0;
+    virtual bool SchrijfIndex(const TIndexGegevens& gegevens) = 0;
+    // After the walk.
+    virtual void RondAf() {}
+    // The lines a run adds when it stopped storing halfway.
+    virtual QStringList AfgebrokenRegels() const = 0;
+
+    // Every stored file is an archive, whatever the check box says.
+    virtual bool AltijdGecomprimeerd() const { return false; }
+    // Each folder's entries are visited folders first, then files, each sorted by name; otherwise
+    // in the order the source listing or the tree gives them.
+    virtual bool Gesorteerd() const { return false; }
+    // A full store stops the walk at once; otherwise the rest is counted as not done.
+    virtual bool StoptBijVol() const { return true; }
+    virtual bool NaamGeldig(const QString& naam) const
+    {
+        (void)naam;
+        return true;
+    }
+
+    // Enters the folder naam. False when it could not be entered; gelezen tells whether its
+    // content is known. A folder entered is left again with VerlaatMap.
+    virtual bool BetreedMap(const QString& naam, bool& gelezen) = 0;
+    virtual void VerlaatMap(const QString& naam) = 0;
+    // The entries of the current folder that the store can name.
+    virtual QList<TStoreItem> LeesStoreMap() = 0;
+    virtual TStoreItem Zoek(const QString& naam) = 0;
+    virtual bool MaakMap(const QString& naam) = 0;
+    // An earlier run's folder where one is needed again.
+    virtual bool HergebruikMap(const TStoreItem& map)
+    {
+        (void)map;
+        return true;
+    }
+    // A folder with all its content.
+    virtual bool Verwijder(const TStoreItem& item) = 0;
+    virtual void ZetMapAttributen(const QString& naam, quint32 attributen)
+    {
+        (void)naam;
+        (void)attributen;
+    }
+
+    // Fast mode: whether the stored copy still stands for the source file; grootte is then what
+    // it counts with.
+    virtual bool Ongewijzigd(const Platform::MapItem& bron, const TStoreItem& opgeslagen,
+                             qint64& grootte) = 0;
+    // Stores the file bronPad under item's name; bestaand is an earlier copy to replace.
+    virtual TBewaarUitslag Bewaar(const QString& bronPad, const Platform::MapItem& item,
+                                  const TStoreItem& bestaand) = 0;
+
+    // What the store keeps of the walk besides the files themselves.
+    virtual void NoteerMap(const QString& naam) { (void)naam; }
+    virtual void NoteerBestand(const QString& naam, qint64 grootte)
+    {
+        (void)naam;
+        (void)grootte;
+    }
+
+    // The last report line of a folder that could not be made or entered, when the store has one.
+    virtual QString MapNietGemaakt() const { return {}; }
+    virtual QString MapNietBetreden() const { return {}; }
+
+protected:
+    // The second report line of a file whose archive could not be made or put in place.
+    static QString FoutcodeRegel(int foutCode, const QString& foutMelding)
+    {
+        return QStringLiteral("  kon geen back-up worden gemaakt; foutcode: ") + QString::number(foutCode) +
+               QLatin1Char(' ') + foutMelding + QLatin1Char('.');
+    }
+
+    TBackUpWerk* m_werk = nullptr;
+};
