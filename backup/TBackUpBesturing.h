@@ -12,7 +12,7 @@ class TBackUpThread;
 class TBackUpVenster;
 class TCheckBoom;
 class TFTPModule;
-class TFTPStartStappen;
+class TFTPStart;
 
 // One backup run from "Maak back-up" to its end: the start checks in their order with their
 // messages (unattended: problem lines), the reconciliation with a store already at the
@@ -59,7 +59,7 @@ private:
     void verbreek();
 
     TBackUpVenster& m_venster;
-    std::unique_ptr<TFTPStartStappen> m_ftpStart;
+    std::unique_ptr<TFTPStart> m_ftpStart;
     TBackupThreadData m_run;
     QString m_set;
     TBackUpThread* m_werker = nullptr;
