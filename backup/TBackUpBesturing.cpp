@@ -8,6 +8,7 @@
 #include "common/Achtergrond.h"
 #include "common/AlgemeneFuncties.h"
 #include "common/Berichten.h"
+#include "common/GeluidSpeler.h"
 #include "common/KVQVars.h"
 #include "common/TInstellingen.h"
 #include "mail/VerzendLogMail.h"
@@ -52,12 +53,6 @@ TBackUpBesturing::~TBackUpBesturing()
             QCoreApplication::processEvents();
         delete m_werker;
     }
-}
-
-std::function<void(const QString&)>& TBackUpBesturing::GeluidSpeler()
-{
-    static std::function<void(const QString&)> speler = [](const QString& naam) { SpeelGeluid(naam); };
-    return speler;
 }
 
 // A refusal before the run: a message, or unattended a problem line.

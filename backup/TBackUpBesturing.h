@@ -5,7 +5,6 @@
 
 #include <QObject>
 
-#include <functional>
 #include <memory>
 
 class TBackUpThread;
@@ -42,9 +41,6 @@ public:
     TBackUpThread* Werker() const { return m_werker; }
     // Exit status of a run without a display: 0 only when the run had no problems.
     int EindStatus() const { return m_eindStatus; }
-
-    // Plays the sound of an outcome; a test records the name instead.
-    static std::function<void(const QString&)>& GeluidSpeler();
 
 private:
     void weiger(const QString& tekst, bool& ok);

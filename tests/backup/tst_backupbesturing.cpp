@@ -3,6 +3,7 @@
 
 #include "backup/BackUpStart.h"
 #include "backup/TBackUpBesturing.h"
+#include "common/GeluidSpeler.h"
 #include "backup/TBackUpThread.h"
 #include "backup/TBackUpVenster.h"
 #include "common/KVQVars.h"
@@ -75,7 +76,7 @@ void TstBackUpBesturing::init()
     QDir().mkpath(m_e + QStringLiteral("/Doel"));
     m_boom = std::make_unique<TestBoom>();
     m_geluiden.clear();
-    TBackUpBesturing::GeluidSpeler() = [this](const QString& naam) { m_geluiden << naam; };
+    GeluidSpeler() = [this](const QString& naam) { m_geluiden << naam; };
     AutomatischeRun = false;
 }
 

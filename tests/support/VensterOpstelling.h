@@ -6,6 +6,7 @@
 #include "app/TMain.h"
 #include "app/TModules.h"
 #include "backup/TBackUpBesturing.h"
+#include "common/GeluidSpeler.h"
 #include "backup/TBackUpThread.h"
 #include "common/KVQVars.h"
 #include "sets/SelectieBoom.h"
@@ -43,15 +44,15 @@ public:
         TToonBericht::ZonderScherm() = true;
         TToonBericht::Getoond().clear();
         TToonBericht::ZetVolgendeAntwoorden({});
-        m_speler = TBackUpBesturing::GeluidSpeler();
-        TBackUpBesturing::GeluidSpeler() = [this](const QString& naam) { geluiden << naam; };
+        m_speler = GeluidSpeler();
+        GeluidSpeler() = [this](const QString& naam) { geluiden << naam; };
         AutomatischeRun = false;
     }
     ~VensterOpstelling()
     {
         sluitVenster();
         AutomatischeRun = false;
-        TBackUpBesturing::GeluidSpeler() = m_speler;
+        GeluidSpeler() = m_speler;
         TToonBericht::ZetVolgendeAntwoorden({});
         TToonBericht::ZonderScherm() = false;
         qunsetenv("TEMP");
