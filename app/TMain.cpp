@@ -13,6 +13,7 @@
 #include "platform/Stations.h"
 #include "platform/zip/TZipComponent.h"
 #include "remote/TFTPGegevens.h"
+#include "restore/TRestoreBesturing.h"
 #include "restore/TRestorePagina.h"
 #include "restore/TRestorePanel.h"
 #include "sets/TBackUpPagina.h"
@@ -30,7 +31,9 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
@@ -78,7 +81,6 @@ TMain::TMain(TModules& modules, const QString& teOpenenSet, QWidget* ouder)
     for (QWidget* pagina : {BackUpTab, RestoreTab, Informatie})
         Stijl::ZetAchtergrond(pagina);
     TBackUpBediening b = TBackUpPagina::Bouw(BackUpTab);
-    m_restorePagina = new TRestorePagina(RestoreTab);
     bouwInformatiePagina();
     BBezigPanel = new TBackUpPanel(this);
     RBezigPanel = new TRestorePanel(this);
@@ -105,6 +107,10 @@ TMain::TMain(TModules& modules, const QString& teOpenenSet, QWidget* ouder)
     ZetBerichtDoel(m_toonBericht);
     m_kiesDirectory = new TKiesDirectory(this);
     m_backUp = new TBackUpBesturing(*this, m_modules, this);
+    m_restore = new TRestoreBesturing(*this, m_modules, this);
+    m_restorePagina = new TRestorePagina(RestoreTab, m_restore->BackUp(), m_kiesDirectory);
+    connect(m_restorePagina->RestoreStart, &QPushButton::clicked, m_restore,
+            &TRestoreBesturing::RestoreStartClick);
     MaakHoofdvenster();
 
     // Filling the tree with the drives is the last step of creating the window.
@@ -119,6 +125,8 @@ TMain::~TMain()
     // The run reports to the busy panel and the page works on the controls: both go first.
     delete m_backUp;
     m_backUp = nullptr;
+    delete m_restore;
+    m_restore = nullptr;
     delete m_backUpPagina;
     m_backUpPagina = nullptr;
 }
@@ -312,6 +320,42 @@ TBackUpPaneel& TMain::Paneel()
     return *BBezigPanel;
 }
 
+TRestoreKeuze TMain::RestoreKeuze() const
+{
+    TRestoreKeuze k;
+    k.boom = &m_restorePagina->Boom();
+    k.viaFTP = m_restorePagina->RestoreLocatie->ItemIndex() == 1;
+    k.wachtwoord = m_restorePagina->RWachtwoord->text();
+    k.origineel = m_restorePagina->ROrigineel->isChecked();
+    k.plaatsRestore = m_restorePagina->PlaatsRestore->text();
+    k.overschrijf = m_restorePagina->ROverschrijf->isChecked();
+    return k;
+}
+
+void TMain::ZetRestoreControleBezig(bool bezig)
+{
+    m_restorePagina->RestoreStart->setEnabled(!bezig);
+    RestoreTab->setEnabled(!bezig);
+}
+
+void TMain::RestoreGeweigerd()
+{
+    MenuKnop->setProperty("tag", 2);
+    MenuKnop->show();
+}
+
+void TMain::ToonRestorePanel()
+{
+    ToonBezigPanel(false);
+    // The option pages stay unreachable for the whole run.
+    MenuKnop->hide();
+}
+
+TRestorePaneel& TMain::RestorePaneel()
+{
+    return *RBezigPanel;
+}
+
 bool TMain::openSetVoorAutomatischeRun()
 {
     m_backUpPagina->BackUpOpenClick(m_teOpenenSet);
@@ -414,7 +458,7 @@ bool TMain::FormKeyUp(int toets)
 
 void TMain::closeEvent(QCloseEvent* event)
 {
-    if (!TerugKnop->isEnabled() || TerugKnop->isHidden() || m_backUp->Bezig()) {
+    if (!TerugKnop->isEnabled() || TerugKnop->isHidden() || m_backUp->Bezig() || m_restore->Bezig()) {
         event->ignore();
         return;
     }

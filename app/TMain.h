@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backup/TBackUpVenster.h"
+#include "restore/TRestoreVenster.h"
 
 #include <QWidget>
 
@@ -13,6 +14,7 @@ class TBackUpPagina;
 class TBackUpPanel;
 class TKiesDirectory;
 class TModules;
+class TRestoreBesturing;
 class TRestorePagina;
 class TRestorePanel;
 class TToonBericht;
@@ -20,7 +22,7 @@ class TToonBericht;
 // The program's main window, a frame: three option pages, the two busy panels that replace them
 // while a run is busy, and the navy status bar with "Einde" and "Menu". The pages and the runs
 // live in their own rooms; the window wires them in and keeps the navigation.
-class TMain : public QWidget, private TBackUpVenster
+class TMain : public QWidget, private TBackUpVenster, private TRestoreVenster
 {
     Q_OBJECT
 
@@ -33,6 +35,7 @@ public:
     TBackUpPagina* BackUpPagina() const { return m_backUpPagina; }
     TRestorePagina* RestorePagina() const { return m_restorePagina; }
     TBackUpBesturing* BackUpBesturing() const { return m_backUp; }
+    TRestoreBesturing* RestoreBesturing() const { return m_restore; }
 
     // The first paint could not prepare what the program needs: it closes.
     bool Fout() const { return m_fout; }
@@ -74,6 +77,15 @@ private:
     TBackUpPaneel& Paneel() override;
     void Sluit() override { close(); }
 
+    // The window as the restore run sees it.
+    TRestoreKeuze RestoreKeuze() const override;
+    void ZetRestoreControleBezig(bool bezig) override;
+    void RestoreGeweigerd() override;
+    void ToonRestorePanel() override;
+    void RestoreKlaar() override { RunKlaar(2); }
+    void ZetRestoreZandloper(bool aan) override { ZetZandloper(aan); }
+    TRestorePaneel& RestorePaneel() override;
+
     void bouwInformatiePagina();
     void MaakHoofdvenster();
     bool bereidTijdelijkeMapVoor();
@@ -93,6 +105,7 @@ private:
     TBackUpPagina* m_backUpPagina = nullptr;
     TRestorePagina* m_restorePagina = nullptr;
     TBackUpBesturing* m_backUp = nullptr;
+    TRestoreBesturing* m_restore = nullptr;
 
     QTabWidget* OptiePanel = nullptr;
     QWidget* BackUpTab = nullptr;

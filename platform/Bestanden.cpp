@@ -117,7 +117,7 @@ void ZetLaatsteFout(int code)
     t_fout = code;
 }
 
-bool LeesMap(const QString& map, QList<MapItem>& items)
+bool LeesMap(const QString& map, QList<MapItem>& items, bool metAttributen)
 {
     items.clear();
     QString mapNatief = NaarNatief(map);
@@ -160,20 +160,24 @@ bool LeesMap(const QString& map, QList<MapItem>& items)
         if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode))
             continue;
         const QString naam = QFile::decodeName(ent->d_name);
-        const QString volledig = voorvoegsel + naam;
         if (S_ISDIR(st.st_mode)) {
+            const QString volledig = voorvoegsel + naam;
             if (andereWortels.contains(volledig))
                 continue;
             if (st.st_dev != mapStat.st_dev && IsPseudoMountpunt(volledig))
                 continue;
         }
-        const QByteArray volledigBytes =
-            mapBytes == "/" ? QByteArray("/") + ent->d_name : mapBytes + '/' + ent->d_name;
         MapItem item;
         item.naam = naam;
         item.grootte = S_ISDIR(st.st_mode) ? 0 : static_cast<qint64>(st.st_size);
-        item.attributen = attributenVan(volledigBytes.constData(), naam, st);
-        item.dosTijd = dosVan(st.st_mtim.tv_sec);
+        if (metAttributen) {
+            const QByteArray volledigBytes =
+                mapBytes == "/" ? QByteArray("/") + ent->d_name : mapBytes + '/' + ent->d_name;
+            item.attributen = attributenVan(volledigBytes.constData(), naam, st);
+            item.dosTijd = dosVan(st.st_mtim.tv_sec);
+        } else if (S_ISDIR(st.st_mode)) {
+            item.attributen = faDirectory;
+        }
         item.ongeldigeNaam = naam.contains(QLatin1Char('\\'));
         items.append(item);
     }

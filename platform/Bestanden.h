@@ -36,8 +36,9 @@ struct MapItem
 
 // All entries of a folder, hidden ones included, without "." and "..". Links to folders,
 // special files (sockets, FIFOs, devices), pseudo file systems and the roots of other stations
-// are left out. False when the folder cannot be read.
-bool LeesMap(const QString& map, QList<MapItem>& items);
+// are left out. False when the folder cannot be read. Without attributes a walk that only counts
+// gets names, sizes and faDirectory, and no times.
+bool LeesMap(const QString& map, QList<MapItem>& items, bool metAttributen = true);
 
 bool BestandBestaat(const QString& pad);
 bool MapBestaat(const QString& pad);

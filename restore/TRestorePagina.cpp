@@ -1,21 +1,68 @@
 #include "TRestorePagina.h"
 
+#include "RestoreBoom.h"
+#include "RestoreOpen.h"
+#include "TBackUpData.h"
+
+#include "common/Berichten.h"
+#include "common/KVQVars.h"
+#include "sets/TCheckBoomModel.h"
 #include "ui/Stijl.h"
+#include "ui/TKiesDirectory.h"
 #include "ui/TRadioGroep.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFileIconProvider>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTreeView>
 
-TRestorePagina::TRestorePagina(QWidget* p) : QObject(p)
+namespace {
+
+// The hourglass for the length of a scope.
+class Zandloper
+{
+public:
+    Zandloper() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Zandloper() { QApplication::restoreOverrideCursor(); }
+};
+
+QIcon Icoon(const TCheckKnoop* knoop)
+{
+    static QFileIconProvider bron;
+    switch (knoop->soort()) {
+    case TCheckKnoop::Wortel:
+        return bron.icon(QFileIconProvider::Computer);
+    case TCheckKnoop::Station:
+        // A drive that is not on this computer shows the computer, as its caption says.
+        return knoop->Tekst().startsWith(QStringLiteral("Onbekend station"))
+                   ? bron.icon(QFileIconProvider::Computer)
+                   : bron.icon(QFileIconProvider::Drive);
+    case TCheckKnoop::Map:
+        return knoop->Open ? QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon)
+                           : bron.icon(QFileIconProvider::Folder);
+    case TCheckKnoop::Bestand:
+        return bron.icon(QFileIconProvider::File);
+    case TCheckKnoop::Plaatshouder:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+TRestorePagina::TRestorePagina(QWidget* p, TBackUpData& backup, TKiesDirectory* kiesDirectory)
+    : QObject(p), m_backup(backup), m_kiesDirectory(kiesDirectory)
 {
     QGroupBox* waar = Stijl::MaakGroep(p, QStringLiteral("Terug te zetten back-up"), 8, 4, 404, 150);
     RestoreLocatie = new TRadioGroep(
@@ -64,7 +111,24 @@ TRestorePagina::TRestorePagina(QWidget* p) : QObject(p)
                         QStringLiteral("Zet de geselecteerde bestanden / mappen terug"), 485, 430, 360, 25);
     RestoreStart->setIcon(p->style()->standardIcon(QStyle::SP_MediaPlay));
     RestoreStart->setEnabled(false);
+
+    m_model = new TCheckBoomModel(m_boom, this);
+    m_model->ZetIcoonBron([](const TCheckKnoop* k) { return Icoon(k); });
+    RestoreBoom->setModel(m_model);
+    RestoreBoom->setUniformRowHeights(true);
+    connect(RestoreBoom, &QTreeView::expanded, this, &TRestorePagina::RestoreBoomExpanding);
+    connect(RestoreBoom, &QTreeView::collapsed, this, &TRestorePagina::RestoreBoomCollapsing);
+    connect(RestoreLocatie->Groep(), &QButtonGroup::idClicked, this, &TRestorePagina::RestoreLocatieClick);
+    connect(RPlaatsBackup, &QLineEdit::editingFinished, this, &TRestorePagina::RPlaatsBackupExit);
+    if (auto* knop = RPlaatsBackup->findChild<QAction*>(QStringLiteral("RPlaatsBackupButton")))
+        connect(knop, &QAction::triggered, this, &TRestorePagina::RPlaatsBackupButtonClick);
+    if (auto* knop = PlaatsRestore->findChild<QAction*>(QStringLiteral("PlaatsRestoreButton")))
+        connect(knop, &QAction::triggered, this, &TRestorePagina::PlaatsRestoreButtonClick);
+    for (QRadioButton* knop : {ROrigineel, RAnder})
+        connect(knop, &QRadioButton::toggled, this, &TRestorePagina::RAnderClick);
 }
+
+TRestorePagina::~TRestorePagina() = default;
 
 void TRestorePagina::PaginaActief()
 {
@@ -73,9 +137,136 @@ void TRestorePagina::PaginaActief()
     RestoreLocatieClick();
 }
 
-void TRestorePagina::RestoreLocatieClick() {}
+void TRestorePagina::RestoreLocatieClick()
+{
+    // The server's backup is opened by the remote restore; switching back leaves the tree as it is.
+    RLokaalPanel->setVisible(RestoreLocatie->ItemIndex() == 0);
+}
 
-void TRestorePagina::RPlaatsBackupExit() {}
+void TRestorePagina::RPlaatsBackupExit()
+{
+    if (RPlaatsBackup->text() == m_geladenLocatie)
+        return;
+    QString tekst = RestoreOpen::ZonderStoreMap(RPlaatsBackup->text());
+    if (tekst != RPlaatsBackup->text()) {
+        const QSignalBlocker stil(RPlaatsBackup);
+        RPlaatsBackup->setText(tekst);
+    }
+    RestoreBoom->hide();
+    m_bouwt = true;
+    QString melding;
+    RestoreOpen::Uitkomst uitkomst;
+    {
+        Zandloper z;
+        uitkomst = RestoreOpen::OpenLokaal(tekst, m_backup, m_boom, melding);
+        if (uitkomst == RestoreOpen::Uitkomst::Geopend && m_boom.AantalWortels() > 0) {
+            // The top node and the chain down to the store's entries stand open.
+            const TCheckKnoop* k = m_boom.Wortel(0);
+            RestoreBoom->expand(m_model->Index(k));
+            if (!m_backup.MultiDisk) {
+                for (int diepte = 1; diepte < m_backup.RootDiepte - 1 && k->AantalKinderen() == 1; ++diepte) {
+                    k = k->Kind(0);
+                    RestoreBoom->expand(m_model->Index(k));
+                }
+            }
+        }
+    }
+    m_bouwt = false;
+    RestoreBoom->show();
+    if (uitkomst == RestoreOpen::Uitkomst::GeenBackUp)
+        ToonInformatie(melding);
+    else if (uitkomst == RestoreOpen::Uitkomst::Onleesbaar)
+        ToonWaarschuwing(melding);
+    else if (!melding.isEmpty())
+        ToonInformatie(melding); // names the tree had to leave out
+    zetBediening(uitkomst == RestoreOpen::Uitkomst::Geopend);
+    m_geladenLocatie = RPlaatsBackup->text();
+}
+
+void TRestorePagina::RPlaatsBackupButtonClick()
+{
+    const QString keuze = m_kiesDirectory->KiesMap(RPlaatsBackup->text());
+    RPlaatsBackup->setFocus();
+    if (keuze.isEmpty())
+        return;
+    const QSignalBlocker stil(RPlaatsBackup);
+    RPlaatsBackup->setText(RestoreOpen::ZonderStoreMap(keuze));
+    RPlaatsBackupExit();
+}
+
+void TRestorePagina::RAnderClick()
+{
+    PlaatsRestore->setEnabled(RAnder->isChecked());
+}
+
+void TRestorePagina::PlaatsRestoreButtonClick()
+{
+    const QString keuze = m_kiesDirectory->KiesMap(PlaatsRestore->text());
+    if (!keuze.isEmpty())
+        PlaatsRestore->setText(keuze);
+    PlaatsRestore->setFocus();
+}
+
+void TRestorePagina::zetBediening(bool geopend)
+{
+    BackUpDatum->setText(geopend ? m_backup.BackupDatum : QString());
+    RestoreBoom->setEnabled(geopend);
+    RestoreStart->setEnabled(geopend);
+    RWachtwoord->clear();
+    RWachtwoord->setEnabled(geopend && m_backup.HeeftWachtwoord);
+    if (!geopend) {
+        const QSignalBlocker stil(RPlaatsBackup);
+        RPlaatsBackup->clear();
+        return;
+    }
+    if (m_backup.SourceOnbekend) {
+        RAnder->setChecked(true);
+        ROrigineel->setEnabled(false);
+    } else {
+        ROrigineel->setEnabled(true);
+        ROrigineel->setChecked(true);
+    }
+}
+
+void TRestorePagina::zetIcoon(TCheckKnoop* knoop, bool open)
+{
+    // Drives and the top node keep their own icon.
+    if (!knoop->Ouder() || !knoop->Ouder()->Ouder())
+        return;
+    knoop->Open = open;
+    m_model->IcoonGewijzigd(knoop);
+}
+
+void TRestorePagina::RestoreBoomExpanding(const QModelIndex& index)
+{
+    TCheckKnoop* k = m_model->Knoop(index);
+    if (!k || !k->Ouder() || RestoreLocatie->ItemIndex() == 1 || m_bouwt)
+        return;
+    if (!k->Geladen()) {
+        QStringList weggelaten;
+        {
+            Zandloper z;
+            RestoreBoom::LaadKnoop(m_boom, k, m_backup, &weggelaten);
+        }
+        if (!weggelaten.isEmpty())
+            ToonInformatie(RestoreBoom::WeggelatenMelding(weggelaten));
+    }
+    zetIcoon(k, k->AantalKinderen() > 0);
+}
+
+void TRestorePagina::RestoreBoomCollapsing(const QModelIndex& index)
+{
+    TCheckKnoop* k = m_model->Knoop(index);
+    if (!k)
+        return;
+    if (!k->Ouder()) {
+        // The top node stays open.
+        RestoreBoom->expand(index);
+        return;
+    }
+    if (RestoreLocatie->ItemIndex() == 0)
+        zetIcoon(k, false);
+}
 
 void TRestorePagina::FocusLocatie()
 {

@@ -1,32 +1,51 @@
 #pragma once
 
+#include "sets/TCheckBoom.h"
+
 #include <QObject>
 
 class QCheckBox;
+class QModelIndex;
+class TCheckBoomModel;
+class TKiesDirectory;
+struct TBackUpData;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QTreeView;
 class QWidget;
 class TRadioGroep;
 
 // The page "Back-up terugzetten": where the backup to restore is, its password, where its files
-// go, and the tree of what it holds. The window only wires it in.
+// go, and the tree of what it holds. Opening a backup fills backup (the restore run's record) and
+// the tree. The window only wires it in.
 class TRestorePagina : public QObject
 {
     Q_OBJECT
 
 public:
     // Lays out the page's controls on pagina.
-    explicit TRestorePagina(QWidget* pagina);
+    TRestorePagina(QWidget* pagina, TBackUpData& backup, TKiesDirectory* kiesDirectory);
+    ~TRestorePagina() override;
+
+    TCheckBoom& Boom() { return m_boom; }
+    TCheckBoomModel* Model() const { return m_model; }
+    // The location whose content the tree shows.
+    const QString& GeladenLocatie() const { return m_geladenLocatie; }
 
     // The page became the active page: each visit starts with an empty local location.
     void PaginaActief();
     // The option rule of the location group.
     void RestoreLocatieClick();
-    // Opens the local backup named in RPlaatsBackup.
+    // Opens the local backup named in RPlaatsBackup unless it is the one shown.
     void RPlaatsBackupExit();
+    void RPlaatsBackupButtonClick();
+    void RAnderClick();
+    void PlaatsRestoreButtonClick();
+    void RestoreBoomExpanding(const QModelIndex& index);
+    void RestoreBoomCollapsing(const QModelIndex& index);
     // Focus on the chosen location, as after a run.
     void FocusLocatie();
 
@@ -35,10 +54,23 @@ public:
     QLineEdit* RPlaatsBackup = nullptr;
     QLabel* BackUpDatum = nullptr;
     QLineEdit* RWachtwoord = nullptr;
-    QWidget* ROrigineel = nullptr;
-    QWidget* RAnder = nullptr;
+    QRadioButton* ROrigineel = nullptr;
+    QRadioButton* RAnder = nullptr;
     QLineEdit* PlaatsRestore = nullptr;
     QCheckBox* ROverschrijf = nullptr;
     QTreeView* RestoreBoom = nullptr;
     QPushButton* RestoreStart = nullptr;
+
+private:
+    // The controls after an open attempt.
+    void zetBediening(bool geopend);
+    void zetIcoon(TCheckKnoop* knoop, bool open);
+
+    TBackUpData& m_backup;
+    TKiesDirectory* m_kiesDirectory;
+    TCheckBoom m_boom;
+    TCheckBoomModel* m_model = nullptr;
+    QString m_geladenLocatie;
+    // Set while the page builds the tree, so its own expansions load nothing.
+    bool m_bouwt = false;
 };

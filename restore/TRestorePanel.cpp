@@ -1,5 +1,8 @@
 #include "TRestorePanel.h"
 
+#include "RestoreRapport.h"
+#include "TRestoreWerk.h"
+
 #include <QLabel>
 #include <QPlainTextEdit>
 
@@ -17,4 +20,41 @@ TRestorePanel::TRestorePanel(QWidget* venster)
     RVoortgang->setGeometry(210, 172, 620, 16);
     MaakBalk(QStringLiteral("RVoortgangBalk"), 194);
     MaakLog(QStringLiteral("RLog"), 226, 254)->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+void TRestorePanel::Begin(const QDateTime& start)
+{
+    Kop()->setText(QStringLiteral("Bestanden worden gerestored"));
+    for (QLabel* l : {RFTotaal, RFGedaan, RFNietGedaan, REind})
+        l->setText(kOnbekend);
+    RStart->setText(RestoreRapport::PanelTijd(start));
+    LREind->setText(QStringLiteral("Klaar op (geschat)"));
+    RVoortgang->setText(QStringLiteral("Root bepalen"));
+    ZetVoortgang(0, RestoreRapport::VoortgangTekst(0));
+    Log()->clear();
+}
+
+void TRestorePanel::Toon(const TRestoreStand& stand, const QStringList& nieuweRegels, const QDateTime& start)
+{
+    if (!stand.Bezig.isEmpty())
+        RVoortgang->setText(stand.Bezig);
+    RFTotaal->setText(RestoreRapport::Aantal(stand.FTotaal));
+    RFGedaan->setText(RestoreRapport::Aantal(stand.FGedaan));
+    RFNietGedaan->setText(RestoreRapport::Aantal(stand.FNietGedaan));
+    const double voortgang = RestoreRapport::Voortgang(stand);
+    ZetVoortgang(static_cast<int>(voortgang), RestoreRapport::VoortgangTekst(voortgang));
+    const QDateTime eind = RestoreRapport::GeschatEinde(start, QDateTime::currentDateTime(), stand);
+    if (eind.isValid())
+        REind->setText(RestoreRapport::PanelTijd(eind));
+    // Lines only ever come after the ones shown.
+    for (const QString& regel : nieuweRegels)
+        Log()->appendPlainText(regel);
+}
+
+void TRestorePanel::Klaar(const QDateTime& eind)
+{
+    RVoortgang->setText(QStringLiteral("Klaar!"));
+    Kop()->setText(QStringLiteral("Bestanden zijn gerestored"));
+    LREind->setText(QStringLiteral("Voltooid op"));
+    REind->setText(RestoreRapport::PanelTijd(eind));
 }

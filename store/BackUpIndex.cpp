@@ -28,7 +28,7 @@ bool RootPadGeldig(const QString& pad)
     for (qsizetype i = 0; i + 1 < delen.size(); ++i) {
         const QString& d = delen.at(i);
         if (d.isEmpty() || d == QLatin1String(".") || d == QLatin1String("..") ||
-            d.contains(QLatin1Char('/')))
+            d.contains(QLatin1Char('/')) || d.contains(QLatin1Char(':')))
             return false;
     }
     return true;
@@ -113,16 +113,17 @@ bool LeesIndexRegels(const QString& archief, QStringList& regels, QString& reden
 bool VulBackUpInfo(const QStringList& regels, TBackUpInfo& info, QString& reden)
 {
     reden.clear();
-    bool getal = false;
-    const qint64 grootte = regels.size() == 5 ? regels.at(1).toLongLong(&getal) : -1;
     const bool meerdere = regels.size() == 5 && regels.at(4) == kSchijvenRegel;
-    if (!getal || grootte < 0 || (!meerdere && !RootPadGeldig(regels.at(4)))) {
+    if (regels.size() != 5 || (!meerdere && !RootPadGeldig(regels.at(4)))) {
         reden = kInfoBeschadigd;
         return false;
     }
+    // The size is only shown: a line that is not a whole number of bytes counts as nothing.
+    bool getal = false;
+    const qint64 grootte = regels.at(1).toLongLong(&getal);
     TBackUpInfo nieuw;
     nieuw.BackupDatum = regels.at(0);
-    nieuw.BackupGrootte = grootte;
+    nieuw.BackupGrootte = getal && grootte > 0 ? grootte : 0;
     nieuw.Gecomprimeerd = regels.at(2).startsWith(QLatin1Char('J'));
     nieuw.HeeftWachtwoord = regels.at(3).startsWith(QLatin1Char('J'));
     if (nieuw.HeeftWachtwoord)

@@ -41,9 +41,9 @@ QStringList TekstRegels(const QByteArray& bytes);
 // file, a missing entry, a wrong password or damaged data fail with the component's message.
 bool LeesIndexRegels(const QString& archief, QStringList& regels, QString& reden);
 
-// The restore side's rules on the lines: exactly five; line 2 a whole number of bytes; line 5
-// "\>Schijven" or a root path "X:\...\" without empty, "." or ".." components. Fails with
-// kInfoBeschadigd.
+// The restore side's rules on the lines: exactly five; line 5 "\>Schijven" or a root path
+// "X:\...\" whose components are not empty, "." or ".." and hold no "/" or ":". Fails with
+// kInfoBeschadigd. Line 2 that is not a whole number of bytes reads as 0.
 bool VulBackUpInfo(const QStringList& regels, TBackUpInfo& info, QString& reden);
 
 // Reads a run index for the restore side: kInfoOnleesbaar when the entry cannot be extracted,

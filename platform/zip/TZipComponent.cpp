@@ -412,6 +412,7 @@ bool TZipComponent::Extract(const QString& archief, const QString& doelMap, cons
 {
     WisFout();
     m_eersteGecomprimeerd = 0;
+    m_eersteGrootte = 0;
     const QByteArray a = natiefPad(archief);
     const QByteArray d = natiefPad(doelMap);
     if (a.isEmpty() || d.isEmpty())
@@ -421,8 +422,12 @@ bool TZipComponent::Extract(const QString& archief, const QString& doelMap, cons
         return false;
     const zip_int64_t aantal = zip_get_num_entries(za, 0);
     zip_stat_t st;
-    if (aantal > 0 && zip_stat_index(za, 0, 0, &st) == 0 && (st.valid & ZIP_STAT_COMP_SIZE))
-        m_eersteGecomprimeerd = static_cast<qint64>(st.comp_size);
+    if (aantal > 0 && zip_stat_index(za, 0, 0, &st) == 0) {
+        if (st.valid & ZIP_STAT_COMP_SIZE)
+            m_eersteGecomprimeerd = static_cast<qint64>(st.comp_size);
+        if (st.valid & ZIP_STAT_SIZE)
+            m_eersteGrootte = static_cast<qint64>(st.size);
+    }
     bool ok = false;
     if (aantal <= 0) {
         faal(kGeenItems);

@@ -45,8 +45,10 @@ public:
     // doelMap + the archive file's own name, with the entry's time, beside the target and then
     // renamed over it.
     bool Extract(const QString& archief, const QString& doelMap, const QString& wachtwoord);
-    // Compressed size of the first entry, read by Extract also when it failed (0 when none).
+    // Compressed and uncompressed size of the first entry, read by Extract also when it failed
+    // (0 when none): what a failed extraction needed decides whether the target was full.
     qint64 EersteGecomprimeerdeGrootte() const { return m_eersteGecomprimeerd; }
+    qint64 EersteGrootte() const { return m_eersteGrootte; }
 
     // Every file and folder below map, with paths relative to it, into a new archive (the
     // updater's safety copy). Emits TotaleGrootte once and Voortgang per block.
@@ -82,4 +84,5 @@ private:
     QString m_foutMelding;
     qint64 m_archiefGrootte = 0;
     qint64 m_eersteGecomprimeerd = 0;
+    qint64 m_eersteGrootte = 0;
 };

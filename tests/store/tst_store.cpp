@@ -265,37 +265,48 @@ void TstStore::leesRegels_data()
     QTest::addColumn<bool>("gecomprimeerd");
     QTest::addColumn<QString>("wachtwoord");
     QTest::addColumn<QString>("origineel");
+    QTest::addColumn<qint64>("grootte");
 
     const QString datum = QStringLiteral("dinsdag 10 april 2012 14:05");
     QTest::newRow("eerdere vorm, CR LF")
         << QByteArray("dinsdag 10 april 2012 14:05\r\n123\r\nJ\r\nJGeheim\r\nC:\\Data\\\r\n") << true << datum
-        << true << QStringLiteral("Geheim") << QStringLiteral("C:\\Data\\");
+        << true << QStringLiteral("Geheim") << QStringLiteral("C:\\Data\\") << qint64(123);
     QTest::newRow("LF, laatste regel zonder einde")
         << QByteArray("dinsdag 10 april 2012 14:05\n123\nN\nN\nC:\\") << true << datum << false << QString()
-        << QStringLiteral("C:\\");
+        << QStringLiteral("C:\\") << qint64(123);
     QTest::newRow("CR") << QByteArray("dinsdag 10 april 2012 14:05\r123\rJ\rN\r\\>Schijven\r") << true
-                        << datum << true << QString() << QString();
+                        << datum << true << QString() << QString() << qint64(123);
     QTest::newRow("Windows-1252")
         << QByteArray("vrijdag 1 mei 2009 08:00\r\n1\r\nN\r\nJ\x80 pr\xe9t \r\nD:\\Caf\xe9\\\r\n") << true
         << QStringLiteral("vrijdag 1 mei 2009 08:00") << false << QStringLiteral("€ prét")
-        << QStringLiteral("D:\\Café\\");
+        << QStringLiteral("D:\\Café\\") << qint64(1);
     QTest::newRow("kleine letters tellen niet")
         << QByteArray("d\r\n1\r\nj\r\nj\r\nC:\\\r\n") << true << QStringLiteral("d") << false << QString()
-        << QStringLiteral("C:\\");
+        << QStringLiteral("C:\\") << qint64(1);
     QTest::newRow("vier regels") << QByteArray("d\r\n1\r\nN\r\nN\r\n") << false << QString() << false
-                                 << QString() << QString();
+                                 << QString() << QString() << qint64(0);
     QTest::newRow("zes regels") << QByteArray("d\r\n1\r\nN\r\nN\r\nC:\\\r\nx\r\n") << false << QString()
-                                << false << QString() << QString();
-    QTest::newRow("grootte geen getal") << QByteArray("d\r\n1,5\r\nN\r\nN\r\nC:\\\r\n") << false << QString()
-                                        << false << QString() << QString();
-    QTest::newRow("negatieve grootte") << QByteArray("d\r\n-1\r\nN\r\nN\r\nC:\\\r\n") << false << QString()
-                                       << false << QString() << QString();
+                                << false << QString() << QString() << qint64(0);
+    QTest::newRow("grootte geen getal")
+        << QByteArray("d\r\n1,5\r\nN\r\nN\r\nC:\\\r\n") << true << QStringLiteral("d") << false << QString()
+        << QStringLiteral("C:\\") << qint64(0);
+    QTest::newRow("negatieve grootte")
+        << QByteArray("d\r\n-1\r\nN\r\nN\r\nC:\\\r\n") << true << QStringLiteral("d") << false << QString()
+        << QStringLiteral("C:\\") << qint64(0);
     QTest::newRow("root zonder backslash") << QByteArray("d\r\n1\r\nN\r\nN\r\nC:\\Data\r\n") << false
-                                           << QString() << false << QString() << QString();
+                                           << QString() << false << QString() << QString() << qint64(0);
     QTest::newRow("root klimt omhoog") << QByteArray("d\r\n1\r\nN\r\nN\r\nC:\\Data\\..\\..\\\r\n") << false
-                                       << QString() << false << QString() << QString();
+                                       << QString() << false << QString() << QString() << qint64(0);
     QTest::newRow("schijven in kleine letters") << QByteArray("d\r\n1\r\nN\r\nN\r\n\\>schijven\r\n") << false
-                                                << QString() << false << QString() << QString();
+                                                << QString() << false << QString() << QString() << qint64(0);
+    QTest::newRow("grootte leeg") << QByteArray("d\r\n\r\nN\r\nN\r\nC:\\\r\n") << true << QStringLiteral("d")
+                                  << false << QString() << QStringLiteral("C:\\") << qint64(0);
+    QTest::newRow("dubbele punt in root") << QByteArray("d\r\n1\r\nN\r\nN\r\nC:\\a:b\\\r\n") << false
+                                          << QString() << false << QString() << QString() << qint64(0);
+    QTest::newRow("root zonder station") << QByteArray("d\r\n1\r\nN\r\nN\r\n\\\\server\\deel\\\r\n") << false
+                                         << QString() << false << QString() << QString() << qint64(0);
+    QTest::newRow("lege map in root") << QByteArray("d\r\n1\r\nN\r\nN\r\nC:\\a\\\\b\\\r\n") << false
+                                      << QString() << false << QString() << QString() << qint64(0);
 }
 
 void TstStore::leesRegels()
@@ -325,6 +336,7 @@ void TstStore::leesRegels()
     QCOMPARE(info.HeeftWachtwoord, !wachtwoord.isEmpty());
     QCOMPARE(info.Origineel, origineel);
     QCOMPARE(info.MultiDisk, origineel.isEmpty());
+    QTEST(info.BackupGrootte, "grootte");
     if (!wachtwoord.isEmpty())
         QVERIFY(WachtwoordPast(info.Wachtwoord, wachtwoord));
 }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+struct TRestoreStand;
+
+// The texts of the restore busy panel. Numbers carry the Dutch separators whatever the system's
+// locale is, as the backup panel's do.
+namespace RestoreRapport {
+
+// A file count with the thousands grouped ("1.234"; zero is "0").
+QString Aantal(qint64 aantal);
+// Bytes handled as a percentage of the bytes selected, at most 100; 0 while nothing is selected.
+double Voortgang(qint64 gGedaan, qint64 gTotaal);
+// The bar of a state: an empty selection shows 0 while the run lasts and 100 once it ended.
+double Voortgang(const TRestoreStand& stand);
+// The bar's text, a whole percentage ("8%").
+QString VoortgangTekst(double voortgang);
+// The estimated end above 5 percent; invalid up to it.
+QDateTime GeschatEinde(const QDateTime& start, const QDateTime& nu, double voortgang);
+// The same for a state: never for an empty selection, whose percentage says nothing.
+QDateTime GeschatEinde(const QDateTime& start, const QDateTime& nu, const TRestoreStand& stand);
+// "dinsdag 15 december 2026 08:39:25".
+QString PanelTijd(const QDateTime& tijd);
+// The sound of a run's result level, read as an unsigned number ("GESLAAGD", "FOUTKLEIN",
+// "FOUTMATIG", "FOUTERNSTIG").
+QString GeluidNaam(int foutNiveau);
+
+} // namespace RestoreRapport

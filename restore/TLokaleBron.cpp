@@ -1,0 +1,264 @@
+#include "TLokaleBron.h"
+
+#include "TRestoreKnoop.h"
+#include "TRestoreWerk.h"
+
+#include <QList>
+
+using Platform::MapItem;
+
+namespace {
+
+const QChar kSchuin = QLatin1Char('\\');
+
+bool IsMap(const QString& pad)
+{
+    return TRestoreWerk::SoortVan(pad) == TRestoreWerk::Soort::Map;
+}
+
+// The directory entry of one stored file, as a listing gives it; false when no file is there.
+bool ZoekBestand(const QString& pad, const QString& naam, MapItem& item)
+{
+    const qint64 grootte = Platform::BestandGrootte(pad);
+    if (grootte < 0)
+        return false;
+    item.naam = naam;
+    item.grootte = grootte;
+    item.attributen = Platform::LeesAttributen(pad);
+    return item.attributen != Platform::kGeenAttributen && !item.isMap();
+}
+
+} // namespace
+
+void TLokaleBron::Begin(TRestoreWerk& werk)
+{
+    TRestoreBron::Begin(werk);
+    m_rootKnoop = nullptr;
+    m_rootPad.clear();
+}
+
+void TLokaleBron::BepaalRoot()
+{
+    TRestoreThreadData& data = m_werk->Data();
+    const TBackUpData& backup = m_werk->BackUp();
+    const TRestoreKnoop* wortel = m_werk->Wortel();
+    if (data.MeerdereSchijven) {
+        m_rootKnoop = wortel;
+        m_rootPad = backup.Plaats;
+        return;
+    }
+    for (const TRestoreKnoop& station : wortel->kinderen) {
+        if (station.staat != CheckStaat::Uit)
+            m_rootKnoop = TRestoreWerk::BepaalRootKnoop(&station);
+    }
+    if (!m_rootKnoop)
+        return;
+
+    // The root's path below the node that stands for the store folder itself; with several drives
+    // the drive node's caption becomes its letter.
+    QList<const TRestoreKnoop*> keten;
+    for (const TRestoreKnoop* k = m_rootKnoop; k; k = k->ouder)
+        keten.prepend(k);
+    QString p;
+    for (qsizetype i = backup.RootDiepte; i < keten.size(); ++i)
+        p += (backup.MultiDisk && i == 1 ? QString(keten.at(i)->StationLetter()) : keten.at(i)->tekst) +
+             kSchuin;
+    if (data.Origineel)
+        data.NaarPad += backup.MultiDisk ? p.left(1) + QLatin1Char(':') + p.mid(1) : p;
+    m_rootPad = backup.Plaats + p;
+}
+
+void TLokaleBron::TelGrootte()
+{
+    if (!m_rootKnoop)
+        return;
+    if (m_werk->Data().MeerdereSchijven) {
+        for (const TRestoreKnoop& station : m_rootKnoop->kinderen) {
+            if (station.staat != CheckStaat::Uit)
+                telGrootte(&station, m_rootPad + station.StationLetter() + kSchuin,
+                           station.staat == CheckStaat::Aan);
+        }
+    } else {
+        telGrootte(m_rootKnoop, m_rootPad, m_rootKnoop->staat == CheckStaat::Aan);
+    }
+}
+
+void TLokaleBron::ZetTerug()
+{
+    if (!m_rootKnoop)
+        return;
+    TRestoreThreadData& data = m_werk->Data();
+    if (!data.MeerdereSchijven) {
+        const bool nieuw = !Platform::MapBestaat(data.NaarPad);
+        if (nieuw && !Platform::MaakMappen(data.NaarPad)) {
+            m_werk->Meld(
+                20, {QStringLiteral("- De geselecteerde bestanden konden niet worden teruggezet, de map kon "
+                                    "niet worden aangemaakt.")});
+            return;
+        }
+        zetMapTerug(m_rootKnoop, m_rootPad, m_rootKnoop->staat == CheckStaat::Aan, data.NaarPad, nieuw);
+        return;
+    }
+    for (const TRestoreKnoop& station : m_rootKnoop->kinderen) {
+        if (m_werk->DiskVol())
+            break;
+        if (station.staat == CheckStaat::Uit)
+            continue;
+        const QChar x = station.StationLetter();
+        QString doel;
+        bool gemaakt = true;
+        bool nieuw = false;
+        if (data.Origineel) {
+            doel = QString(x) + QStringLiteral(":\\");
+        } else {
+            doel = data.PlaatsRestore + x + kSchuin;
+            const TRestoreWerk::Soort soort = TRestoreWerk::SoortVan(doel);
+            nieuw = soort == TRestoreWerk::Soort::Geen;
+            gemaakt = soort == TRestoreWerk::Soort::Map || (nieuw && Platform::MaakMap(doel));
+        }
+        if (gemaakt)
+            zetMapTerug(&station, m_rootPad + x + kSchuin, station.staat == CheckStaat::Aan, doel, nieuw);
+        else
+            m_werk->Meld(10, {QStringLiteral("- De geselecteerde bestanden van station ") + x +
+                              QStringLiteral(": konden niet worden teruggezet.")});
+    }
+}
+
+void TLokaleBron::telGrootte(const TRestoreKnoop* knoop, const QString& src, bool heel)
+{
+    m_werk->ToonTotaal();
+    if (heel) {
+        QList<MapItem> items;
+        Platform::LeesMap(src, items, false);
+        for (const MapItem& item : std::as_const(items)) {
+            if (!item.isMap())
+                m_werk->TelTotaal(item.grootte);
+            else if (!item.ongeldigeNaam)
+                telGrootte(nullptr, src + item.naam + kSchuin, true);
+        }
+    } else {
+        for (const TRestoreKnoop& kind : knoop->kinderen) {
+            if (kind.soort == TCheckKnoop::Plaatshouder)
+                continue;
+            const QString pad = src + kind.tekst;
+            MapItem item;
+            if (kind.staat == CheckStaat::Aan) {
+                if (IsMap(pad))
+                    telGrootte(&kind, pad + kSchuin, true);
+                else if (ZoekBestand(pad, kind.tekst, item))
+                    m_werk->TelTotaal(item.grootte);
+            } else if (kind.staat == CheckStaat::Deels) {
+                telGrootte(&kind, pad + kSchuin, false);
+            }
+        }
+    }
+    m_werk->ToonTotaal();
+}
+
+void TLokaleBron::zetMapTerug(const TRestoreKnoop* knoop, const QString& src, bool heel, const QString& dst,
+                              bool nieuw)
+{
+    if (m_werk->DiskVol())
+        return;
+    if (!heel) {
+        for (const TRestoreKnoop& kind : knoop->kinderen) {
+            if (m_werk->DiskVol())
+                return;
+            if (kind.staat == CheckStaat::Uit || kind.soort == TCheckKnoop::Plaatshouder)
+                continue;
+            const QString pad = src + kind.tekst;
+            if (IsMap(pad)) {
+                zetSubmapTerug(&kind, kind.tekst, kind.staat == CheckStaat::Aan,
+                               Platform::LeesAttributen(pad), src, dst);
+            } else if (kind.staat == CheckStaat::Aan) {
+                MapItem item;
+                if (ZoekBestand(pad, kind.tekst, item))
+                    m_werk->ZetBestandTerug(src, item, dst, nieuw);
+                m_werk->ToonVoortgang();
+            }
+        }
+        return;
+    }
+
+    QList<MapItem> items;
+    if (!Platform::LeesMap(src, items)) {
+        // A store folder that cannot be read is a failure of that folder, never an empty one.
+        m_werk->Meld(10,
+                     {QStringLiteral("- De bestanden uit map ") + src.chopped(1),
+                      QStringLiteral("  konden niet worden teruggezet; de map in de back-up kon niet worden "
+                                     "gelezen.")});
+        return;
+    }
+    for (const MapItem& item : std::as_const(items)) {
+        if (m_werk->DiskVol())
+            return;
+        if (item.ongeldigeNaam) {
+            meldOngeldig(src, item);
+        } else if (item.isMap()) {
+            zetSubmapTerug(nullptr, item.naam, true, item.attributen, src, dst);
+        } else {
+            m_werk->ZetBestandTerug(src, item, dst, nieuw);
+            m_werk->ToonVoortgang();
+        }
+    }
+}
+
+void TLokaleBron::zetSubmapTerug(const TRestoreKnoop* knoop, const QString& naam, bool heel,
+                                 quint32 attributen, const QString& src, const QString& dst)
+{
+    const QString bron = src + naam + kSchuin;
+    bool nieuw = false;
+    if (!m_werk->MaakDoelMap(dst, naam, src + naam, &nieuw)) {
+        // Every stored file of the folder counts, also when only part of it was ticked.
+        telNietGedaan(knoop, bron, true);
+        return;
+    }
+    zetMapTerug(knoop, bron, heel, dst + naam + kSchuin, nieuw);
+    Platform::ZetAttributen(dst + naam, attributen);
+}
+
+void TLokaleBron::telNietGedaan(const TRestoreKnoop* knoop, const QString& src, bool heel)
+{
+    m_werk->ToonVoortgang();
+    if (heel) {
+        QList<MapItem> items;
+        Platform::LeesMap(src, items, false);
+        for (const MapItem& item : std::as_const(items)) {
+            if (!item.isMap())
+                m_werk->TelNietGedaan(item.grootte);
+            else if (!item.ongeldigeNaam)
+                telNietGedaan(nullptr, src + item.naam + kSchuin, true);
+        }
+    } else {
+        for (const TRestoreKnoop& kind : knoop->kinderen) {
+            if (kind.soort == TCheckKnoop::Plaatshouder)
+                continue;
+            const QString pad = src + kind.tekst;
+            if (kind.staat == CheckStaat::Aan) {
+                if (IsMap(pad)) {
+                    telNietGedaan(&kind, pad + kSchuin, true);
+                } else {
+                    MapItem item;
+                    m_werk->TelNietGedaan(ZoekBestand(pad, kind.tekst, item) ? item.grootte : 0);
+                }
+            } else if (kind.staat == CheckStaat::Deels) {
+                telNietGedaan(&kind, pad + kSchuin, false);
+            }
+        }
+    }
+    m_werk->ToonVoortgang();
+}
+
+// A stored name holding a backslash cannot become a path here.
+void TLokaleBron::meldOngeldig(const QString& src, const MapItem& item)
+{
+    if (item.isMap()) {
+        m_werk->Meld(10, {QStringLiteral("- De bestanden uit map ") + src + item.naam,
+                          QStringLiteral("  konden niet worden teruggezet.")});
+        return;
+    }
+    m_werk->Meld(5, {QStringLiteral("- Het bestand ") + src + item.naam,
+                     QStringLiteral("  kon niet worden teruggezet.")});
+    m_werk->TelNietGedaan(item.grootte);
+    m_werk->ToonVoortgang();
+}

@@ -1,0 +1,221 @@
+#include "TRestoreBesturing.h"
+
+#include "RestoreOpen.h"
+#include "RestoreRapport.h"
+#include "TRestoreKnoop.h"
+#include "TRestoreThread.h"
+#include "TRestoreVenster.h"
+#include "common/AlgemeneFuncties.h"
+#include "common/Berichten.h"
+#include "common/GeluidSpeler.h"
+#include "platform/Bestanden.h"
+#include "remote/TFTPModule.h"
+#include "sets/TCheckBoom.h"
+#include "store/WachtwoordVerificatie.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace {
+
+constexpr int kToonInterval = 100; // ms between two looks at the engine's state
+
+const QChar kAanhaling = QLatin1Char('"');
+
+// The drive nodes (children of the top node) that are checked or partly checked.
+QList<const TCheckKnoop*> GekozenStations(const TCheckBoom* boom)
+{
+    QList<const TCheckKnoop*> stations;
+    if (!boom || boom->AantalWortels() == 0)
+        return stations;
+    const TCheckKnoop* wortel = boom->Wortel(0);
+    for (int i = 0; i < wortel->AantalKinderen(); ++i)
+        if (wortel->Kind(i)->Staat() != CheckStaat::Uit)
+            stations << wortel->Kind(i);
+    return stations;
+}
+
+QChar StationLetter(const QString& tekst)
+{
+    return tekst.size() >= 3 ? tekst.at(tekst.size() - 3) : QChar();
+}
+
+} // namespace
+
+TRestoreBesturing::TRestoreBesturing(TRestoreVenster& venster, TFTPModule& ftp, QObject* ouder)
+    : QObject(ouder), m_venster(venster), m_ftp(ftp), m_klok(new QTimer(this))
+{
+    m_klok->setInterval(kToonInterval);
+    connect(m_klok, &QTimer::timeout, this, &TRestoreBesturing::toon);
+}
+
+TRestoreBesturing::~TRestoreBesturing()
+{
+    // The engine never waits for the window, so it can simply be waited for.
+    if (m_werker) {
+        m_werker->wait();
+        delete m_werker;
+    }
+}
+
+void TRestoreBesturing::RestoreStartClick()
+{
+    if (Bezig())
+        return;
+    const TRestoreKeuze keuze = m_venster.RestoreKeuze();
+    m_run.NaarPad.clear();
+    m_run.FoutNiveau = 0;
+    m_run.LogEntries.clear();
+    m_run.ViaFTP = keuze.viaFTP;
+    m_run.FTPVerbonden = false;
+    m_run.Origineel = keuze.origineel;
+    m_run.PlaatsRestore.clear();
+    m_run.Overschrijf = keuze.overschrijf;
+    m_run.Wachtwoord.clear();
+
+    m_bezig = true;
+    m_venster.ZetRestoreControleBezig(true);
+    const bool ok = controles(keuze);
+    m_venster.ZetRestoreControleBezig(false);
+    m_bezig = false;
+    if (ok) {
+        startWerker(*keuze.boom);
+        return;
+    }
+    verbreek();
+    m_venster.RestoreGeweigerd();
+    m_run.LogEntries.clear();
+}
+
+// The checks in their order; the first that fails shows its message and ends them.
+bool TRestoreBesturing::controles(const TRestoreKeuze& keuze)
+{
+    auto weiger = [](const QString& tekst) {
+        ToonInformatie(tekst);
+        return false;
+    };
+    const bool ander = !keuze.origineel;
+
+    if (m_backup.HeeftWachtwoord) {
+        if (!WachtwoordPast(m_backup.Wachtwoord, keuze.wachtwoord))
+            return weiger(QStringLiteral("Het wachtwoord dat u heeft opgegeven komt niet overeen met het "
+                                         "wachtwoord dat bij het maken van de back-up is gebruikt."));
+        m_run.Wachtwoord = keuze.wachtwoord;
+    }
+    if (ander && keuze.plaatsRestore.isEmpty())
+        return weiger(QStringLiteral("U heeft aangegeven dat u de bestanden wilt terugzetten naar een andere "
+                                     "locatie, maar u heeft die andere locatie niet opgegeven."));
+    if (ander && !Platform::MapBestaat(keuze.plaatsRestore))
+        return weiger(QStringLiteral("De plaats waarnaar u de bestanden wilt terugzetten bestaat niet."));
+    const QList<const TCheckKnoop*> stations = GekozenStations(keuze.boom);
+    m_run.MeerdereSchijven = stations.size() > 1;
+    if (stations.isEmpty())
+        return weiger(QStringLiteral("U heeft niets opgegeven om terug te zetten."));
+
+    if (ander) {
+        m_run.PlaatsRestore = RestoreOpen::NormaliseerMap(keuze.plaatsRestore);
+        m_run.NaarPad = m_run.PlaatsRestore;
+    } else {
+        m_run.NaarPad = m_backup.Origineel;
+    }
+
+    if (ander || !m_backup.MultiDisk) {
+        const QChar x = m_run.NaarPad.isEmpty() ? QChar() : m_run.NaarPad.at(0);
+        if (!StationGereed(x))
+            return weiger(
+                QStringLiteral("In station ") + kAanhaling + x + QLatin1Char(':') + kAanhaling +
+                QStringLiteral(", waarnaar u de bestanden wilt terugzetten, zit geen medium (diskette, "
+                               "cd-rom etc.)."));
+        if (SchrijfBeveiligd(m_run.NaarPad))
+            return weiger(
+                QStringLiteral("Het programma is niet in staat bestanden weg te schrijven op de plaats "
+                               "waarnaar u de bestanden wilt terugzetten."));
+    } else {
+        for (const TCheckKnoop* station : stations) {
+            const QChar x = StationLetter(station->Tekst());
+            const QString naam = kAanhaling + station->Tekst() + kAanhaling;
+            if (!StationGereed(x))
+                return weiger(QStringLiteral("In station ") + naam +
+                              QStringLiteral(", waarnaar u de bestanden wilt terugzetten, zit geen medium "
+                                             "(diskette, cd-rom etc.)."));
+            if (SchrijfBeveiligd(QString(x) + QStringLiteral(":\\")))
+                return weiger(QStringLiteral("Het programma is niet in staat bestanden weg te schrijven naar "
+                                             "station ") +
+                              naam + QStringLiteral(", waarnaar u de bestanden wilt terugzetten."));
+        }
+    }
+
+    if (ander && !m_run.ViaFTP &&
+        m_backup.Plaats.toUpper() == m_run.NaarPad.left(m_backup.Plaats.size()).toUpper())
+        return weiger(
+            QStringLiteral("U kunt de bestanden niet terugzetten op de plaats waar de back-up zelf al "
+                           "staat."));
+    if (m_run.ViaFTP)
+        return serverStart();
+    return true;
+}
+
+bool TRestoreBesturing::serverStart()
+{
+    // The connection, "Backup_Klanten", the login folder and "BackUpData" come with the restore from
+    // the FTP server; until then no server backup can be opened, so none can start.
+    return false;
+}
+
+void TRestoreBesturing::startWerker(const TCheckBoom& boom)
+{
+    m_run.StartTijd = QDateTime::currentDateTime();
+    m_venster.ZetRestoreZandloper(true);
+    m_venster.ToonRestorePanel();
+    m_venster.RestorePaneel().Begin(m_run.StartTijd);
+    QCoreApplication::processEvents();
+
+    m_getoondeRegels = 0;
+    m_werker = new TRestoreThread(m_run, m_backup, boom);
+    connect(m_werker, &QThread::finished, this, &TRestoreBesturing::RestoreKlaar, Qt::QueuedConnection);
+    m_werker->start();
+    m_klok->start();
+}
+
+void TRestoreBesturing::toon()
+{
+    if (!m_werker)
+        return;
+    const TRestoreWerk& werk = m_werker->Werk();
+    const TRestoreStand stand = werk.Stand();
+    if (stand.LogRegels == m_getoondeRegels) {
+        m_venster.RestorePaneel().Toon(stand, {}, m_run.StartTijd);
+        return;
+    }
+    const QStringList nieuw = werk.Log(m_getoondeRegels);
+    m_getoondeRegels += static_cast<int>(nieuw.size());
+    m_venster.RestorePaneel().Toon(stand, nieuw, m_run.StartTijd);
+}
+
+void TRestoreBesturing::verbreek()
+{
+    if (m_run.FTPVerbonden)
+        m_ftp.VerbreekFTPVerbinding();
+    m_run.FTPVerbonden = false;
+}
+
+void TRestoreBesturing::RestoreKlaar()
+{
+    if (!m_werker)
+        return;
+    m_bezig = true;
+    m_werker->wait();
+    m_klok->stop();
+    // The last state, with every line not shown yet.
+    toon();
+    delete m_werker;
+    m_werker = nullptr;
+
+    verbreek();
+    m_venster.RestoreKlaar();
+    m_venster.RestorePaneel().Klaar(QDateTime::currentDateTime());
+    m_venster.ZetRestoreZandloper(false);
+    m_run.LogEntries.clear();
+    m_bezig = false;
+    GeluidSpeler()(RestoreRapport::GeluidNaam(m_run.FoutNiveau));
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+class TRestoreWerk;
+
+// Where a restore run reads the backup: the local store folder, or the FTP server, whose walk
+// follows the structure lines instead of folder listings. The engine keeps the counters, the
+// problem lines and the target side (folders made, files put in place); the source finds the
+// root of the selection, counts it and walks its store, handing every file to the engine.
+class TRestoreBron
+{
+public:
+    virtual ~TRestoreBron() = default;
+
+    // Ties the source to one run and forgets the state of an earlier one.
+    virtual void Begin(TRestoreWerk& werk) { m_werk = &werk; }
+    // The node from which the selection hangs; completes the run data's NaarPad.
+    virtual void BepaalRoot() = 0;
+    // The size phase: the files selected and their stored bytes.
+    virtual void TelGrootte() = 0;
+    // The restore phase; every loop ends once the target is full.
+    virtual void ZetTerug() = 0;
+
+protected:
+    TRestoreWerk* m_werk = nullptr;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// The one record of a restore run: filled by the start checks, extended by the worker, read by
+// the end handler after the worker ended.
+struct TRestoreThreadData
+{
+    bool MeerdereSchijven = false;
+    bool ViaFTP = false;
+    bool FTPVerbonden = false;
+    // Target folder, ending in a backslash: Origineel for the original location (empty for a
+    // several-drive backup), or the chosen folder.
+    QString NaarPad;
+    int FoutNiveau = 0;
+    QStringList LogEntries;
+    // Structure lines of a server backup.
+    QStringList DirStructuur;
+    QDateTime StartTijd;
+
+    // The page's options as they stood at the start: "Originele locatie", the other location
+    // (normalised, ending in a backslash) and "Bestaande bestanden overschrijven".
+    bool Origineel = true;
+    QString PlaatsRestore;
+    bool Overschrijf = true;
+    // The password typed on the page that the start matched against the backup's verifier; the
+    // worker extracts with it.
+    QString Wachtwoord;
+};

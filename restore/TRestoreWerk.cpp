@@ -1,0 +1,348 @@
+#include "TRestoreWerk.h"
+
+#include "TLokaleBron.h"
+#include "TRestoreBron.h"
+#include "TRestoreKnoop.h"
+#include "TRestoreWaarnemer.h"
+#include "platform/Stations.h"
+#include "platform/zip/TZipComponent.h"
+
+#include <QFile>
+#include <QMutexLocker>
+#include <QRandomGenerator>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString kBestand = QStringLiteral("- Het bestand ");
+const QString kMap = QStringLiteral("- De bestanden uit map ");
+
+// A name beside the user's file that no file of the user has, for the old version while the new
+// one is written.
+QString NaamErnaast(const QString& dst, const QString& naam)
+{
+    for (;;) {
+        const QString kandidaat = dst + QStringLiteral(".kvq~") + naam.left(200) + QLatin1Char('.') +
+                                  QString::number(QRandomGenerator::global()->generate(), 36);
+        if (TRestoreWerk::SoortVan(kandidaat) == TRestoreWerk::Soort::Geen)
+            return kandidaat;
+    }
+}
+
+} // namespace
+
+struct TRestoreWerk::Staat
+{
+    Staat(TRestoreThreadData& d, const TBackUpData& b, TRestoreWaarnemer* w)
+        : data(d), backup(b), waarnemer(w)
+    {
+    }
+
+    TRestoreThreadData& data;
+    const TBackUpData& backup;
+    TRestoreWaarnemer* waarnemer;
+    std::unique_ptr<TRestoreKnoop> wortel;
+    TLokaleBron lokaal;
+    TRestoreBron* bron = nullptr;
+    TZipComponent zip;
+    QString wachtwoord;
+
+    // Guards stand, diskVol and the run data's level and lines, which the window reads meanwhile.
+    mutable QMutex slot;
+    TRestoreStand stand;
+    bool diskVol = false;
+};
+
+TRestoreWerk::TRestoreWerk(TRestoreThreadData& data, const TBackUpData& backup, const TCheckBoom& boom,
+                           TRestoreWaarnemer* waarnemer)
+    : m_staat(std::make_unique<Staat>(data, backup, waarnemer))
+{
+    m_staat->wortel = TRestoreKnoop::Kopie(boom);
+    m_staat->bron = &m_staat->lokaal;
+}
+
+TRestoreWerk::TRestoreWerk(TRestoreThreadData& data, const TBackUpData& backup, const TCheckBoom& boom,
+                           TRestoreWaarnemer* waarnemer, TRestoreBron& bron)
+    : TRestoreWerk(data, backup, boom, waarnemer)
+{
+    m_staat->bron = &bron;
+}
+
+TRestoreWerk::~TRestoreWerk() = default;
+
+TRestoreThreadData& TRestoreWerk::Data()
+{
+    return m_staat->data;
+}
+
+const TBackUpData& TRestoreWerk::BackUp() const
+{
+    return m_staat->backup;
+}
+
+const TRestoreKnoop* TRestoreWerk::Wortel() const
+{
+    return m_staat->wortel.get();
+}
+
+TRestoreStand TRestoreWerk::Stand() const
+{
+    QMutexLocker slot(&m_staat->slot);
+    return m_staat->stand;
+}
+
+QStringList TRestoreWerk::Log(int vanaf) const
+{
+    QMutexLocker slot(&m_staat->slot);
+    return m_staat->data.LogEntries.mid(vanaf);
+}
+
+bool TRestoreWerk::DiskVol() const
+{
+    QMutexLocker slot(&m_staat->slot);
+    return m_staat->diskVol;
+}
+
+void TRestoreWerk::bereidVoor()
+{
+    Staat& s = *m_staat;
+    QMutexLocker slot(&s.slot);
+    s.stand = TRestoreStand{};
+    s.stand.Bezig = QStringLiteral("Root bepalen");
+    s.stand.LogRegels = static_cast<int>(s.data.LogEntries.size());
+    s.diskVol = false;
+}
+
+void TRestoreWerk::Uitvoeren()
+{
+    Staat& s = *m_staat;
+    bereidVoor();
+    s.bron->Begin(*this);
+    if (s.wortel) {
+        s.bron->BepaalRoot();
+        ZetBezig(QStringLiteral("Grootte bepalen"));
+        s.bron->TelGrootte();
+        s.zip.WisFout();
+        s.wachtwoord = s.backup.HeeftWachtwoord ? s.data.Wachtwoord : QString();
+        s.bron->ZetTerug();
+    }
+    if (DiskVol())
+        Meld(20,
+             {QStringLiteral(
+                  "Er is niet voldoende ruimte op de plaats om de back-up terug te zetten beschikbaar."),
+              QStringLiteral("Terugzetten back-up afgebroken."), QString(), QStringLiteral("WAARSCHUWING"),
+              QStringLiteral("============"), QStringLiteral("Niet alle bestanden zijn teruggezet!")});
+    QMutexLocker slot(&s.slot);
+    s.stand.Klaar = true;
+}
+
+const TRestoreKnoop* TRestoreWerk::BepaalRootKnoop(const TRestoreKnoop* knoop)
+{
+    if (knoop->kinderen.empty() || knoop->tekst.isEmpty()) {
+        if (knoop->soort == TCheckKnoop::Station || !knoop->ouder)
+            return knoop;
+        return knoop->ouder;
+    }
+    const TRestoreKnoop* enige = nullptr;
+    int aantal = 0;
+    for (const TRestoreKnoop& kind : knoop->kinderen) {
+        if (kind.staat != CheckStaat::Uit) {
+            enige = &kind;
+            ++aantal;
+        }
+    }
+    if (aantal != 1)
+        return knoop;
+    return BepaalRootKnoop(enige);
+}
+
+TRestoreWerk::Soort TRestoreWerk::SoortVan(const QString& pad)
+{
+    QString natief = Platform::NaarNatief(pad);
+    while (natief.size() > 1 && natief.endsWith(QLatin1Char('/')))
+        natief.chop(1);
+    struct stat st
+    {
+    };
+    if (natief.isEmpty() || ::lstat(QFile::encodeName(natief).constData(), &st) != 0)
+        return Soort::Geen;
+    if (S_ISLNK(st.st_mode))
+        return Soort::Link;
+    return S_ISDIR(st.st_mode) ? Soort::Map : Soort::Bestand;
+}
+
+void TRestoreWerk::ZetBezig(const QString& tekst)
+{
+    {
+        QMutexLocker slot(&m_staat->slot);
+        m_staat->stand.Bezig = tekst;
+    }
+    toonBezig();
+}
+
+void TRestoreWerk::Meld(int niveau, const QStringList& regels)
+{
+    Staat& s = *m_staat;
+    {
+        QMutexLocker slot(&s.slot);
+        if (s.data.FoutNiveau < niveau)
+            s.data.FoutNiveau = niveau;
+        s.data.LogEntries << regels;
+        s.stand.LogRegels = static_cast<int>(s.data.LogEntries.size());
+    }
+    toonLog();
+}
+
+void TRestoreWerk::TelTotaal(qint64 grootte)
+{
+    QMutexLocker slot(&m_staat->slot);
+    ++m_staat->stand.FTotaal;
+    m_staat->stand.GTotaal += grootte;
+}
+
+void TRestoreWerk::TelNietGedaan(qint64 grootte)
+{
+    QMutexLocker slot(&m_staat->slot);
+    ++m_staat->stand.FNietGedaan;
+    m_staat->stand.GGedaan += grootte;
+}
+
+bool TRestoreWerk::MaakDoelMap(const QString& dst, const QString& naam, const QString& bronPad, bool* nieuw)
+{
+    const QString doel = dst + naam;
+    const Soort soort = SoortVan(doel);
+    if (nieuw)
+        *nieuw = soort == Soort::Geen;
+    // A link is never entered: what is restored stays below the target.
+    if (soort == Soort::Bestand || soort == Soort::Link) {
+        Meld(10, {kMap + bronPad, QStringLiteral("  konden niet worden teruggezet; er komt op de bestemming "
+                                                 "(inmiddels) een bestand voor met deze mapnaam.")});
+        return false;
+    }
+    if (soort == Soort::Map ? Platform::WisAttributen(doel) : Platform::MaakMap(doel))
+        return true;
+    Meld(10, {kMap + bronPad,
+              QStringLiteral(
+                  "  konden niet worden teruggezet; op de bestemming kon deze map niet worden gemaakt.")});
+    return false;
+}
+
+void TRestoreWerk::ZetBestandTerug(const QString& src, const Platform::MapItem& item, const QString& dst,
+                                   bool doelNieuw)
+{
+    ZetBezig((m_staat->backup.Gecomprimeerd ? QStringLiteral("Terugzetten ") : QStringLiteral("Restoren ")) +
+             item.naam);
+    const QString meldPad = src + item.naam;
+    QString opzij;
+    if (doelNieuw || MaakPlek(dst, item.naam, meldPad, item.grootte, opzij))
+        Plaats(meldPad, dst, item.naam, meldPad, item.grootte, item.attributen, opzij);
+}
+
+bool TRestoreWerk::MaakPlek(const QString& dst, const QString& naam, const QString& meldPad, qint64 grootte,
+                            QString& opzij)
+{
+    opzij.clear();
+    const QString doel = dst + naam;
+    QString reden;
+    switch (SoortVan(doel)) {
+    case Soort::Geen:
+        return true;
+    case Soort::Map:
+        reden = QStringLiteral(
+            "  kon niet worden teruggezet; er komt op de bestemming (inmiddels) een map voor met "
+            "deze bestandsnaam.");
+        break;
+    case Soort::Bestand:
+    case Soort::Link:
+        if (!m_staat->data.Overschrijf) {
+            reden = QStringLiteral("  kon niet worden teruggezet; het oude bestand mocht op de bestemming "
+                                   "niet worden verwijderd.");
+            break;
+        }
+        // The user's file goes only once the new copy stands in its place; a link goes as a link.
+        opzij = NaamErnaast(dst, naam);
+        if (Platform::HernoemBestand(doel, opzij))
+            return true;
+        opzij.clear();
+        reden = QStringLiteral(
+            "  kon niet worden teruggezet; het oude bestand kon op de bestemming niet worden verwijderd.");
+        break;
+    }
+    Meld(5, {kBestand + meldPad, reden});
+    TelNietGedaan(grootte);
+    return false;
+}
+
+void TRestoreWerk::Plaats(const QString& archief, const QString& dst, const QString& naam,
+                          const QString& meldPad, qint64 grootte, std::optional<quint32> attributen,
+                          const QString& opzij)
+{
+    Staat& s = *m_staat;
+    const QString doel = dst + naam;
+    bool gelukt;
+    qint64 nodig;
+    QString reden;
+    if (s.backup.Gecomprimeerd) {
+        // The stored file's own name is used, whatever the entry inside calls itself.
+        gelukt = s.zip.Extract(archief, dst, s.wachtwoord);
+        if (gelukt && attributen)
+            Platform::ZetAttributen(doel, *attributen);
+        nodig = s.zip.EersteGrootte();
+        reden = QStringLiteral("  kon niet worden teruggezet; foutcode: ") +
+                QString::number(s.zip.FoutCode()) + QLatin1Char(' ') + s.zip.FoutMelding() + QLatin1Char('.');
+    } else {
+        Platform::KopieOpties opties;
+        opties.nietOverschrijven = true;
+        opties.doelAttributen = attributen;
+        gelukt = Platform::KopieerBestand(archief, doel, opties);
+        nodig = grootte;
+        reden = QStringLiteral("  kon niet worden teruggezet.");
+    }
+
+    if (gelukt) {
+        if (!opzij.isEmpty())
+            Platform::VerwijderBestand(opzij);
+        QMutexLocker slot(&s.slot);
+        ++s.stand.FGedaan;
+        s.stand.GGedaan += grootte;
+        return;
+    }
+    // Neither the extraction nor the copy leaves a partial file; the user's file comes back.
+    if (!opzij.isEmpty())
+        Platform::HernoemBestand(opzij, doel);
+    // Only a known lack of room is a full target; unknown free space is an ordinary failure.
+    const qint64 vrij = Platform::VrijeRuimte(dst);
+    if (vrij >= 0 && nodig > vrij) {
+        QMutexLocker slot(&s.slot);
+        s.diskVol = true;
+        s.stand.GGedaan += grootte;
+        return;
+    }
+    Meld(5, {kBestand + meldPad, reden});
+    TelNietGedaan(grootte);
+}
+
+void TRestoreWerk::ToonTotaal()
+{
+    if (m_staat->waarnemer)
+        m_staat->waarnemer->ToonTotaal(*this);
+}
+
+void TRestoreWerk::ToonVoortgang()
+{
+    if (m_staat->waarnemer)
+        m_staat->waarnemer->ToonVoortgang(*this);
+}
+
+void TRestoreWerk::toonBezig()
+{
+    if (m_staat->waarnemer)
+        m_staat->waarnemer->ToonBezig(*this);
+}
+
+void TRestoreWerk::toonLog()
+{
+    if (m_staat->waarnemer)
+        m_staat->waarnemer->ToonLog(*this);
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "TBackUpData.h"
+#include "TRestoreThreadData.h"
+#include "platform/Bestanden.h"
+
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class TCheckBoom;
+class TRestoreBron;
+class TRestoreWaarnemer;
+struct TRestoreKnoop;
+
+// What the busy panel shows of a running restore, copied out under the engine's lock.
+struct TRestoreStand
+{
+    QString Bezig;
+    qint64 FTotaal = 0;
+    qint64 FGedaan = 0;
+    qint64 FNietGedaan = 0;
+    qint64 GTotaal = 0;
+    qint64 GGedaan = 0;
+    // Number of problem lines so far (LogEntries grows only).
+    int LogRegels = 0;
+    // The run has ended: an empty selection's bar then stands at 100.
+    bool Klaar = false;
+};
+
+// The restore engine: finds the root node of the selection, counts what is to be restored and
+// puts each ticked file back, extracted from its archive or copied, at its original place or
+// below the chosen folder. It works on a copy of the tree's selection made when it is created
+// (on the window thread); it never waits for the window: it publishes its state, which the
+// window reads on a timer (Stand, Log), and notifies the observer without blocking.
+class TRestoreWerk
+{
+public:
+    // data, backup and waarnemer must outlive the engine; boom is copied here. The store is the
+    // local folder backup.Plaats.
+    TRestoreWerk(TRestoreThreadData& data, const TBackUpData& backup, const TCheckBoom& boom,
+                 TRestoreWaarnemer* waarnemer = nullptr);
+    // The same with another source (the FTP server), which must outlive the engine too.
+    TRestoreWerk(TRestoreThreadData& data, const TBackUpData& backup, const TCheckBoom& boom,
+                 TRestoreWaarnemer* waarnemer, TRestoreBron& bron);
+    ~TRestoreWerk();
+
+    void Uitvoeren();
+
+    // Thread-safe copies of the state and of the problem lines from line vanaf on.
+    TRestoreStand Stand() const;
+    QStringList Log(int vanaf = 0) const;
+    bool DiskVol() const;
+
+    // For the source, on the engine's thread during the run.
+    TRestoreThreadData& Data();
+    const TBackUpData& BackUp() const;
+    // The copy of the tree's top node; null when the tree was empty.
+    const TRestoreKnoop* Wortel() const;
+
+    // The highest node below which the selection branches, or the folder holding the single
+    // ticked leaf. A drive node is a root of its own: an empty drive never hands the choice to
+    // the top node.
+    static const TRestoreKnoop* BepaalRootKnoop(const TRestoreKnoop* knoop);
+
+    // What stands at a path, without following a link.
+    enum class Soort
+    {
+        Geen,
+        Bestand,
+        Map,
+        Link,
+    };
+    static Soort SoortVan(const QString& pad);
+
+    void ZetBezig(const QString& tekst);
+    // Raises the level to at least niveau and adds the lines to the problem list.
+    void Meld(int niveau, const QStringList& regels);
+    // A file selected, with its stored size.
+    void TelTotaal(qint64 grootte);
+    // A file not restored; its stored bytes count as handled.
+    void TelNietGedaan(qint64 grootte);
+    void ToonTotaal();
+    void ToonVoortgang();
+
+    // The folder rule at the target: naam in dst is reused (attributes cleared) or made; nieuw
+    // tells which. False, with the lines reported (bronPad names the store folder), when that is
+    // not possible; the caller then counts the folder's files as not restored.
+    bool MaakDoelMap(const QString& dst, const QString& naam, const QString& bronPad, bool* nieuw = nullptr);
+
+    // One file of the store, from the local store folder src: extracted or copied to dst.
+    // doelNieuw: this run made dst, so nothing of the user's can stand in the way there.
+    void ZetBestandTerug(const QString& src, const Platform::MapItem& item, const QString& dst,
+                         bool doelNieuw = false);
+
+    // The two halves of one file, for a source that fetches the stored file in between. Clears
+    // the way at dst + naam; the user's current file (or a link) is renamed aside when it may be
+    // replaced. False, reported and counted, when the file cannot go there. meldPad names the file
+    // in the lines; grootte is its stored size.
+    bool MaakPlek(const QString& dst, const QString& naam, const QString& meldPad, qint64 grootte,
+                  QString& opzij);
+    // Writes the stored file archief (extracted or copied) as dst + naam; then deletes what stood
+    // aside, or after a failure puts it back. attributen: those of the stored file, when set.
+    void Plaats(const QString& archief, const QString& dst, const QString& naam, const QString& meldPad,
+                qint64 grootte, std::optional<quint32> attributen, const QString& opzij);
+
+private:
+    void bereidVoor();
+    void toonBezig();
+    void toonLog();
+
+    struct Staat;
+    std::unique_ptr<Staat> m_staat;
+};
