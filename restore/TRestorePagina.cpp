@@ -139,8 +139,15 @@ void TRestorePagina::PaginaActief()
 
 void TRestorePagina::RestoreLocatieClick()
 {
-    // The server's backup is opened by the remote restore; switching back leaves the tree as it is.
-    RLokaalPanel->setVisible(RestoreLocatie->ItemIndex() == 0);
+    const bool lokaal = RestoreLocatie->ItemIndex() == 0;
+    RLokaalPanel->setVisible(lokaal);
+    if (lokaal)
+        return;
+    // A server backup cannot be opened yet: the page shows no backup rather than a local one
+    // that a start would take for the server's.
+    m_boom.Wis();
+    zetBediening(false);
+    m_geladenLocatie.clear();
 }
 
 void TRestorePagina::RPlaatsBackupExit()

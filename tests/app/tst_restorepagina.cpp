@@ -5,6 +5,7 @@
 #include "restore/TRestorePagina.h"
 #include "restore/TRestoreThread.h"
 #include "sets/TCheckBoomModel.h"
+#include "ui/TRadioGroep.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -29,6 +30,7 @@ private slots:
     void geenHerladen();
     void terugzetten();
     void geweigerd();
+    void serverKeuze();
 
 private:
     void maakBackUp(bool wachtwoord);
@@ -209,6 +211,23 @@ void TstRestorePagina::geweigerd()
     QVERIFY(pagina().RestoreStart->isEnabled());
     QVERIFY(!m_opstelling->zoek<QWidget>("OptiePanel")->isHidden());
     QVERIFY(!m_opstelling->zoek<QWidget>("MenuKnop")->isHidden());
+}
+
+// The server item shows no backup until a server backup can be opened: a start can never take
+// the local tree for the server's.
+void TstRestorePagina::serverKeuze()
+{
+    maakBackUp(false);
+    open(QStringLiteral("E:\\Doel"));
+    QVERIFY(pagina().RestoreStart->isEnabled());
+    pagina().RestoreLocatie->ZetItemIndex(1);
+    pagina().RestoreLocatieClick();
+    QVERIFY(!pagina().RestoreStart->isEnabled());
+    QCOMPARE(pagina().Boom().AantalWortels(), 0);
+    pagina().RestoreLocatie->ZetItemIndex(0);
+    pagina().RestoreLocatieClick();
+    open(QStringLiteral("E:\\Doel"));
+    QVERIFY(pagina().RestoreStart->isEnabled());
 }
 
 QTEST_MAIN(TstRestorePagina)
