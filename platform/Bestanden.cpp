@@ -109,7 +109,70 @@ int LaatsteFoutCode()
 
 QString LaatsteFoutTekst()
 {
-    return t_fout ? QString::fromLocal8Bit(std::strerror(t_fout)) : QString();
+    return t_fout ? FoutTekst(t_fout) : QString();
+}
+
+QString FoutTekst(int code)
+{
+    switch (code) {
+    case ENOSPC:
+        return QStringLiteral("de schijf is vol");
+    case EDQUOT:
+        return QStringLiteral("de schijfruimte van de gebruiker is op");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("geen toegang");
+    case ENOENT:
+        return QStringLiteral("het bestand of de map bestaat niet");
+    case EROFS:
+        return QStringLiteral("het bestandssysteem is alleen-lezen");
+    case EISDIR:
+        return QStringLiteral("er staat een map met deze naam");
+    case ENOTDIR:
+        return QStringLiteral("een deel van het pad is geen map");
+    case EIO:
+        return QStringLiteral("in- of uitvoerfout van het apparaat");
+    case ENAMETOOLONG:
+        return QStringLiteral("de naam is te lang");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("het bestand is in gebruik");
+    case EEXIST:
+        return QStringLiteral("het bestand bestaat al");
+    case ENOTEMPTY:
+        return QStringLiteral("de map is niet leeg");
+    case EXDEV:
+        return QStringLiteral("het bestand staat op een ander station");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("er zijn te veel bestanden geopend");
+    case ENOMEM:
+        return QStringLiteral("onvoldoende geheugen");
+    case EFBIG:
+        return QStringLiteral("het bestand is te groot");
+    case ELOOP:
+        return QStringLiteral("te veel koppelingen in het pad");
+    case ENXIO:
+    case ENODEV:
+        return QStringLiteral("het apparaat is niet beschikbaar");
+    case ESTALE:
+        return QStringLiteral("het bestand op het netwerkstation is niet meer geldig");
+    case ENOTSUP:
+        return QStringLiteral("deze bewerking wordt niet ondersteund");
+    case ETIMEDOUT:
+        return QStringLiteral("de verbinding reageert niet op tijd");
+    case ECONNREFUSED:
+        return QStringLiteral("de verbinding wordt geweigerd");
+    case ECONNRESET:
+    case EPIPE:
+    case ENOTCONN:
+        return QStringLiteral("de verbinding is verbroken");
+    case ENETUNREACH:
+    case EHOSTUNREACH:
+        return QStringLiteral("de computer is niet bereikbaar over het netwerk");
+    default:
+        return QString::fromLocal8Bit(std::strerror(code));
+    }
 }
 
 void ZetLaatsteFout(int code)

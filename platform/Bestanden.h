@@ -97,5 +97,8 @@ bool WisAttributen(const QString& pad);
 int LaatsteFoutCode();
 QString LaatsteFoutTekst();
 void ZetLaatsteFout(int code);
+// The text of an errno value: Dutch for the common file-system and connection errors, the
+// system's own text for the rest.
+QString FoutTekst(int code);
 
 } // namespace Platform

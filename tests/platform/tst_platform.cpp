@@ -165,6 +165,7 @@ void TstPlatform::mapLezen()
 
     QVERIFY(!LeesMap(QStringLiteral("D:\\bestaat-niet"), items));
     QVERIFY(items.isEmpty());
+    QCOMPARE(LaatsteFoutTekst(), QStringLiteral("het bestand of de map bestaat niet"));
     QVERIFY(!LeesMap(QStringLiteral("Q:\\"), items));
 }
 
