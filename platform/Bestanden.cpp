@@ -425,7 +425,10 @@ bool KopieerBestand(const QString& bron, const QString& doel, const KopieOpties&
                 break;
         }
     }
-    if (fout == 0 && ::fchmod(uit, st.st_mode & 07777) != 0)
+    // Writable by its owner while the attributes are set: a user's extended attribute needs write
+    // permission, which only root goes without.
+    const mode_t modus = (opties.doelAttributen ? st.st_mode | S_IWUSR : st.st_mode) & 07777;
+    if (fout == 0 && ::fchmod(uit, modus) != 0)
         fout = errno;
     const struct timespec tijden[2] = {st.st_atim, st.st_mtim};
     if (fout == 0 && ::futimens(uit, tijden) != 0)
@@ -444,9 +447,6 @@ bool KopieerBestand(const QString& bron, const QString& doel, const KopieOpties&
         }
         if (fout == 0 && (*opties.doelAttributen & faReadOnly) &&
             ::fchmod(uit, st.st_mode & 07777 & ~(S_IWUSR | S_IWGRP | S_IWOTH)) != 0)
-            fout = errno;
-        if (fout == 0 && !(*opties.doelAttributen & faReadOnly) && !(st.st_mode & S_IWUSR) &&
-            ::fchmod(uit, (st.st_mode | S_IWUSR) & 07777) != 0)
             fout = errno;
     }
     if (::close(uit) != 0 && fout == 0)

@@ -13,6 +13,8 @@
 #include <QtTest>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -63,6 +65,16 @@ QStringList ZipItems(const QString& archief, const QString& wachtwoord, QByteArr
 }
 
 using Boom = TestBoom;
+
+bool AlsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+void ZetModus(const QString& pad, mode_t modus)
+{
+    QVERIFY(::chmod(QFile::encodeName(pad).constData(), modus) == 0);
+}
 
 } // namespace
 
@@ -115,10 +127,11 @@ private:
         u.fNietGedaan = werker.FNietGedaan();
         u.diskVol = werker.DiskVol();
         u.bezig = rec.bezig;
+        // Every run's own checks fail the test that made the run.
         if (data.NaarPad != QStringLiteral("E:\\BackUpData\\") && u.niveau == 0)
-            qWarning("NaarPad %s", qPrintable(data.NaarPad));
+            QTest::qFail(qPrintable(QStringLiteral("NaarPad ") + data.NaarPad), __FILE__, __LINE__);
         if (rec.logs != data.LogEntries)
-            qWarning("ToonLog liep achter");
+            QTest::qFail("ToonLog liep achter op de problemen", __FILE__, __LINE__);
         return u;
     }
 
@@ -419,9 +432,7 @@ void TstBackup::inDeWeg()
 
 void TstBackup::alleenLezen_data()
 {
-    QTest::addColumn<bool>("gecomprimeerd");
-    QTest::newRow("kopie") << false;
-    QTest::newRow("zip") << true;
+    RijenKopieEnZip();
 }
 
 // A read-only source gives a read-only stored file, which the next run replaces.
@@ -459,24 +470,31 @@ void TstBackup::oudeBackUpWeg()
     TCheckKnoop* d = boom.station(QLatin1Char('D'));
     boom.zet(d, CheckStaat::Aan);
 
+    // What keeps an entry in place: for root only the immutable flag, for a user a folder without
+    // write permission.
     const QString vast = m_store + QStringLiteral("/z/vast.txt");
     int code = 0;
-    Draai(QStringLiteral("chattr"), {QStringLiteral("+i"), vast}, &code);
-    if (code == 0) {
-        const Uitslag u = draai(d, QStringLiteral("D:\\"), opties(false, false, 0, true));
-        Draai(QStringLiteral("chattr"), {QStringLiteral("-i"), vast});
-        QCOMPARE(u.niveau, 20);
-        QCOMPARE(u.log,
-                 (QStringList{QStringLiteral("De vorige back-up kon niet verwijderd worden; maken back-up "
-                                             "afgebroken."),
-                              QString(), QStringLiteral("WAARSCHUWING"), QStringLiteral("============"),
-                              QStringLiteral("Er is geen back-up gemaakt; bovendien kan de back-up die hier"),
-                              QStringLiteral("stond inmiddels deels zijn verwijderd!")}));
-        QVERIFY(!QFileInfo::exists(m_store + QStringLiteral("/nieuw.txt")));
-        QCOMPARE(Lees(m_e + QStringLiteral("/BackUpData.KVQBckDat")), QByteArray("oude index"));
+    if (AlsRoot()) {
+        Draai(QStringLiteral("chattr"), {QStringLiteral("+i"), vast}, &code);
+        QVERIFY2(code == 0, "chattr +i werkt niet (e2fsprogs ontbreekt, of het bestandssysteem kent de "
+                            "vlag niet)");
     } else {
-        qWarning("chattr +i werkt hier niet; alleen het geslaagde geval getest");
+        ZetModus(m_store + QStringLiteral("/z"), 0555);
     }
+    const Uitslag geweigerd = draai(d, QStringLiteral("D:\\"), opties(false, false, 0, true));
+    if (AlsRoot())
+        Draai(QStringLiteral("chattr"), {QStringLiteral("-i"), vast});
+    else
+        ZetModus(m_store + QStringLiteral("/z"), 0755);
+    QCOMPARE(geweigerd.niveau, 20);
+    QCOMPARE(geweigerd.log,
+             (QStringList{QStringLiteral("De vorige back-up kon niet verwijderd worden; maken back-up "
+                                         "afgebroken."),
+                          QString(), QStringLiteral("WAARSCHUWING"), QStringLiteral("============"),
+                          QStringLiteral("Er is geen back-up gemaakt; bovendien kan de back-up die hier"),
+                          QStringLiteral("stond inmiddels deels zijn verwijderd!")}));
+    QVERIFY(!QFileInfo::exists(m_store + QStringLiteral("/nieuw.txt")));
+    QCOMPARE(Lees(m_e + QStringLiteral("/BackUpData.KVQBckDat")), QByteArray("oude index"));
 
     const Uitslag u = draai(d, QStringLiteral("D:\\"), opties(false, false, 0, true));
     QCOMPARE(u.niveau, 0);
@@ -536,9 +554,7 @@ void TstBackup::schijfVol()
 
 void TstBackup::grootBestand_data()
 {
-    QTest::addColumn<bool>("gecomprimeerd");
-    QTest::newRow("kopie") << false;
-    QTest::newRow("zip") << true;
+    RijenKopieEnZip();
 }
 
 // A file over 4 GiB (sparse) is sized and counted with its 64-bit size; its unchanged stored copy
