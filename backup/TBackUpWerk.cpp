@@ -39,6 +39,14 @@ QStringList MapRegels(const QString& map, bool eenRegel, const QString& reden)
     return regels;
 }
 
+// A source folder whose content is unknown: nothing of it is stored or removed.
+QStringList OnleesbaarRegels(const QString& map, int fout)
+{
+    return {QStringLiteral("- Van map ") + map,
+            QStringLiteral("  kon geen back-up worden gemaakt; de map kan niet worden gelezen, foutcode: ") +
+                QString::number(fout) + QLatin1Char(' ') + Platform::FoutTekst(fout) + QLatin1Char('.')};
+}
+
 } // namespace
 
 TBackUpWerk::TBackUpWerk(TBackupThreadData& data, TBackUpWaarnemer* waarnemer, TStoreDoel& doel)
@@ -208,7 +216,17 @@ void TBackUpWerk::backUpMap(const TCheckKnoop* knoop, const QString& bron, bool 
         telNietGedaan(knoop, bron, heel);
         return;
     }
-    QList<TSelectieStap> stappen = SelectieVan(knoop, bron, heel);
+    int fout = 0;
+    QList<TSelectieStap> stappen = SelectieVan(knoop, bron, heel, &fout);
+    if (fout)
+        meldOnleesbaar(knoop, bron, heel, fout);
+    else
+        vulMap(knoop, bron, heel, naam, stappen);
+}
+
+void TBackUpWerk::vulMap(const TCheckKnoop* knoop, const QString& bron, bool heel, const QString& naam,
+                         QList<TSelectieStap>& stappen)
+{
     if (m_doel.Gesorteerd())
         orden(bron, stappen);
 
@@ -222,6 +240,13 @@ void TBackUpWerk::backUpMap(const TCheckKnoop* knoop, const QString& bron, bool 
     }
     if (binnen)
         m_doel.VerlaatMap(naam);
+}
+
+// The folder's lines, and what the tree knows of its selected files counted as not done.
+void TBackUpWerk::meldOnleesbaar(const TCheckKnoop* knoop, const QString& bron, bool heel, int fout)
+{
+    telNietGedaan(knoop, bron, heel);
+    Meld(10, OnleesbaarRegels(bron.chopped(1), fout));
 }
 
 // The names the store cannot carry are reported first; a sorted visit may come long after the
@@ -279,9 +304,17 @@ void TBackUpWerk::bewaarStappen(const QString& bron, bool heel, const QList<TSel
 void TBackUpWerk::bewaarMap(const QString& bron, const TSelectieStap& stap, bool inHeel)
 {
     const QString pad = bron + stap.naam;
+    // Read before the store folder is made or reused: a folder that cannot be read leaves its
+    // stored copy as it is.
+    int fout = 0;
+    QList<TSelectieStap> stappen = SelectieVan(stap.knoop, pad + kBackslash, stap.heel, &fout);
+    if (fout) {
+        meldOnleesbaar(stap.knoop, pad + kBackslash, stap.heel, fout);
+        return;
+    }
     if (maakStoreMap(stap.naam)) {
         m_doel.NoteerMap(stap.naam);
-        backUpMap(stap.knoop, pad + kBackslash, stap.heel, stap.naam);
+        vulMap(stap.knoop, pad + kBackslash, stap.heel, stap.naam, stappen);
         m_doel.ZetMapAttributen(stap.naam, stap.item ? stap.item->attributen : Platform::LeesAttributen(pad));
         return;
     }
@@ -382,17 +415,27 @@ void TBackUpWerk::verwijderNietOrigineel(const QString& bron, const QSet<QString
             return;
         ZetBezig(QStringLiteral("Niet-originelen controleren: ") + item.naam);
         const QString pad = bron + item.naam;
-        bool blijft;
-        if (gekozen)
-            blijft = gekozen->contains(item.naam.toCaseFolded());
-        else
-            blijft = item.soort == Soort::Map ? StoreItems::IsMap(pad) : Platform::BestandBestaat(pad);
+        const bool blijft =
+            gekozen ? gekozen->contains(item.naam.toCaseFolded()) : !origineelWeg(pad, item.soort);
         if (blijft)
             continue;
         ZetBezig(QStringLiteral("Niet-originelen verwijderen: ") + item.naam);
         // What cannot go stays; the removal reports nothing.
         m_doel.Verwijder(item);
     }
+}
+
+// Only the file system's word that the original is not there, or is now of the other kind, removes
+// a stored entry; a lookup that fails for another reason keeps it.
+bool TBackUpWerk::origineelWeg(const QString& pad, Soort opgeslagen)
+{
+    const Soort soort = StoreItems::SoortVan(pad);
+    if (soort == Soort::Geen)
+        return Platform::BestaatNiet(pad);
+    if (opgeslagen == Soort::Map)
+        return soort != Soort::Map;
+    // A link counts as the file it leads to.
+    return soort == Soort::Map || (soort == Soort::Link && !Platform::BestandBestaat(pad));
 }
 
 // A name the source's paths or the store cannot carry: reported, never dropped.

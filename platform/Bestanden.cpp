@@ -100,6 +100,17 @@ bool statVolg(const char* pad, struct stat& st)
     return ::stat(pad, &st) == 0;
 }
 
+MapItem itemVan(const char* pad, const QString& naam, const struct stat& st)
+{
+    MapItem item;
+    item.naam = naam;
+    item.grootte = S_ISDIR(st.st_mode) ? 0 : static_cast<qint64>(st.st_size);
+    item.attributen = attributenVan(pad, naam, st);
+    item.dosTijd = dosVan(st.st_mtim.tv_sec);
+    item.ongeldigeNaam = naam.contains(QLatin1Char('\\'));
+    return item;
+}
+
 } // namespace
 
 int LaatsteFoutCode()
@@ -214,8 +225,16 @@ bool LeesMap(const QString& map, QList<MapItem>& items)
         struct stat st
         {
         };
-        if (::fstatat(dirFd, ent->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
+        if (::fstatat(dirFd, ent->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            // An entry that went meanwhile is simply not there; any other failure (a folder
+            // that may be listed but not entered) leaves its content unknown.
+            if (errno == ENOENT)
+                continue;
+            const int fout = errno;
+            ::closedir(dir);
+            items.clear();
+            return mislukt(fout);
+        }
         if (S_ISLNK(st.st_mode)) {
             if (::fstatat(dirFd, ent->d_name, &st, 0) != 0 || S_ISDIR(st.st_mode))
                 continue;
@@ -232,16 +251,36 @@ bool LeesMap(const QString& map, QList<MapItem>& items)
         }
         const QByteArray volledigBytes =
             mapBytes == "/" ? QByteArray("/") + ent->d_name : mapBytes + '/' + ent->d_name;
-        MapItem item;
-        item.naam = naam;
-        item.grootte = S_ISDIR(st.st_mode) ? 0 : static_cast<qint64>(st.st_size);
-        item.attributen = attributenVan(volledigBytes.constData(), naam, st);
-        item.dosTijd = dosVan(st.st_mtim.tv_sec);
-        item.ongeldigeNaam = naam.contains(QLatin1Char('\\'));
-        items.append(item);
+        items.append(itemVan(volledigBytes.constData(), naam, st));
     }
     ::closedir(dir);
     return true;
+}
+
+bool LeesItem(const QString& pad, MapItem& item)
+{
+    const QByteArray n = natief(pad);
+    struct stat st
+    {
+    };
+    if (n.isEmpty())
+        return mislukt(ENOENT);
+    if (!statVolg(n.constData(), st))
+        return mislukt();
+    item = itemVan(n.constData(), QFileInfo(QFile::decodeName(n)).fileName(), st);
+    return true;
+}
+
+bool BestaatNiet(const QString& pad)
+{
+    const QByteArray n = natief(pad);
+    struct stat st
+    {
+    };
+    if (n.isEmpty() || ::lstat(n.constData(), &st) == 0)
+        return n.isEmpty();
+    t_fout = errno;
+    return t_fout == ENOENT || t_fout == ENOTDIR;
 }
 
 bool BestandBestaat(const QString& pad)

@@ -36,8 +36,15 @@ struct MapItem
 
 // All entries of a folder, hidden ones included, without "." and "..". Links to folders,
 // special files (sockets, FIFOs, devices), pseudo file systems and the roots of other stations
-// are left out. False when the folder cannot be read.
+// are left out. False when the folder cannot be read, or an entry of it cannot be looked up for
+// another reason than having gone meanwhile: a partial listing must never pass for the whole.
 bool LeesMap(const QString& map, QList<MapItem>& items);
+// The entry at one path as LeesMap gives it, a link followed; false when nothing is there or it
+// cannot be looked up (LaatsteFoutCode says which).
+bool LeesItem(const QString& pad, MapItem& item);
+// Whether the file system says nothing stands at the path; a lookup that fails for another reason
+// (no access) is no answer.
+bool BestaatNiet(const QString& pad);
 
 bool BestandBestaat(const QString& pad);
 bool MapBestaat(const QString& pad);

@@ -26,6 +26,7 @@ private slots:
     void naarNatief();
     void naarIntern();
     void mapLezen();
+    void mapLezenZonderToegang();
     void wandelingSlaatStationsOver();
     void archiefAttribuut();
     void alleenLezen();
@@ -167,6 +168,30 @@ void TstPlatform::mapLezen()
     QVERIFY(items.isEmpty());
     QCOMPARE(LaatsteFoutTekst(), QStringLiteral("het bestand of de map bestaat niet"));
     QVERIFY(!LeesMap(QStringLiteral("Q:\\"), items));
+}
+
+// A folder that may be listed but not entered: its entries cannot be looked up, so the listing
+// fails rather than passing for an empty folder. Root enters it anyway.
+void TstPlatform::mapLezenZonderToegang()
+{
+    maakBestand(m_d + QStringLiteral("/in.txt"));
+    QDir(m_d).mkpath(QStringLiteral("dicht"));
+    maakBestand(m_d + QStringLiteral("/dicht/in.txt"));
+    const QByteArray dicht = QFile::encodeName(m_d + QStringLiteral("/dicht"));
+    QVERIFY(::chmod(dicht.constData(), 0444) == 0);
+    QList<MapItem> items;
+    const bool gelezen = LeesMap(QStringLiteral("D:\\dicht\\"), items);
+    const int fout = LaatsteFoutCode();
+    ::chmod(dicht.constData(), 0755);
+    if (::geteuid() == 0) {
+        QVERIFY(gelezen);
+        QCOMPARE(items.size(), 1);
+        return;
+    }
+    QVERIFY(!gelezen);
+    QVERIFY(items.isEmpty());
+    QCOMPARE(fout, EACCES);
+    QCOMPARE(FoutTekst(fout), QStringLiteral("geen toegang"));
 }
 
 void TstPlatform::wandelingSlaatStationsOver()

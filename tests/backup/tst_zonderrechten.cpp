@@ -1,0 +1,216 @@
+#include "PythonServer.h"
+#include "TestBestanden.h"
+#include "TestOmgeving.h"
+#include "TestSet.h"
+
+#include "common/AlgemeneFuncties.h"
+#include "common/KVQVars.h"
+
+#include <QProcess>
+#include <QtTest>
+
+#include <memory>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Unattended runs of the real program as an ordinary user, as the scheduler of that user starts
+// them: what the user may not read.
+class TstZonderRechten : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void onleesbareMap_data();
+    void onleesbareMap();
+
+private:
+    struct Run
+    {
+        int status = -1;
+        QStringList regels; // the report on standard output
+    };
+
+    // The set "Nacht" with the selected paths (whole) and options; the store is E:\Doel.
+    void schrijfSet(const QStringList& selectie, TSetOpties opties);
+    // Serves a customer folder for the set's runs to the FTP server.
+    void startServer();
+    // Runs the set as the ordinary user; everything the test made so far becomes that user's.
+    Run draai();
+    QString klantMap() const { return m_omg->pad() + QStringLiteral("/home/Backup_Klanten/klant7"); }
+
+    std::unique_ptr<TestOmgeving> m_omg;
+    std::unique_ptr<PythonServer> m_server;
+    QString m_d, m_e;
+    uid_t m_uid = 0;
+    gid_t m_gid = 0;
+};
+
+namespace {
+
+constexpr const char* kGebruiker = "nobody";
+constexpr const char* kGroep = "nogroup";
+
+bool AlsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+void GeefAan(const QString& pad, uid_t uid, gid_t gid)
+{
+    ::lchown(QFile::encodeName(pad).constData(), uid, gid);
+}
+
+// Every entry below map (folders without permissions too: the test runs as root) to the user.
+void GeefAlles(const QString& map, uid_t uid, gid_t gid)
+{
+    GeefAan(map, uid, gid);
+    QDirIterator it(map, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        GeefAan(it.next(), uid, gid);
+}
+
+void ZetModus(const QString& pad, quint32 modus)
+{
+    QVERIFY(::chmod(QFile::encodeName(pad).constData(), modus) == 0);
+}
+
+QString Rapport(const QStringList& regels)
+{
+    return regels.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+void TstZonderRechten::init()
+{
+    if (AlsRoot()) {
+        const struct passwd* pw = ::getpwnam(kGebruiker);
+        QVERIFY2(pw, "gebruiker nobody ontbreekt");
+        m_uid = pw->pw_uid;
+        m_gid = pw->pw_gid;
+        QVERIFY2(QFileInfo(QStringLiteral("/usr/bin/setpriv")).isExecutable(), "setpriv ontbreekt");
+    } else {
+        m_uid = ::geteuid();
+        m_gid = ::getegid();
+    }
+    m_omg = std::make_unique<TestOmgeving>();
+    m_d = m_omg->koppelStation(QLatin1Char('D'));
+    m_e = m_omg->koppelStation(QLatin1Char('E'));
+    QVERIFY(QDir().mkpath(m_e + QStringLiteral("/Doel")));
+    for (const char* map : {"/temp", "/thuis", "/run"})
+        QVERIFY(QDir().mkpath(m_omg->pad() + QLatin1String(map)));
+    ZetModus(m_omg->pad() + QStringLiteral("/run"), 0700);
+}
+
+void TstZonderRechten::cleanup()
+{
+    m_server.reset();
+    // What the user could not read, the test itself may not be able to remove either.
+    QDirIterator it(m_omg->pad(), QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    ::chmod(QFile::encodeName(m_omg->pad()).constData(), 0700);
+    while (it.hasNext())
+        ::chmod(QFile::encodeName(it.next()).constData(), 0700);
+    m_omg.reset();
+}
+
+void TstZonderRechten::schrijfSet(const QStringList& selectie, TSetOpties opties)
+{
+    opties.plaats = QStringLiteral("E:\\Doel");
+    SchrijfTestSet(m_omg->appData(), QStringLiteral("Nacht"), selectie, opties);
+}
+
+void TstZonderRechten::startServer()
+{
+    QVERIFY(QDir().mkpath(klantMap()));
+    m_server = std::make_unique<PythonServer>();
+    QVERIFY(StartFtpServer(*m_server, m_omg->pad() + QStringLiteral("/home"), QStringLiteral("klant7"),
+                           QStringLiteral("geheim")));
+    TInstellingen ini;
+    ini.SchrijfTekst(kSectieAlgemeen, QStringLiteral("FTPAdres"),
+                     QStringLiteral("127.0.0.1:%1").arg(m_server->poort()));
+    ini.SchrijfTekst(kSectieBackUp, QStringLiteral("FTPLogin"), CodeerTekst(QStringLiteral("klant7")));
+    ini.SchrijfTekst(kSectieBackUp, QStringLiteral("FTPPass"), CodeerTekst(QStringLiteral("geheim")));
+}
+
+TstZonderRechten::Run TstZonderRechten::draai()
+{
+    Run run;
+    if (AlsRoot())
+        GeefAlles(m_omg->pad(), m_uid, m_gid);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("KVQ_COMMON_APPDATA"), m_omg->appData());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_omg->pad() + QStringLiteral("/run"));
+    env.insert(QStringLiteral("TEMP"), m_omg->pad() + QStringLiteral("/temp"));
+    env.insert(QStringLiteral("HOME"), m_omg->pad() + QStringLiteral("/thuis"));
+    QProcess programma;
+    programma.setProcessEnvironment(env);
+    if (AlsRoot())
+        programma.start(QStringLiteral("/usr/bin/setpriv"),
+                        {QStringLiteral("--reuid=") + QLatin1String(kGebruiker),
+                         QStringLiteral("--regid=") + QLatin1String(kGroep), QStringLiteral("--clear-groups"),
+                         QStringLiteral("--"), QStringLiteral(KVQ_PROGRAMMA), QStringLiteral("/Nacht")});
+    else
+        programma.start(QStringLiteral(KVQ_PROGRAMMA), {QStringLiteral("/Nacht")});
+    if (!programma.waitForFinished(120000) || programma.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.status = programma.exitCode();
+    run.regels = QString::fromUtf8(programma.readAllStandardOutput()).split(QLatin1Char('\n'));
+    return run;
+}
+
+void TstZonderRechten::onleesbareMap_data()
+{
+    QTest::addColumn<int>("locatie"); // 0 local folder, 1 FTP server
+    QTest::addColumn<bool>("gecomprimeerd");
+    QTest::addColumn<int>("modus"); // of the folder in the second run
+    QTest::newRow("kopie, geen rechten") << 0 << false << 0;
+    QTest::newRow("zip, lezen zonder openen") << 0 << true << 0444;
+    QTest::newRow("server, geen rechten") << 1 << true << 0;
+}
+
+// A folder the user cannot read is no empty folder: its lines at level 10, and its stored copy
+// stays, also with removal of non-originals on.
+void TstZonderRechten::onleesbareMap()
+{
+    QFETCH(int, locatie);
+    QFETCH(bool, gecomprimeerd);
+    QFETCH(int, modus);
+    Schrijf(m_d + QStringLiteral("/Map/open.txt"), "open");
+    Schrijf(m_d + QStringLiteral("/Map/Geheim/oud.txt"), "al eerder bewaard");
+    TSetOpties opties;
+    opties.locatie = locatie;
+    opties.comprimeren = gecomprimeerd;
+    opties.verwijderRest = true;
+    if (locatie == 1)
+        startServer();
+    schrijfSet({QStringLiteral("D:\\Map")}, opties);
+    const QString store =
+        (locatie == 1 ? klantMap() : m_e + QStringLiteral("/Doel")) + QStringLiteral("/BackUpData/Map");
+
+    Run eerste = draai();
+    QVERIFY2(eerste.status == 0, qPrintable(Rapport(eerste.regels)));
+    QVERIFY(QFile::exists(store + QStringLiteral("/Geheim/oud.txt")));
+
+    Schrijf(m_d + QStringLiteral("/Map/nieuw.txt"), "nieuw");
+    ZetModus(m_d + QStringLiteral("/Map/Geheim"), static_cast<quint32>(modus));
+    const Run run = draai();
+    QVERIFY2(run.status == 10, qPrintable(Rapport(run.regels)));
+    QVERIFY2(run.regels.contains(QStringLiteral("- Van map D:\\Map\\Geheim")),
+             qPrintable(Rapport(run.regels)));
+    QVERIFY2(run.regels.contains(QStringLiteral("  kon geen back-up worden gemaakt; de map kan niet worden "
+                                                "gelezen, foutcode: 13 geen toegang.")),
+             qPrintable(Rapport(run.regels)));
+    QVERIFY(QFile::exists(store + QStringLiteral("/Geheim/oud.txt")));
+    QVERIFY(QFile::exists(store + QStringLiteral("/nieuw.txt")));
+}
+
+QTEST_GUILESS_MAIN(TstZonderRechten)
+#include "tst_zonderrechten.moc"
