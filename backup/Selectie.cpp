@@ -41,6 +41,17 @@ QList<TSelectieStap> SelectieVan(const TCheckKnoop* knoop, const QString& pad, b
             return {};
         }
         const bool isMap = soort == StoreItems::Soort::Map;
+        std::optional<MapItem> item;
+        // A name the tree got by decoding bytes that are no UTF-8 leads nowhere: reported, as a
+        // listing would have marked it.
+        if (soort == StoreItems::Soort::Geen && naam.contains(QChar::ReplacementCharacter)) {
+            item = MapItem();
+            item->naam = naam;
+            item->attributen = kind->soort() == TCheckKnoop::Map ? quint32(Platform::faDirectory) : 0u;
+            item->ongeldigeNaam = item->vreemdeCodering = true;
+            stappen.append({naam, kind, item->isMap(), aan, item});
+            continue;
+        }
         if (isMap || aan)
             stappen.append({naam, kind, isMap, aan, std::nullopt});
     }

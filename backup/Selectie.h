@@ -22,6 +22,8 @@ struct TSelectieStap
 
     // A name the source's own paths cannot carry.
     bool Ongeldig() const { return item && item->ongeldigeNaam; }
+    // Of those, a name whose bytes are no UTF-8.
+    bool VreemdeCodering() const { return item && item->vreemdeCodering; }
 };
 
 // The selected entries of the source folder pad (ending in a backslash). heel: every entry of the

@@ -8,6 +8,7 @@
 #include <QCollator>
 
 #include <algorithm>
+#include <numeric>
 
 using Platform::MapItem;
 using StoreItems::Soort;
@@ -46,6 +47,8 @@ QStringList OnleesbaarRegels(const QString& map, int fout)
             QStringLiteral("  kon geen back-up worden gemaakt; de map kan niet worden gelezen, foutcode: ") +
                 QString::number(fout) + QLatin1Char(' ') + Platform::FoutTekst(fout) + QLatin1Char('.')};
 }
+
+const QString kVreemdeCodering = QStringLiteral("is geen geldige UTF-8 en kan niet worden opgeslagen.");
 
 } // namespace
 
@@ -265,13 +268,21 @@ void TBackUpWerk::orden(const QString& bron, QList<TSelectieStap>& stappen)
     }
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(geldig.begin(), geldig.end(),
-                     [&collator](const TSelectieStap& a, const TSelectieStap& b) {
-                         if (a.isMap != b.isMap)
-                             return a.isMap;
-                         return collator.compare(a.naam, b.naam) < 0;
-                     });
-    stappen = std::move(geldig);
+    // The positions are sorted, not the steps: moving steps with their listing entry around is
+    // needless work.
+    QList<qsizetype> volgorde(geldig.size());
+    std::iota(volgorde.begin(), volgorde.end(), 0);
+    std::stable_sort(volgorde.begin(), volgorde.end(), [&collator, &geldig](qsizetype i, qsizetype j) {
+        const TSelectieStap& a = geldig.at(i);
+        const TSelectieStap& b = geldig.at(j);
+        if (a.isMap != b.isMap)
+            return a.isMap;
+        return collator.compare(a.naam, b.naam) < 0;
+    });
+    stappen.clear();
+    stappen.reserve(geldig.size());
+    for (const qsizetype i : std::as_const(volgorde))
+        stappen.append(std::move(geldig[i]));
 }
 
 void TBackUpWerk::bewaarStappen(const QString& bron, bool heel, const QList<TSelectieStap>& stappen)
@@ -445,13 +456,18 @@ void TBackUpWerk::meldOngeldig(const QString& bron, const TSelectieStap& stap)
     if (stap.isMap) {
         if (!stap.Ongeldig())
             telNietGedaan(stap.knoop, pad + kBackslash, stap.heel);
-        Meld(10, MapRegels(pad, false, QString()));
+        Meld(10, MapRegels(pad, false,
+                           stap.VreemdeCodering() ? QStringLiteral("  De naam van de map ") + kVreemdeCodering
+                                                  : QString()));
         return;
     }
     // A file that cannot be looked up counts with what the lookup found of it.
     MapItem item;
     vindBestand(bron, stap, item);
-    meldBestand(5, pad, item.grootte, QStringLiteral("  kon geen back-up worden gemaakt."));
+    meldBestand(5, pad, item.grootte,
+                stap.VreemdeCodering()
+                    ? QStringLiteral("  kon geen back-up worden gemaakt; de naam ") + kVreemdeCodering
+                    : QStringLiteral("  kon geen back-up worden gemaakt."));
 }
 
 void TBackUpWerk::meldBestand(int niveau, const QString& pad, qint64 grootte, const QString& regel)

@@ -252,6 +252,9 @@ bool LeesMap(const QString& map, QList<MapItem>& items)
         const QByteArray volledigBytes =
             mapBytes == "/" ? QByteArray("/") + ent->d_name : mapBytes + '/' + ent->d_name;
         items.append(itemVan(volledigBytes.constData(), naam, st));
+        // Decoding replaced what is no UTF-8; the path of that name names another file.
+        if (QFile::encodeName(naam) != ent->d_name)
+            items.last().ongeldigeNaam = items.last().vreemdeCodering = true;
     }
     ::closedir(dir);
     return true;

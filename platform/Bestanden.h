@@ -30,6 +30,9 @@ struct MapItem
     quint32 dosTijd = 0;
     // The name holds a backslash, which the internal form cannot carry: report, never store.
     bool ongeldigeNaam = false;
+    // The name's bytes are no valid UTF-8, so no internal path reaches the entry (ongeldigeNaam
+    // is set too).
+    bool vreemdeCodering = false;
 
     bool isMap() const { return attributen & faDirectory; }
 };

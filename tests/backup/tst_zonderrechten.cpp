@@ -9,13 +9,14 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <memory>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 // Unattended runs of the real program as an ordinary user, as the scheduler of that user starts
-// them: what the user may not read.
+// them: what the user may not read and names the file system gave as other bytes.
 class TstZonderRechten : public QObject
 {
     Q_OBJECT
@@ -25,6 +26,8 @@ private slots:
     void cleanup();
     void onleesbareMap_data();
     void onleesbareMap();
+    void vreemdeCodering_data();
+    void vreemdeCodering();
 
 private:
     struct Run
@@ -109,6 +112,8 @@ void TstZonderRechten::init()
 void TstZonderRechten::cleanup()
 {
     m_server.reset();
+    // Names that are no UTF-8 cannot be removed through Qt's paths.
+    Draai(QStringLiteral("rm"), {QStringLiteral("-rf"), QStringLiteral("--"), m_d});
     // What the user could not read, the test itself may not be able to remove either.
     QDirIterator it(m_omg->pad(), QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
@@ -210,6 +215,46 @@ void TstZonderRechten::onleesbareMap()
              qPrintable(Rapport(run.regels)));
     QVERIFY(QFile::exists(store + QStringLiteral("/Geheim/oud.txt")));
     QVERIFY(QFile::exists(store + QStringLiteral("/nieuw.txt")));
+}
+
+void TstZonderRechten::vreemdeCodering_data()
+{
+    RijenKopieEnZip();
+}
+
+// Latin-1 names from an old disk: each reported as a name that cannot be stored, never an empty
+// folder in the store or a success.
+void TstZonderRechten::vreemdeCodering()
+{
+    QFETCH(bool, gecomprimeerd);
+    const QByteArray map = QFile::encodeName(m_d) + "/Map";
+    Schrijf(m_d + QStringLiteral("/Map/gewoon.txt"), "gewoon");
+    QVERIFY(::mkdir((map + "/Caf\xe9").constData(), 0755) == 0);
+    for (const QByteArray& naam : {map + "/Caf\xe9/menu.txt", map + "/r\xe9sum\xe9.txt"}) {
+        const int fd = ::open(naam.constData(), O_CREAT | O_WRONLY, 0644);
+        QVERIFY(fd >= 0);
+        QVERIFY(::write(fd, "latin-1", 7) == 7);
+        ::close(fd);
+    }
+    TSetOpties opties;
+    opties.comprimeren = gecomprimeerd;
+    schrijfSet({QStringLiteral("D:\\Map")}, opties);
+
+    const Run run = draai();
+    const QString rapport = Rapport(run.regels);
+    QVERIFY2(run.status == 10, qPrintable(rapport));
+    const QString vreemd = QString(QChar::ReplacementCharacter);
+    for (const QString& regel :
+         {QStringLiteral("- Van map D:\\Map\\Caf") + vreemd,
+          QStringLiteral("  De naam van de map is geen geldige UTF-8 en kan niet worden opgeslagen."),
+          QStringLiteral("- Van bestand D:\\Map\\r") + vreemd + QStringLiteral("sum") + vreemd +
+              QStringLiteral(".txt"),
+          QStringLiteral("  kon geen back-up worden gemaakt; de naam is geen geldige UTF-8 en kan niet "
+                         "worden opgeslagen.")})
+        QVERIFY2(run.regels.contains(regel), qPrintable(rapport));
+    const QString store = m_e + QStringLiteral("/Doel/BackUpData/Map");
+    QCOMPARE(QDir(store).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("gewoon.txt")});
 }
 
 QTEST_GUILESS_MAIN(TstZonderRechten)
