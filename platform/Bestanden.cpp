@@ -532,6 +532,22 @@ quint32 LeesAttributen(const QString& pad)
 
 bool WisArchiefAttribuut(const QString& pad)
 {
+    return WisArchiefAttribuut(pad, ArchiefToestand(pad));
+}
+
+QByteArray ArchiefToestand(const QString& pad)
+{
+    const QByteArray n = natief(pad);
+    struct stat st
+    {
+    };
+    if (n.isEmpty() || !statVolg(n.constData(), st) || S_ISDIR(st.st_mode))
+        return {};
+    return archiefRecord(st);
+}
+
+bool WisArchiefAttribuut(const QString& pad, const QByteArray& record)
+{
     const QByteArray n = natief(pad);
     struct stat st
     {
@@ -540,10 +556,11 @@ bool WisArchiefAttribuut(const QString& pad)
         return mislukt(ENOENT);
     if (S_ISDIR(st.st_mode))
         return true;
+    if (record.isEmpty())
+        return mislukt(ENOENT);
     const bool tijdelijkSchrijfbaar = !(st.st_mode & S_IWUSR);
     if (tijdelijkSchrijfbaar && ::chmod(n.constData(), (st.st_mode | S_IWUSR) & 07777) != 0)
         return mislukt();
-    const QByteArray record = archiefRecord(st);
     int fout = 0;
     if (::setxattr(n.constData(), kArchiefSleutel, record.constData(), static_cast<size_t>(record.size()),
                    0) != 0)

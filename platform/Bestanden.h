@@ -83,6 +83,12 @@ quint32 LeesAttributen(const QString& pad);
 bool ZetAttributen(const QString& pad, quint32 attributen);
 // Clears the emulated archive attribute: records the file's current state.
 bool WisArchiefAttribuut(const QString& pad);
+// A file's state as the archive attribute records it, taken before the file is read; empty when
+// the file cannot be looked up.
+QByteArray ArchiefToestand(const QString& pad);
+// Clears the attribute with a state taken before reading: a file that changed while it was read
+// keeps the attribute, so the next run by the attribute stores it again.
+bool WisArchiefAttribuut(const QString& pad, const QByteArray& toestand);
 
 // Modification time (invalid when missing) and setting it.
 QDateTime LeesBestandTijd(const QString& pad);

@@ -12,8 +12,14 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <atomic>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/fanotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -75,6 +81,66 @@ void ZetModus(const QString& pad, mode_t modus)
 {
     QVERIFY(::chmod(QFile::encodeName(pad).constData(), modus) == 0);
 }
+
+// Lets every read of one file wait for the test: the first read is held until the file has been
+// changed, so the change falls inside the read. Needs root (fanotify's permission events).
+class LeesWacht
+{
+public:
+    explicit LeesWacht(const QString& pad) : m_pad(QFile::encodeName(pad))
+    {
+        m_groep = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_CLOEXEC);
+        m_stop = ::eventfd(0, EFD_CLOEXEC);
+        if (m_groep < 0 || m_stop < 0 ||
+            ::fanotify_mark(m_groep, FAN_MARK_ADD, FAN_ACCESS_PERM, AT_FDCWD, m_pad.constData()) != 0)
+            return;
+        m_draad = std::thread([this] { wacht(); });
+    }
+    ~LeesWacht()
+    {
+        if (m_draad.joinable()) {
+            const quint64 een = 1;
+            (void)!::write(m_stop, &een, sizeof een);
+            m_draad.join();
+        }
+        for (const int fd : {m_groep, m_stop})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    bool Klaar() const { return m_draad.joinable(); }
+    bool Gewijzigd() const { return m_gewijzigd; }
+
+private:
+    void wacht()
+    {
+        for (;;) {
+            struct pollfd wachten[2] = {{m_groep, POLLIN, 0}, {m_stop, POLLIN, 0}};
+            if (::poll(wachten, 2, -1) < 0 || (wachten[1].revents & POLLIN))
+                return;
+            alignas(fanotify_event_metadata) char buffer[4096];
+            const ssize_t n = ::read(m_groep, buffer, sizeof buffer);
+            auto* ev = reinterpret_cast<fanotify_event_metadata*>(buffer);
+            for (ssize_t rest = n; FAN_EVENT_OK(ev, rest); ev = FAN_EVENT_NEXT(ev, rest)) {
+                if (!m_gewijzigd) {
+                    // Same size, new time: only the recorded state can tell.
+                    const int fd = ::open(m_pad.constData(), O_WRONLY | O_CLOEXEC);
+                    m_gewijzigd = fd >= 0 && ::pwrite(fd, "EERSTE", 6, 0) == 6;
+                    if (fd >= 0)
+                        ::close(fd);
+                }
+                const fanotify_response antwoord{ev->fd, FAN_ALLOW};
+                (void)!::write(m_groep, &antwoord, sizeof antwoord);
+                ::close(ev->fd);
+            }
+        }
+    }
+
+    QByteArray m_pad;
+    int m_groep = -1;
+    int m_stop = -1;
+    std::atomic<bool> m_gewijzigd{false};
+    std::thread m_draad;
+};
 
 } // namespace
 
@@ -201,6 +267,8 @@ private slots:
     void grootBestand_data();
     void grootBestand();
     void ongeldigeNamen();
+    void gewijzigdTijdensLezen_data();
+    void gewijzigdTijdensLezen();
 };
 
 void TstBackup::opslag_data()
@@ -601,6 +669,41 @@ void TstBackup::ongeldigeNamen()
                      QStringLiteral("- Van map D:\\e\\f\n  (met alle daar geselecteerde bestanden) kon geen "
                                     "back-up worden gemaakt.")}));
     QCOMPARE(Bestanden(m_store), QStringList{QStringLiteral("a|b.txt")});
+}
+
+void TstBackup::gewijzigdTijdensLezen_data()
+{
+    RijenKopieEnZip();
+}
+
+// Fast mode by the archive attribute: a file changed while it was read keeps the attribute, so
+// the next run stores it again.
+void TstBackup::gewijzigdTijdensLezen()
+{
+    QFETCH(bool, gecomprimeerd);
+    if (!AlsRoot())
+        QSKIP("het lezen vasthouden (fanotify) kan alleen root");
+    const QString bron = m_d + QStringLiteral("/Map/f.txt");
+    Schrijf(bron, "eerste versie");
+    Boom boom;
+    TCheckKnoop* d = boom.station(QLatin1Char('D'));
+    boom.zet(d, CheckStaat::Aan);
+    const TSetOpties o = opties(gecomprimeerd, true, 1);
+    {
+        LeesWacht wacht(bron);
+        QVERIFY2(wacht.Klaar(), "fanotify werkt hier niet");
+        QCOMPARE(draai(d, QStringLiteral("D:\\"), o).niveau, 0);
+        QVERIFY(wacht.Gewijzigd());
+    }
+    QVERIFY(Platform::LeesAttributen(bron) & Platform::faArchive);
+
+    // Nothing changes any more: this run's state is the one recorded.
+    QCOMPARE(draai(d, QStringLiteral("D:\\"), o).niveau, 0);
+    QVERIFY(!(Platform::LeesAttributen(bron) & Platform::faArchive));
+    QByteArray inhoud = Lees(m_store + QStringLiteral("/Map/f.txt"));
+    if (gecomprimeerd)
+        ZipItems(m_store + QStringLiteral("/Map/f.txt"), QString(), &inhoud);
+    QCOMPARE(inhoud, QByteArray("EERSTE versie"));
 }
 
 QTEST_GUILESS_MAIN(TstBackup)
