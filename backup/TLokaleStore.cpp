@@ -14,11 +14,12 @@ using StoreItems::Soort;
 namespace {
 
 // A folder of the store is named after its source folder, so a name beside it that no source can
-// have is needed while a new version is written.
-QString NaamErnaast(const QString& store, const QString& naam)
+// have is needed while a new version is written. Short: the ZIP library adds its own suffix, and
+// a long source name must still fit.
+QString NaamErnaast(const QString& store)
 {
     for (;;) {
-        const QString kandidaat = store + QStringLiteral(".kvq~") + naam.left(200) + QLatin1Char('.') +
+        const QString kandidaat = store + QLatin1String(Platform::kTijdelijkVoorvoegsel) +
                                   QString::number(QRandomGenerator::global()->generate(), 36);
         if (StoreItems::SoortVan(kandidaat) == Soort::Geen)
             return kandidaat;
@@ -132,8 +133,7 @@ bool TLokaleStore::Ongewijzigd(const MapItem& bron, const TStoreItem& opgeslagen
 bool TLokaleStore::schrijfGecomprimeerd(const QString& s, const QString& p, TBewaarUitslag& uitslag)
 {
     TZipComponent& zip = m_werk->Zip();
-    const qsizetype schuine = p.lastIndexOf(QLatin1Char('\\'));
-    const QString tijdelijk = NaamErnaast(p.left(schuine + 1), p.mid(schuine + 1));
+    const QString tijdelijk = NaamErnaast(p.left(p.lastIndexOf(QLatin1Char('\\')) + 1));
     zip.WisFout();
     int foutCode = 0;
     QString foutMelding;

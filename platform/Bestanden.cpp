@@ -414,7 +414,8 @@ bool KopieerBestand(const QString& bron, const QString& doel, const KopieOpties&
         return mislukt(fout);
     }
     const qsizetype schuine = naar.lastIndexOf('/');
-    QByteArray tijdelijk = naar.left(schuine + 1) + ".kvq~" + naar.mid(schuine + 1).left(200) + ".XXXXXX";
+    QByteArray tijdelijk =
+        naar.left(schuine + 1) + kTijdelijkVoorvoegsel + naar.mid(schuine + 1).left(200) + ".XXXXXX";
     const int uit = ::mkostemp(tijdelijk.data(), O_CLOEXEC);
     if (uit < 0) {
         const int fout = errno;

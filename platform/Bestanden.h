@@ -61,6 +61,10 @@ bool MaakMappen(const QString& pad);
 bool VerwijderMap(const QString& pad);
 bool VerwijderBestand(const QString& pad);
 bool HernoemBestand(const QString& van, const QString& naar);
+// The start of the temporary name beside a file while it is written; a run that was stopped
+// leaves such names behind.
+inline constexpr char kTijdelijkVoorvoegsel[] = ".kvq~";
+
 // Copies a file beside its target and renames it into place, so a failure leaves an existing
 // target untouched. The copy keeps the source's modification time and permission bits.
 bool KopieerBestand(const QString& bron, const QString& doel, bool nietOverschrijven);

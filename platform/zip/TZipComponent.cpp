@@ -335,7 +335,8 @@ bool TZipComponent::schrijfItem(zip_t* archief, quint64 index, const QByteArray&
         return faalVan(archief);
 
     const qsizetype schuine = doel.lastIndexOf('/');
-    const QByteArray basis = doel.left(schuine + 1) + ".kvq~" + doel.mid(schuine + 1).left(200) + '.';
+    const QByteArray basis =
+        doel.left(schuine + 1) + Platform::kTijdelijkVoorvoegsel + doel.mid(schuine + 1).left(200) + '.';
     QByteArray tijdelijk;
     int fd = -1;
     for (int poging = 0; poging < 100 && fd < 0; ++poging) {

@@ -16,7 +16,7 @@
 #include <unistd.h>
 
 // Unattended runs of the real program as an ordinary user, as the scheduler of that user starts
-// them: what the user may not read and names the file system gave as other bytes.
+// them: what the user may not read, names the file system gave as other bytes, and long names.
 class TstZonderRechten : public QObject
 {
     Q_OBJECT
@@ -28,6 +28,8 @@ private slots:
     void onleesbareMap();
     void vreemdeCodering_data();
     void vreemdeCodering();
+    void langeNaam_data();
+    void langeNaam();
 
 private:
     struct Run
@@ -255,6 +257,32 @@ void TstZonderRechten::vreemdeCodering()
     const QString store = m_e + QStringLiteral("/Doel/BackUpData/Map");
     QCOMPARE(QDir(store).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("gewoon.txt")});
+}
+
+void TstZonderRechten::langeNaam_data()
+{
+    RijenKopieEnZip();
+}
+
+// A name of the longest length a file system allows (255 bytes, accents taking two) is stored in
+// both modes.
+void TstZonderRechten::langeNaam()
+{
+    QFETCH(bool, gecomprimeerd);
+    const QString naam = QString(127, QChar(0xE9)) + QLatin1Char('a');
+    QCOMPARE(naam.toUtf8().size(), 255);
+    Schrijf(m_d + QStringLiteral("/Map/") + naam, QByteArray(3000, 'l'));
+    TSetOpties opties;
+    opties.comprimeren = gecomprimeerd;
+    schrijfSet({QStringLiteral("D:\\Map")}, opties);
+
+    const Run run = draai();
+    QVERIFY2(run.status == 0, qPrintable(Rapport(run.regels)));
+    const QString opgeslagen = m_e + QStringLiteral("/Doel/BackUpData/Map/") + naam;
+    if (gecomprimeerd)
+        QCOMPARE(Draai(QStringLiteral("unzip"), {QStringLiteral("-p"), opgeslagen}), QByteArray(3000, 'l'));
+    else
+        QCOMPARE(Lees(opgeslagen), QByteArray(3000, 'l'));
 }
 
 QTEST_GUILESS_MAIN(TstZonderRechten)
