@@ -236,6 +236,7 @@ void TBackUpWerk::vulMap(const TCheckKnoop* knoop, const QString& bron, bool hee
     bool gelezen = false;
     const bool binnen = m_doel.BetreedMap(naam, gelezen);
     if (binnen && gelezen) {
+        ruimOp(bron);
         bewaarStappen(bron, heel, stappen);
     } else {
         telNietGedaan(knoop, bron, heel);
@@ -243,6 +244,17 @@ void TBackUpWerk::vulMap(const TCheckKnoop* knoop, const QString& bron, bool hee
     }
     if (binnen)
         m_doel.VerlaatMap(naam);
+}
+
+// Temporary files of a stopped run go whenever their folder is visited; a source file that happens
+// to carry such a name keeps its stored copy.
+void TBackUpWerk::ruimOp(const QString& bron)
+{
+    const QStringList namen = m_doel.Achtergelaten();
+    for (const QString& naam : namen) {
+        if (Platform::BestaatNiet(bron + naam))
+            m_doel.Verwijder({naam, m_doel.Zoek(naam).soort, 0});
+    }
 }
 
 // The folder's lines, and what the tree knows of its selected files counted as not done.

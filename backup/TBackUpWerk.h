@@ -56,6 +56,7 @@ private:
     void backUpMap(const TCheckKnoop* knoop, const QString& bron, bool heel, const QString& naam);
     void vulMap(const TCheckKnoop* knoop, const QString& bron, bool heel, const QString& naam,
                 QList<TSelectieStap>& stappen);
+    void ruimOp(const QString& bron);
     void meldOnleesbaar(const TCheckKnoop* knoop, const QString& bron, bool heel, int fout);
     void orden(const QString& bron, QList<TSelectieStap>& stappen);
     void bewaarStappen(const QString& bron, bool heel, const QList<TSelectieStap>& stappen);

@@ -92,6 +92,13 @@ bool TLokaleStore::MaakMap(const QString& naam)
     return Platform::MaakMap(m_pad + naam);
 }
 
+QStringList TLokaleStore::Achtergelaten()
+{
+    QStringList namen;
+    Platform::LeesNamen(m_pad, QLatin1String(Platform::kTijdelijkVoorvoegsel), namen);
+    return namen;
+}
+
 bool TLokaleStore::HergebruikMap(const TStoreItem& map)
 {
     return Platform::WisAttributen(m_pad + map.naam);

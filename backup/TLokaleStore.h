@@ -18,6 +18,7 @@ public:
     QList<TStoreItem> LeesStoreMap() override;
     TStoreItem Zoek(const QString& naam) override;
     bool MaakMap(const QString& naam) override;
+    QStringList Achtergelaten() override;
     bool HergebruikMap(const TStoreItem& map) override;
     bool Verwijder(const TStoreItem& item) override;
     void ZetMapAttributen(const QString& naam, quint32 attributen) override;

@@ -72,6 +72,9 @@ public:
     // The entries of the current folder that the store can name.
     virtual QList<TStoreItem> LeesStoreMap() = 0;
     virtual TStoreItem Zoek(const QString& naam) = 0;
+    // The names of the program's own temporary files in the current folder: a run that was
+    // stopped while writing leaves them.
+    virtual QStringList Achtergelaten() { return {}; }
     virtual bool MaakMap(const QString& naam) = 0;
     // An earlier run's folder where one is needed again.
     virtual bool HergebruikMap(const TStoreItem& map)

@@ -260,6 +260,22 @@ bool LeesMap(const QString& map, QList<MapItem>& items)
     return true;
 }
 
+bool LeesNamen(const QString& map, const QString& voorvoegsel, QStringList& namen)
+{
+    namen.clear();
+    const QByteArray n = natief(map);
+    DIR* dir = n.isEmpty() ? nullptr : ::opendir(n.constData());
+    if (!dir)
+        return mislukt(n.isEmpty() ? ENOENT : errno);
+    const QByteArray begin = QFile::encodeName(voorvoegsel);
+    while (struct dirent* ent = ::readdir(dir)) {
+        if (std::strncmp(ent->d_name, begin.constData(), static_cast<size_t>(begin.size())) == 0)
+            namen << QFile::decodeName(ent->d_name);
+    }
+    ::closedir(dir);
+    return true;
+}
+
 bool LeesItem(const QString& pad, MapItem& item)
 {
     const QByteArray n = natief(pad);

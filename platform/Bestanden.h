@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -42,6 +43,8 @@ struct MapItem
 // are left out. False when the folder cannot be read, or an entry of it cannot be looked up for
 // another reason than having gone meanwhile: a partial listing must never pass for the whole.
 bool LeesMap(const QString& map, QList<MapItem>& items);
+// The names in a folder that start with voorvoegsel, without looking the entries up.
+bool LeesNamen(const QString& map, const QString& voorvoegsel, QStringList& namen);
 // The entry at one path as LeesMap gives it, a link followed; false when nothing is there or it
 // cannot be looked up (LaatsteFoutCode says which).
 bool LeesItem(const QString& pad, MapItem& item);

@@ -269,6 +269,7 @@ private slots:
     void ongeldigeNamen();
     void gewijzigdTijdensLezen_data();
     void gewijzigdTijdensLezen();
+    void achtergelatenTijdelijk();
 };
 
 void TstBackup::opslag_data()
@@ -704,6 +705,28 @@ void TstBackup::gewijzigdTijdensLezen()
     if (gecomprimeerd)
         ZipItems(m_store + QStringLiteral("/Map/f.txt"), QString(), &inhoud);
     QCOMPARE(inhoud, QByteArray("EERSTE versie"));
+}
+
+// Temporary files a stopped run left in the store go when their folder is visited, also without
+// removal of non-originals; a source file that carries such a name is stored and stays.
+void TstBackup::achtergelatenTijdelijk()
+{
+    Schrijf(m_d + QStringLiteral("/a.txt"), "a");
+    Schrijf(m_d + QStringLiteral("/Sub/b.txt"), "b");
+    Schrijf(m_d + QStringLiteral("/Sub/.kvq~eigen.txt"), "een eigen bestand");
+    const QStringList achtergelaten{QStringLiteral("/.kvq~a.txt.Xy12Ab"), QStringLiteral("/.kvq~3k9x2m"),
+                                    QStringLiteral("/.kvq~3k9x2m.q7RtZp"),
+                                    QStringLiteral("/Sub/.kvq~b.txt.aB3dE9")};
+    for (const QString& naam : achtergelaten)
+        Schrijf(m_store + naam, "half");
+    Boom boom;
+    TCheckKnoop* d = boom.station(QLatin1Char('D'));
+    boom.zet(d, CheckStaat::Aan);
+    for (const bool z : {false, true}) {
+        QCOMPARE(draai(d, QStringLiteral("D:\\"), opties(z)).niveau, 0);
+        QCOMPARE(Bestanden(m_store), (QStringList{QStringLiteral("Sub/.kvq~eigen.txt"),
+                                                  QStringLiteral("Sub/b.txt"), QStringLiteral("a.txt")}));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstBackup)
