@@ -16,7 +16,8 @@
 #include <unistd.h>
 
 // Unattended runs of the real program as an ordinary user, as the scheduler of that user starts
-// them: what the user may not read, names the file system gave as other bytes, and long names.
+// them: what the user may not read, names the file system gave as other bytes, long names, and a
+// temporary folder that is not the user's own.
 class TstZonderRechten : public QObject
 {
     Q_OBJECT
@@ -30,6 +31,8 @@ private slots:
     void vreemdeCodering();
     void langeNaam_data();
     void langeNaam();
+    void tijdelijkeMapGeweigerd_data();
+    void tijdelijkeMapGeweigerd();
 
 private:
     struct Run
@@ -42,8 +45,9 @@ private:
     void schrijfSet(const QStringList& selectie, TSetOpties opties);
     // Serves a customer folder for the set's runs to the FTP server.
     void startServer();
-    // Runs the set as the ordinary user; everything the test made so far becomes that user's.
-    Run draai();
+    // Runs the set as the ordinary user; everything the test made so far becomes that user's, except
+    // the paths of vanRoot.
+    Run draai(const QStringList& vanRoot = {});
     QString klantMap() const { return m_omg->pad() + QStringLiteral("/home/Backup_Klanten/klant7"); }
 
     std::unique_ptr<TestOmgeving> m_omg;
@@ -144,11 +148,13 @@ void TstZonderRechten::startServer()
     ini.SchrijfTekst(kSectieBackUp, QStringLiteral("FTPPass"), CodeerTekst(QStringLiteral("geheim")));
 }
 
-TstZonderRechten::Run TstZonderRechten::draai()
+TstZonderRechten::Run TstZonderRechten::draai(const QStringList& vanRoot)
 {
     Run run;
     if (AlsRoot())
         GeefAlles(m_omg->pad(), m_uid, m_gid);
+    for (const QString& pad : vanRoot)
+        GeefAan(pad, 0, 0);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -283,6 +289,38 @@ void TstZonderRechten::langeNaam()
         QCOMPARE(Draai(QStringLiteral("unzip"), {QStringLiteral("-p"), opgeslagen}), QByteArray(3000, 'l'));
     else
         QCOMPARE(Lees(opgeslagen), QByteArray(3000, 'l'));
+}
+
+void TstZonderRechten::tijdelijkeMapGeweigerd_data()
+{
+    QTest::addColumn<bool>("koppeling"); // else a folder of another user
+    QTest::newRow("koppeling") << true;
+    QTest::newRow("van een ander") << false;
+}
+
+// "KVQTmp" that is a link or another user's: the program cannot run, so the set is not run and
+// the process says so.
+void TstZonderRechten::tijdelijkeMapGeweigerd()
+{
+    QFETCH(bool, koppeling);
+    if (!koppeling && !AlsRoot())
+        QSKIP("een map van een andere gebruiker kan alleen root maken");
+    Schrijf(m_d + QStringLiteral("/Map/a.txt"), "a");
+    schrijfSet({QStringLiteral("D:\\Map")}, TSetOpties{});
+    const QString tmp = m_omg->pad() + QStringLiteral("/temp/KVQTmp");
+    const QString elders = m_omg->pad() + QStringLiteral("/elders");
+    Schrijf(elders + QStringLiteral("/kostbaar.txt"), "kostbaar");
+    if (koppeling)
+        QVERIFY(QFile::link(elders, tmp));
+    else
+        QVERIFY(QDir().mkpath(tmp));
+
+    if (!koppeling)
+        ZetModus(tmp, 0700);
+    const Run run = draai(koppeling ? QStringList() : QStringList{tmp});
+    QVERIFY2(run.status == 1, qPrintable(Rapport(run.regels)));
+    QVERIFY(!QFile::exists(m_e + QStringLiteral("/Doel/BackUpData/Map/a.txt")));
+    QCOMPARE(Lees(elders + QStringLiteral("/kostbaar.txt")), QByteArray("kostbaar"));
 }
 
 QTEST_GUILESS_MAIN(TstZonderRechten)
