@@ -338,7 +338,11 @@ void TBackUpWerk::bewaarMap(const QString& bron, const TSelectieStap& stap, bool
     if (maakStoreMap(stap.naam)) {
         m_doel.NoteerMap(stap.naam);
         vulMap(stap.knoop, pad + kBackslash, stap.heel, stap.naam, stappen);
-        m_doel.ZetMapAttributen(stap.naam, stap.item ? stap.item->attributen : Platform::LeesAttributen(pad));
+        MapItem item;
+        if (stap.item)
+            m_doel.ZetMapAttributen(stap.naam, *stap.item);
+        else if (Platform::LeesItem(pad, item))
+            m_doel.ZetMapAttributen(stap.naam, item);
         return;
     }
     // Only what is selected below the folder counts as not done.

@@ -87,9 +87,10 @@ TStoreItem TLokaleStore::Zoek(const QString& naam)
     return {naam, StoreItems::SoortVan(m_pad + naam), 0};
 }
 
+// Owner-only until its source's permission bits come with ZetMapAttributen.
 bool TLokaleStore::MaakMap(const QString& naam)
 {
-    return Platform::MaakMap(m_pad + naam);
+    return Platform::MaakMapPrive(m_pad + naam);
 }
 
 QStringList TLokaleStore::Achtergelaten()
@@ -113,9 +114,11 @@ bool TLokaleStore::Verwijder(const TStoreItem& item)
     return StoreItems::VerwijderBestand(p);
 }
 
-void TLokaleStore::ZetMapAttributen(const QString& naam, quint32 attributen)
+// The owner keeps full access, so a later run can still update and clear the folder.
+void TLokaleStore::ZetMapAttributen(const QString& naam, const MapItem& bron)
 {
-    Platform::ZetAttributen(m_pad + naam, attributen);
+    Platform::ZetAttributen(m_pad + naam, bron.attributen);
+    Platform::ZetModus(m_pad + naam, bron.modus | 0700);
 }
 
 bool TLokaleStore::Ongewijzigd(const MapItem& bron, const TStoreItem& opgeslagen, qint64& grootte)
@@ -136,8 +139,10 @@ bool TLokaleStore::Ongewijzigd(const MapItem& bron, const TStoreItem& opgeslagen
 }
 
 // The earlier copy at p is replaced only once the new archive is complete: the archive is
-// written beside it and renamed over it.
-bool TLokaleStore::schrijfGecomprimeerd(const QString& s, const QString& p, TBewaarUitslag& uitslag)
+// written beside it and renamed over it. It keeps the source's permission bits without the
+// execute bits: no one gets to read the stored copy who could not read the source.
+bool TLokaleStore::schrijfGecomprimeerd(const QString& s, const QString& p, quint32 modus,
+                                        TBewaarUitslag& uitslag)
 {
     TZipComponent& zip = m_werk->Zip();
     const QString tijdelijk = NaamErnaast(p.left(p.lastIndexOf(QLatin1Char('\\')) + 1));
@@ -148,7 +153,7 @@ bool TLokaleStore::schrijfGecomprimeerd(const QString& s, const QString& p, TBew
         foutCode = zip.FoutCode();
         foutMelding = zip.FoutMelding();
         Platform::VerwijderBestand(tijdelijk);
-    } else if (Platform::HernoemBestand(tijdelijk, p)) {
+    } else if (Platform::ZetModus(tijdelijk, modus & 0666) && Platform::HernoemBestand(tijdelijk, p)) {
         uitslag.opgeslagen = zip.ArchiefGrootte();
         return true;
     } else {
@@ -177,7 +182,7 @@ TBewaarUitslag TLokaleStore::Bewaar(const QString& bronPad, const MapItem& item,
 
     bool gelukt;
     if (m_gecomprimeerd) {
-        gelukt = schrijfGecomprimeerd(bronPad, p, uitslag);
+        gelukt = schrijfGecomprimeerd(bronPad, p, item.modus, uitslag);
         if (gelukt)
             Platform::ZetAttributen(p, item.attributen & ~Platform::faArchive);
     } else {

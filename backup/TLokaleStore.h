@@ -21,13 +21,13 @@ public:
     QStringList Achtergelaten() override;
     bool HergebruikMap(const TStoreItem& map) override;
     bool Verwijder(const TStoreItem& item) override;
-    void ZetMapAttributen(const QString& naam, quint32 attributen) override;
+    void ZetMapAttributen(const QString& naam, const Platform::MapItem& bron) override;
     bool Ongewijzigd(const Platform::MapItem& bron, const TStoreItem& opgeslagen, qint64& grootte) override;
     TBewaarUitslag Bewaar(const QString& bronPad, const Platform::MapItem& item,
                           const TStoreItem& bestaand) override;
 
 private:
-    bool schrijfGecomprimeerd(const QString& s, const QString& p, TBewaarUitslag& uitslag);
+    bool schrijfGecomprimeerd(const QString& s, const QString& p, quint32 modus, TBewaarUitslag& uitslag);
 
     QString m_naarPad; // the destination, ending in a backslash
     QString m_pad;     // the current store folder, ending in a backslash

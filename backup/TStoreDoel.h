@@ -84,10 +84,11 @@ public:
     }
     // A folder with all its content.
     virtual bool Verwijder(const TStoreItem& item) = 0;
-    virtual void ZetMapAttributen(const QString& naam, quint32 attributen)
+    // After its content: the stored folder takes over what it can of its source folder.
+    virtual void ZetMapAttributen(const QString& naam, const Platform::MapItem& bron)
     {
         (void)naam;
-        (void)attributen;
+        (void)bron;
     }
 
     // Fast mode: whether the stored copy still stands for the source file; grootte is then what

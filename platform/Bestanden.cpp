@@ -106,6 +106,7 @@ MapItem itemVan(const char* pad, const QString& naam, const struct stat& st)
     item.naam = naam;
     item.grootte = S_ISDIR(st.st_mode) ? 0 : static_cast<qint64>(st.st_size);
     item.attributen = attributenVan(pad, naam, st);
+    item.modus = st.st_mode & 07777;
     item.dosTijd = dosVan(st.st_mtim.tv_sec);
     item.ongeldigeNaam = naam.contains(QLatin1Char('\\'));
     return item;
@@ -339,6 +340,12 @@ bool MaakMap(const QString& pad)
 bool MaakMapPrive(const QString& pad)
 {
     return maakMap(pad, 0700);
+}
+
+bool ZetModus(const QString& pad, quint32 modus)
+{
+    const QByteArray n = natief(pad);
+    return (!n.isEmpty() && ::chmod(n.constData(), static_cast<mode_t>(modus & 07777)) == 0) || mislukt();
 }
 
 bool MaakMappen(const QString& pad)

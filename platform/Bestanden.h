@@ -29,6 +29,7 @@ struct MapItem
     qint64 grootte = 0;
     quint32 attributen = 0;
     quint32 dosTijd = 0;
+    quint32 modus = 0; // the Unix permission bits
     // The name holds a backslash, which the internal form cannot carry: report, never store.
     bool ongeldigeNaam = false;
     // The name's bytes are no valid UTF-8, so no internal path reaches the entry (ongeldigeNaam
@@ -58,6 +59,8 @@ bool MapBestaat(const QString& pad);
 bool MaakMap(const QString& pad);
 // Creates one level, owner-only, for the folders the program keeps for itself.
 bool MaakMapPrive(const QString& pad);
+// Sets the permission bits (07777) of a file or folder.
+bool ZetModus(const QString& pad, quint32 modus);
 // Creates the folder with every missing parent.
 bool MaakMappen(const QString& pad);
 // Removes an empty folder.

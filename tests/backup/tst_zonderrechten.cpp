@@ -16,8 +16,8 @@
 #include <unistd.h>
 
 // Unattended runs of the real program as an ordinary user, as the scheduler of that user starts
-// them: what the user may not read, names the file system gave as other bytes, long names, and a
-// temporary folder that is not the user's own.
+// them: what the user may not read, names the file system gave as other bytes, long names, a
+// temporary folder that is not the user's own, and what the store lets other users see.
 class TstZonderRechten : public QObject
 {
     Q_OBJECT
@@ -33,6 +33,8 @@ private slots:
     void langeNaam();
     void tijdelijkeMapGeweigerd_data();
     void tijdelijkeMapGeweigerd();
+    void rechtenInDeStore_data();
+    void rechtenInDeStore();
 
 private:
     struct Run
@@ -82,6 +84,14 @@ void GeefAlles(const QString& map, uid_t uid, gid_t gid)
         GeefAan(it.next(), uid, gid);
 }
 
+quint32 Modus(const QString& pad)
+{
+    struct stat st
+    {
+    };
+    return ::lstat(QFile::encodeName(pad).constData(), &st) == 0 ? st.st_mode & 07777 : 0xFFFF;
+}
+
 void ZetModus(const QString& pad, quint32 modus)
 {
     QVERIFY(::chmod(QFile::encodeName(pad).constData(), modus) == 0);
@@ -90,6 +100,18 @@ void ZetModus(const QString& pad, quint32 modus)
 QString Rapport(const QStringList& regels)
 {
     return regels.join(QLatin1Char('\n'));
+}
+
+// The Unix mode of each entry of an archive (from its external attributes), by Python's zipfile.
+QStringList ZipModi(const QString& archief)
+{
+    return QString::fromUtf8(
+               Draai(Python(), {QStringLiteral("-c"),
+                                QStringLiteral("import sys, zipfile\n"
+                                               "for i in zipfile.ZipFile(sys.argv[1]).infolist():"
+                                               " print('%o' % (i.external_attr >> 16))"),
+                                archief}))
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -321,6 +343,49 @@ void TstZonderRechten::tijdelijkeMapGeweigerd()
     QVERIFY2(run.status == 1, qPrintable(Rapport(run.regels)));
     QVERIFY(!QFile::exists(m_e + QStringLiteral("/Doel/BackUpData/Map/a.txt")));
     QCOMPARE(Lees(elders + QStringLiteral("/kostbaar.txt")), QByteArray("kostbaar"));
+}
+
+void TstZonderRechten::rechtenInDeStore_data()
+{
+    RijenKopieEnZip();
+}
+
+// Other users see in the store no more than in the source: files and folders keep their
+// permission bits (archives without the execute bits, and with the source's mode inside), and the
+// store folder the program makes is the user's alone.
+void TstZonderRechten::rechtenInDeStore()
+{
+    QFETCH(bool, gecomprimeerd);
+    const QString map = m_d + QStringLiteral("/Map");
+    Schrijf(map + QStringLiteral("/prive.txt"), "prive");
+    Schrijf(map + QStringLiteral("/open.txt"), "open");
+    Schrijf(map + QStringLiteral("/script.sh"), "#!/bin/sh");
+    Schrijf(map + QStringLiteral("/Kluis/geheim.txt"), "geheim");
+    ZetModus(map, 0755);
+    ZetModus(map + QStringLiteral("/prive.txt"), 0600);
+    ZetModus(map + QStringLiteral("/open.txt"), 0644);
+    ZetModus(map + QStringLiteral("/script.sh"), 0750);
+    ZetModus(map + QStringLiteral("/Kluis"), 0700);
+    ZetModus(map + QStringLiteral("/Kluis/geheim.txt"), 0640);
+    TSetOpties opties;
+    opties.comprimeren = gecomprimeerd;
+    schrijfSet({QStringLiteral("D:\\Map")}, opties);
+
+    const Run run = draai();
+    QVERIFY2(run.status == 0, qPrintable(Rapport(run.regels)));
+    const QString store = m_e + QStringLiteral("/Doel/BackUpData");
+    QCOMPARE(Modus(store), 0700u);
+    QCOMPARE(Modus(store + QStringLiteral("/Map")), 0755u);
+    QCOMPARE(Modus(store + QStringLiteral("/Map/Kluis")), 0700u);
+    const QList<QPair<QString, quint32>> bestanden{{QStringLiteral("/Map/prive.txt"), 0600},
+                                                   {QStringLiteral("/Map/open.txt"), 0644},
+                                                   {QStringLiteral("/Map/script.sh"), 0750},
+                                                   {QStringLiteral("/Map/Kluis/geheim.txt"), 0640}};
+    for (const auto& [pad, bron] : bestanden) {
+        QCOMPARE(Modus(store + pad), gecomprimeerd ? bron & 0666 : bron);
+        if (gecomprimeerd)
+            QCOMPARE(ZipModi(store + pad), QStringList{QString::number(0100000 | bron, 8)});
+    }
 }
 
 QTEST_GUILESS_MAIN(TstZonderRechten)
