@@ -28,6 +28,8 @@ QString NaamErnaast(const QString& store)
 
 } // namespace
 
+TLokaleStore::TLokaleStore(Spoelen spoelen) : m_spoelen(spoelen) {}
+
 void TLokaleStore::Begin(TBackUpWerk& werk)
 {
     TStoreDoel::Begin(werk);
@@ -47,6 +49,22 @@ bool TLokaleStore::SchrijfIndex(const TIndexGegevens& gegevens)
 {
     QString reden;
     return SchrijfBackUpInfo(m_naarPad + kBackUpInfoBestand, gegevens, reden);
+}
+
+// Until the file system has written them, the run's files may be only in memory: a disk pulled
+// after "met succes" must still hold the whole run.
+void TLokaleStore::RondAf()
+{
+    m_werk->ZetBezig(QStringLiteral("Back-up naar de schijf schrijven"));
+    if (Platform::SpoelBestandssysteem(m_naarPad))
+        return;
+    const int fout = Platform::LaatsteFoutCode();
+    m_werk->Meld(20,
+                 {QStringLiteral("De back-up kon niet volledig naar de plaats voor de back-up worden "
+                                 "geschreven; foutcode: ") +
+                      QString::number(fout) + QLatin1Char(' ') + Platform::FoutTekst(fout) + QLatin1Char('.'),
+                  QString(), QStringLiteral("WAARSCHUWING"), QStringLiteral("============"),
+                  QStringLiteral("Er is geen volledige back-up gemaakt!")});
 }
 
 QStringList TLokaleStore::AfgebrokenRegels() const
@@ -192,8 +210,13 @@ TBewaarUitslag TLokaleStore::Bewaar(const QString& bronPad, const MapItem& item,
         gelukt = Platform::KopieerBestand(bronPad, p, kopie);
         uitslag.regel = QStringLiteral("  kon geen back-up worden gemaakt.");
     }
-    if (gelukt)
+    if (gelukt) {
+        if (m_spoelen == Spoelen::PerBestand && !Platform::SpoelBestand(p)) {
+            uitslag.soort = TBewaarUitslag::Mislukt;
+            uitslag.regel = FoutcodeRegel(Platform::LaatsteFoutCode(), Platform::LaatsteFoutTekst());
+        }
         return uitslag;
+    }
 
     // The earlier copy is still in place: give it back its attributes.
     if (oudeAttributen != Platform::kGeenAttributen)

@@ -8,9 +8,21 @@
 class TLokaleStore : public TStoreDoel
 {
 public:
+    // How the run's files reach the disk before the run counts as done: one flush of the
+    // destination's file system at the end, or each file's data on its own as it is stored (the
+    // benchmark compares both).
+    enum class Spoelen
+    {
+        Einde,
+        PerBestand,
+    };
+    explicit TLokaleStore(Spoelen spoelen = Spoelen::Einde);
+
     void Begin(TBackUpWerk& werk) override;
     bool VerwijderOudeBackUp() override;
     bool SchrijfIndex(const TIndexGegevens& gegevens) override;
+    // Flushes the destination's file system.
+    void RondAf() override;
     QStringList AfgebrokenRegels() const override;
 
     bool BetreedMap(const QString& naam, bool& gelezen) override;
@@ -29,6 +41,7 @@ public:
 private:
     bool schrijfGecomprimeerd(const QString& s, const QString& p, quint32 modus, TBewaarUitslag& uitslag);
 
+    Spoelen m_spoelen;
     QString m_naarPad; // the destination, ending in a backslash
     QString m_pad;     // the current store folder, ending in a backslash
     bool m_gecomprimeerd = false;

@@ -277,6 +277,27 @@ bool LeesNamen(const QString& map, const QString& voorvoegsel, QStringList& name
     return true;
 }
 
+static bool spoel(const QString& pad, int (*functie)(int))
+{
+    const QByteArray n = natief(pad);
+    const int fd = n.isEmpty() ? -1 : ::open(n.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return mislukt(n.isEmpty() ? ENOENT : errno);
+    const int fout = functie(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return fout == 0 || mislukt(fout);
+}
+
+bool SpoelBestandssysteem(const QString& pad)
+{
+    return spoel(pad, ::syncfs);
+}
+
+bool SpoelBestand(const QString& pad)
+{
+    return spoel(pad, ::fdatasync);
+}
+
 bool LeesItem(const QString& pad, MapItem& item)
 {
     const QByteArray n = natief(pad);

@@ -87,6 +87,10 @@ struct KopieOpties
 // The same copy, with the attribute work done on the open files: a backup copies many files.
 bool KopieerBestand(const QString& bron, const QString& doel, const KopieOpties& opties);
 qint64 BestandGrootte(const QString& pad); // -1 when missing
+// Writes what the file system holds in memory to the disk: of the whole file system the path lies
+// on, or of one file's data.
+bool SpoelBestandssysteem(const QString& pad);
+bool SpoelBestand(const QString& pad);
 
 quint32 LeesAttributen(const QString& pad);
 // Sets read-only and archive as given; hidden and system cannot change and are ignored.

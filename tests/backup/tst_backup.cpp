@@ -17,8 +17,10 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/fanotify.h>
+#include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <thread>
 #include <unistd.h>
 
@@ -80,6 +82,57 @@ bool AlsRoot()
 void ZetModus(const QString& pad, mode_t modus)
 {
     QVERIFY(::chmod(QFile::encodeName(pad).constData(), modus) == 0);
+}
+
+// The pages of a file's data that are still only in memory: mapped, and each page's flags read
+// from the kernel's page table (root only). -1 when they cannot be read.
+int VuilePaginas(const QString& pad)
+{
+    const int fd = ::open(QFile::encodeName(pad).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat st
+    {
+    };
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    if (st.st_size == 0) {
+        ::close(fd);
+        return 0;
+    }
+    const long pagina = ::sysconf(_SC_PAGESIZE);
+    const size_t aantal = static_cast<size_t>((st.st_size + pagina - 1) / pagina);
+    void* kaart = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    if (kaart == MAP_FAILED)
+        return -1;
+    const int tabel = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    const int vlaggen = ::open("/proc/kpageflags", O_RDONLY | O_CLOEXEC);
+    int vuil = tabel < 0 || vlaggen < 0 ? -1 : 0;
+    volatile unsigned char som = 0;
+    for (size_t i = 0; i < aantal && vuil >= 0; ++i) {
+        const auto* p = static_cast<const unsigned char*>(kaart) + i * static_cast<size_t>(pagina);
+        som = static_cast<unsigned char>(som + *p); // brings the page in
+        quint64 ingang = 0;
+        quint64 vlag = 0;
+        const auto plek =
+            static_cast<off_t>(reinterpret_cast<quintptr>(p) / static_cast<quintptr>(pagina) * 8);
+        if (::pread(tabel, &ingang, 8, plek) != 8 || !(ingang >> 63) ||
+            ::pread(vlaggen, &vlag, 8, static_cast<off_t>((ingang & ((1ULL << 55) - 1)) * 8)) != 8) {
+            vuil = -1;
+            break;
+        }
+        constexpr quint64 kVuil = 1ULL << 4;
+        if (vlag & kVuil)
+            ++vuil;
+    }
+    if (tabel >= 0)
+        ::close(tabel);
+    if (vlaggen >= 0)
+        ::close(vlaggen);
+    ::munmap(kaart, static_cast<size_t>(st.st_size));
+    return vuil;
 }
 
 // Lets every read of one file wait for the test: the first read is held until the file has been
@@ -270,6 +323,8 @@ private slots:
     void gewijzigdTijdensLezen_data();
     void gewijzigdTijdensLezen();
     void achtergelatenTijdelijk();
+    void opDeSchijf_data();
+    void opDeSchijf();
 };
 
 void TstBackup::opslag_data()
@@ -726,6 +781,42 @@ void TstBackup::achtergelatenTijdelijk()
         QCOMPARE(draai(d, QStringLiteral("D:\\"), opties(z)).niveau, 0);
         QCOMPARE(Bestanden(m_store), (QStringList{QStringLiteral("Sub/.kvq~eigen.txt"),
                                                   QStringLiteral("Sub/b.txt"), QStringLiteral("a.txt")}));
+    }
+}
+
+void TstBackup::opDeSchijf_data()
+{
+    RijenKopieEnZip();
+}
+
+// When a run says it succeeded, its files are on the disk: not a page of them is still waiting in
+// memory.
+void TstBackup::opDeSchijf()
+{
+    QFETCH(bool, gecomprimeerd);
+    struct statfs fs
+    {
+    };
+    QVERIFY(::statfs(QFile::encodeName(m_e).constData(), &fs) == 0);
+    if (fs.f_type == 0x01021994) // tmpfs holds its files in memory only
+        QSKIP("de tijdelijke map ligt op tmpfs, dat nooit naar een schijf schrijft");
+    for (int i = 0; i < 20; ++i)
+        Schrijf(m_d + QStringLiteral("/Map/f%1.txt").arg(i), QByteArray(70000 + i, 'a' + i));
+    Boom boom;
+    TCheckKnoop* d = boom.station(QLatin1Char('D'));
+    boom.zet(d, CheckStaat::Aan);
+    const Uitslag u = draai(d, QStringLiteral("D:\\"), opties(gecomprimeerd));
+    QCOMPARE(u.niveau, 0);
+    QStringList bestanden;
+    for (const QString& rel : Bestanden(m_store))
+        bestanden << m_store + QLatin1Char('/') + rel;
+    bestanden << m_e + QStringLiteral("/BackUpData.KVQBckDat");
+    QCOMPARE(bestanden.size(), 21);
+    for (const QString& pad : std::as_const(bestanden)) {
+        const int vuil = VuilePaginas(pad);
+        if (vuil < 0)
+            QSKIP("de paginavlaggen van de kernel zijn hier niet leesbaar (alleen root)");
+        QVERIFY2(vuil == 0, qPrintable(pad + QStringLiteral(": %1 pagina's nog niet geschreven").arg(vuil)));
     }
 }
 
