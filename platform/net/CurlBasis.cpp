@@ -64,11 +64,13 @@ QString NederlandseTekst(CURLcode code, const QString& server)
 
 } // namespace
 
-QString CurlFoutTekst(CURLcode code, const char* detail, const QString& server)
+QString CurlFoutTekst(CURLcode code, const char* detail, const QString& server, int antwoord)
 {
     const QString tekst = NederlandseTekst(code, server);
     if (!tekst.isEmpty())
         return tekst + QStringLiteral(" (foutcode ") + QString::number(static_cast<int>(code)) +
+               (antwoord >= 400 ? QStringLiteral(", antwoord van de server ") + QString::number(antwoord)
+                                : QString()) +
                QLatin1Char(')');
     if (detail && *detail) {
         QString eigen = QString::fromUtf8(detail).trimmed();

@@ -12,7 +12,8 @@ void ZorgVoorCurl();
 // The reason of a failed transfer: Dutch with curl's code for the common failures, else curl's own
 // detail when it left one, else the code's text.
 // The detail buffer is only read after a failure, as curl may leave text in it on success too.
-// server (host:port) names the peer in a text that is about reaching it.
-QString CurlFoutTekst(CURLcode code, const char* detail, const QString& server = {});
+// server (host:port) names the peer in a text that is about reaching it; antwoord is the code of
+// the server's refusing reply, kept beside curl's own.
+QString CurlFoutTekst(CURLcode code, const char* detail, const QString& server = {}, int antwoord = 0);
 
 } // namespace Platform

@@ -185,7 +185,7 @@ void TstFTPModule::verbinden_data()
                                      << "verkeerd~7" << false << "GOED"
                                      << kMelding + QStringLiteral(
                                                        "inloggen geweigerd, de login naam of het wachtwoord "
-                                                       "is onjuist (foutcode 67)")
+                                                       "is onjuist (foutcode 67, antwoord van de server 530)")
                                      << 1;
     QTest::newRow("geen adres, opzoeking onbereikbaar")
         << ""
