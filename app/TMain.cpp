@@ -249,18 +249,19 @@ void TMain::EerstePaint()
     if (!m_eersteKeer)
         return;
     m_eersteKeer = false;
-    if (m_fout) {
-        close();
-        return;
-    }
-    if (!bereidTijdelijkeMapVoor()) {
+    if (!m_fout && !bereidTijdelijkeMapVoor()) {
         ToonWaarschuwing(QStringLiteral("Kan geen map aanmaken voor de tijdelijke bestanden."));
         m_fout = true;
     }
-    if (!m_fout) {
-        TempPad += QStringLiteral("KVQTmp\\");
-        m_tijdelijkKlaar = true;
+    if (m_fout) {
+        // The program cannot run: a set given to run is refused, and the process says so.
+        if (m_zonderScherm || !m_teOpenenSet.isEmpty())
+            QCoreApplication::exit(1);
+        close();
+        return;
     }
+    TempPad += QStringLiteral("KVQTmp\\");
+    m_tijdelijkKlaar = true;
     FTPLoginNaam =
         DecodeerTekst(m_modules.KVQProgs.LeesTekst(kSectieBackUp, QStringLiteral("FTPLogin"), QString()));
     FTPLoginWachtwoord =
@@ -282,10 +283,6 @@ void TMain::EerstePaint()
             ToonWaarschuwing(QStringLiteral("De door u opgegeven back-up set \"") + m_teOpenenSet +
                              QStringLiteral("\" bestaat niet."));
         }
-    }
-    if (m_fout) {
-        close();
-        return;
     }
     // Without a screen nobody can use the window: when no run started, the process ends here.
     if (m_zonderScherm && !runGestart && !RunBezig())

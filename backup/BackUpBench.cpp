@@ -51,7 +51,10 @@ int main(int argc, char** argv)
     data.Opties.snelleModus = true;
     data.Opties.snelleModusSoort = 0;
 
-    TLokaleStore lokaal;
+    // KVQ_SPOELEN=bestand: each file's data flushed as it is stored, instead of the destination's
+    // file system once at the end (bench/backup/bench_backup.sh compares both).
+    TLokaleStore lokaal(qgetenv("KVQ_SPOELEN") == "bestand" ? TLokaleStore::Spoelen::PerBestand
+                                                            : TLokaleStore::Spoelen::Einde);
     TBackUpWerk werker(data, nullptr, lokaal);
     werker.Uitvoeren();
     QTextStream uit(stdout);

@@ -14,12 +14,15 @@ bool EchtKind(const TCheckKnoop* kind)
 
 } // namespace
 
-QList<TSelectieStap> SelectieVan(const TCheckKnoop* knoop, const QString& pad, bool heel)
+QList<TSelectieStap> SelectieVan(const TCheckKnoop* knoop, const QString& pad, bool heel, int* fout)
 {
     QList<TSelectieStap> stappen;
+    if (fout)
+        *fout = 0;
     if (heel) {
         QList<MapItem> items;
-        Platform::LeesMap(pad, items);
+        if (!Platform::LeesMap(pad, items) && fout)
+            *fout = Platform::LaatsteFoutCode();
         stappen.reserve(items.size());
         for (const MapItem& item : std::as_const(items))
             stappen.append({item.naam, knoop, item.isMap(), true, item});
@@ -29,10 +32,28 @@ QList<TSelectieStap> SelectieVan(const TCheckKnoop* knoop, const QString& pad, b
         const TCheckKnoop* kind = knoop->Kind(i);
         if (!EchtKind(kind) || kind->Staat() == CheckStaat::Uit)
             continue;
+        const QString naam = kind->Tekst();
         const bool aan = kind->Staat() == CheckStaat::Aan;
-        const bool isMap = StoreItems::IsMap(pad + kind->Tekst());
+        const StoreItems::Soort soort = StoreItems::SoortVan(pad + naam);
+        if (soort == StoreItems::Soort::Geen && !Platform::BestaatNiet(pad + naam)) {
+            if (fout)
+                *fout = Platform::LaatsteFoutCode();
+            return {};
+        }
+        const bool isMap = soort == StoreItems::Soort::Map;
+        std::optional<MapItem> item;
+        // A name the tree got by decoding bytes that are no UTF-8 leads nowhere: reported, as a
+        // listing would have marked it.
+        if (soort == StoreItems::Soort::Geen && naam.contains(QChar::ReplacementCharacter)) {
+            item = MapItem();
+            item->naam = naam;
+            item->attributen = kind->soort() == TCheckKnoop::Map ? quint32(Platform::faDirectory) : 0u;
+            item->ongeldigeNaam = item->vreemdeCodering = true;
+            stappen.append({naam, kind, item->isMap(), aan, item});
+            continue;
+        }
         if (isMap || aan)
-            stappen.append({kind->Tekst(), kind, isMap, aan, std::nullopt});
+            stappen.append({naam, kind, isMap, aan, std::nullopt});
     }
     return stappen;
 }

@@ -22,13 +22,18 @@ struct TSelectieStap
 
     // A name the source's own paths cannot carry.
     bool Ongeldig() const { return item && item->ongeldigeNaam; }
+    // Of those, a name whose bytes are no UTF-8.
+    bool VreemdeCodering() const { return item && item->vreemdeCodering; }
 };
 
 // The selected entries of the source folder pad (ending in a backslash). heel: every entry of the
 // listing, in listing order. Otherwise the checked and partly checked children of knoop, in tree
 // order: those that are folders on disk, and checked ones that are not (a checked file, also
-// when it has gone missing).
-QList<TSelectieStap> SelectieVan(const TCheckKnoop* knoop, const QString& pad, bool heel);
+// when it has gone missing). With fout: the errno when the folder could not be read (its listing
+// or the lookup of a chosen name failed for another reason than the name not being there), else 0;
+// the selection is then empty.
+QList<TSelectieStap> SelectieVan(const TCheckKnoop* knoop, const QString& pad, bool heel,
+                                 int* fout = nullptr);
 
 // The drive letter of a drive node, whose text ends in "X:)".
 QString StationLetter(const TCheckKnoop* station);

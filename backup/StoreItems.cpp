@@ -3,7 +3,10 @@
 #include "platform/Stations.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace StoreItems {
 
@@ -21,15 +24,19 @@ QString natief(const QString& pad)
 
 Soort SoortVan(const QString& pad)
 {
-    const QString n = natief(pad);
+    const QByteArray n = QFile::encodeName(natief(pad));
+    struct stat st
+    {
+    };
     if (n.isEmpty())
         return Soort::Geen;
-    const QFileInfo info(n);
-    if (info.isSymLink())
+    if (::lstat(n.constData(), &st) != 0) {
+        Platform::ZetLaatsteFout(errno);
+        return Soort::Geen;
+    }
+    if (S_ISLNK(st.st_mode))
         return Soort::Link;
-    if (info.isDir())
-        return Soort::Map;
-    return info.exists() ? Soort::Bestand : Soort::Geen;
+    return S_ISDIR(st.st_mode) ? Soort::Map : Soort::Bestand;
 }
 
 bool VerwijderMap(const QString& pad, bool zelf)
@@ -62,14 +69,13 @@ bool VerwijderBestand(const QString& pad)
 bool ZoekBestand(const QString& pad, const QString& naam, Platform::MapItem& item)
 {
     const Soort soort = SoortVan(pad);
-    if (soort != Soort::Bestand && !(soort == Soort::Link && Platform::BestandBestaat(pad)))
+    Platform::MapItem gevonden;
+    if ((soort != Soort::Bestand && soort != Soort::Link) || !Platform::LeesItem(pad, gevonden) ||
+        gevonden.isMap())
         return false;
-    item = Platform::MapItem();
+    item = gevonden;
     item.naam = naam;
-    item.grootte = Platform::BestandGrootte(pad);
-    item.attributen = Platform::LeesAttributen(pad);
-    item.dosTijd = Platform::NaarDosTijd(Platform::LeesBestandTijd(pad));
-    return item.grootte >= 0 && item.attributen != Platform::kGeenAttributen;
+    return true;
 }
 
 } // namespace StoreItems

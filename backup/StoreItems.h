@@ -15,6 +15,7 @@ enum class Soort
     Link,
 };
 
+// Geen also when the path cannot be looked up; Platform::LaatsteFoutCode then says why.
 Soort SoortVan(const QString& pad);
 
 // A real folder (a link to one is not entered by any walk).

@@ -225,8 +225,9 @@ bool TBackUpBesturing::maakStoreMap(bool& ok)
     } else {
         const QString map = m_run.NaarPad + kStoreMap;
         bestond = Platform::MapBestaat(map);
+        // The store holds the user's files: other users of the machine have no business in it.
         if (!bestond)
-            gemaakt = Platform::MaakMap(map);
+            gemaakt = Platform::MaakMapPrive(map);
     }
     if (!bestond) {
         m_run.CheckBestaat = false;

@@ -42,7 +42,7 @@ void TBackUpPanel::Begin(const QString& kop, const QDateTime& start, bool compre
     ZetVoortgang(0, BackUpRapport::VoortgangTekst(0));
     if (compressieOnbekend)
         BCompressie->setText(comprimeren ? kOnbekend : QStringLiteral("n.v.t."));
-    Log()->clear();
+    TBezigPanel::ZetLog({});
 }
 
 void TBackUpPanel::Klaar(const QDateTime& eind)
@@ -138,5 +138,5 @@ void TBackUpPanel::ToonNietGedaan(const TBackUpWerk& werker)
 
 void TBackUpPanel::ToonLog(const TBackUpWerk& werker)
 {
-    opVensterDraad([&] { TBezigPanel::ZetLog(werker.Data().LogEntries); });
+    opVensterDraad([&] { VulLogAan(werker.Data().LogEntries); });
 }

@@ -8,6 +8,7 @@
 #include <QCollator>
 
 #include <algorithm>
+#include <numeric>
 
 using Platform::MapItem;
 using StoreItems::Soort;
@@ -38,6 +39,16 @@ QStringList MapRegels(const QString& map, bool eenRegel, const QString& reden)
         regels << reden;
     return regels;
 }
+
+// A source folder whose content is unknown: nothing of it is stored or removed.
+QStringList OnleesbaarRegels(const QString& map, int fout)
+{
+    return {QStringLiteral("- Van map ") + map,
+            QStringLiteral("  kon geen back-up worden gemaakt; de map kan niet worden gelezen, foutcode: ") +
+                QString::number(fout) + QLatin1Char(' ') + Platform::FoutTekst(fout) + QLatin1Char('.')};
+}
+
+const QString kVreemdeCodering = QStringLiteral("is geen geldige UTF-8 en kan niet worden opgeslagen.");
 
 } // namespace
 
@@ -208,13 +219,24 @@ void TBackUpWerk::backUpMap(const TCheckKnoop* knoop, const QString& bron, bool 
         telNietGedaan(knoop, bron, heel);
         return;
     }
-    QList<TSelectieStap> stappen = SelectieVan(knoop, bron, heel);
+    int fout = 0;
+    QList<TSelectieStap> stappen = SelectieVan(knoop, bron, heel, &fout);
+    if (fout)
+        meldOnleesbaar(knoop, bron, heel, fout);
+    else
+        vulMap(knoop, bron, heel, naam, stappen);
+}
+
+void TBackUpWerk::vulMap(const TCheckKnoop* knoop, const QString& bron, bool heel, const QString& naam,
+                         QList<TSelectieStap>& stappen)
+{
     if (m_doel.Gesorteerd())
         orden(bron, stappen);
 
     bool gelezen = false;
     const bool binnen = m_doel.BetreedMap(naam, gelezen);
     if (binnen && gelezen) {
+        ruimOp(bron);
         bewaarStappen(bron, heel, stappen);
     } else {
         telNietGedaan(knoop, bron, heel);
@@ -222,6 +244,24 @@ void TBackUpWerk::backUpMap(const TCheckKnoop* knoop, const QString& bron, bool 
     }
     if (binnen)
         m_doel.VerlaatMap(naam);
+}
+
+// Temporary files of a stopped run go whenever their folder is visited; a source file that happens
+// to carry such a name keeps its stored copy.
+void TBackUpWerk::ruimOp(const QString& bron)
+{
+    const QStringList namen = m_doel.Achtergelaten();
+    for (const QString& naam : namen) {
+        if (Platform::BestaatNiet(bron + naam))
+            m_doel.Verwijder({naam, m_doel.Zoek(naam).soort, 0});
+    }
+}
+
+// The folder's lines, and what the tree knows of its selected files counted as not done.
+void TBackUpWerk::meldOnleesbaar(const TCheckKnoop* knoop, const QString& bron, bool heel, int fout)
+{
+    telNietGedaan(knoop, bron, heel);
+    Meld(10, OnleesbaarRegels(bron.chopped(1), fout));
 }
 
 // The names the store cannot carry are reported first; a sorted visit may come long after the
@@ -240,13 +280,21 @@ void TBackUpWerk::orden(const QString& bron, QList<TSelectieStap>& stappen)
     }
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(geldig.begin(), geldig.end(),
-                     [&collator](const TSelectieStap& a, const TSelectieStap& b) {
-                         if (a.isMap != b.isMap)
-                             return a.isMap;
-                         return collator.compare(a.naam, b.naam) < 0;
-                     });
-    stappen = std::move(geldig);
+    // The positions are sorted, not the steps: moving steps with their listing entry around is
+    // needless work.
+    QList<qsizetype> volgorde(geldig.size());
+    std::iota(volgorde.begin(), volgorde.end(), 0);
+    std::stable_sort(volgorde.begin(), volgorde.end(), [&collator, &geldig](qsizetype i, qsizetype j) {
+        const TSelectieStap& a = geldig.at(i);
+        const TSelectieStap& b = geldig.at(j);
+        if (a.isMap != b.isMap)
+            return a.isMap;
+        return collator.compare(a.naam, b.naam) < 0;
+    });
+    stappen.clear();
+    stappen.reserve(geldig.size());
+    for (const qsizetype i : std::as_const(volgorde))
+        stappen.append(std::move(geldig[i]));
 }
 
 void TBackUpWerk::bewaarStappen(const QString& bron, bool heel, const QList<TSelectieStap>& stappen)
@@ -279,10 +327,22 @@ void TBackUpWerk::bewaarStappen(const QString& bron, bool heel, const QList<TSel
 void TBackUpWerk::bewaarMap(const QString& bron, const TSelectieStap& stap, bool inHeel)
 {
     const QString pad = bron + stap.naam;
+    // Read before the store folder is made or reused: a folder that cannot be read leaves its
+    // stored copy as it is.
+    int fout = 0;
+    QList<TSelectieStap> stappen = SelectieVan(stap.knoop, pad + kBackslash, stap.heel, &fout);
+    if (fout) {
+        meldOnleesbaar(stap.knoop, pad + kBackslash, stap.heel, fout);
+        return;
+    }
     if (maakStoreMap(stap.naam)) {
         m_doel.NoteerMap(stap.naam);
-        backUpMap(stap.knoop, pad + kBackslash, stap.heel, stap.naam);
-        m_doel.ZetMapAttributen(stap.naam, stap.item ? stap.item->attributen : Platform::LeesAttributen(pad));
+        vulMap(stap.knoop, pad + kBackslash, stap.heel, stap.naam, stappen);
+        MapItem item;
+        if (stap.item)
+            m_doel.ZetMapAttributen(stap.naam, *stap.item);
+        else if (Platform::LeesItem(pad, item))
+            m_doel.ZetMapAttributen(stap.naam, item);
         return;
     }
     // Only what is selected below the folder counts as not done.
@@ -382,17 +442,27 @@ void TBackUpWerk::verwijderNietOrigineel(const QString& bron, const QSet<QString
             return;
         ZetBezig(QStringLiteral("Niet-originelen controleren: ") + item.naam);
         const QString pad = bron + item.naam;
-        bool blijft;
-        if (gekozen)
-            blijft = gekozen->contains(item.naam.toCaseFolded());
-        else
-            blijft = item.soort == Soort::Map ? StoreItems::IsMap(pad) : Platform::BestandBestaat(pad);
+        const bool blijft =
+            gekozen ? gekozen->contains(item.naam.toCaseFolded()) : !origineelWeg(pad, item.soort);
         if (blijft)
             continue;
         ZetBezig(QStringLiteral("Niet-originelen verwijderen: ") + item.naam);
         // What cannot go stays; the removal reports nothing.
         m_doel.Verwijder(item);
     }
+}
+
+// Only the file system's word that the original is not there, or is now of the other kind, removes
+// a stored entry; a lookup that fails for another reason keeps it.
+bool TBackUpWerk::origineelWeg(const QString& pad, Soort opgeslagen)
+{
+    const Soort soort = StoreItems::SoortVan(pad);
+    if (soort == Soort::Geen)
+        return Platform::BestaatNiet(pad);
+    if (opgeslagen == Soort::Map)
+        return soort != Soort::Map;
+    // A link counts as the file it leads to.
+    return soort == Soort::Map || (soort == Soort::Link && !Platform::BestandBestaat(pad));
 }
 
 // A name the source's paths or the store cannot carry: reported, never dropped.
@@ -402,13 +472,18 @@ void TBackUpWerk::meldOngeldig(const QString& bron, const TSelectieStap& stap)
     if (stap.isMap) {
         if (!stap.Ongeldig())
             telNietGedaan(stap.knoop, pad + kBackslash, stap.heel);
-        Meld(10, MapRegels(pad, false, QString()));
+        Meld(10, MapRegels(pad, false,
+                           stap.VreemdeCodering() ? QStringLiteral("  De naam van de map ") + kVreemdeCodering
+                                                  : QString()));
         return;
     }
     // A file that cannot be looked up counts with what the lookup found of it.
     MapItem item;
     vindBestand(bron, stap, item);
-    meldBestand(5, pad, item.grootte, QStringLiteral("  kon geen back-up worden gemaakt."));
+    meldBestand(5, pad, item.grootte,
+                stap.VreemdeCodering()
+                    ? QStringLiteral("  kon geen back-up worden gemaakt; de naam ") + kVreemdeCodering
+                    : QStringLiteral("  kon geen back-up worden gemaakt."));
 }
 
 void TBackUpWerk::meldBestand(int niveau, const QString& pad, qint64 grootte, const QString& regel)

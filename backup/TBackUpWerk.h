@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StoreItems.h"
 #include "TBackupThreadData.h"
 #include "platform/Bestanden.h"
 #include "platform/zip/TZipComponent.h"
@@ -53,6 +54,10 @@ private:
     void bepaalGrootte(const TCheckKnoop* knoop, const QString& pad, bool heel);
     void telNietGedaan(const TCheckKnoop* knoop, const QString& pad, bool heel);
     void backUpMap(const TCheckKnoop* knoop, const QString& bron, bool heel, const QString& naam);
+    void vulMap(const TCheckKnoop* knoop, const QString& bron, bool heel, const QString& naam,
+                QList<TSelectieStap>& stappen);
+    void ruimOp(const QString& bron);
+    void meldOnleesbaar(const TCheckKnoop* knoop, const QString& bron, bool heel, int fout);
     void orden(const QString& bron, QList<TSelectieStap>& stappen);
     void bewaarStappen(const QString& bron, bool heel, const QList<TSelectieStap>& stappen);
     void bewaarMap(const QString& bron, const TSelectieStap& stap, bool inHeel);
@@ -61,6 +66,7 @@ private:
     void bewaar(const QString& bron, const Platform::MapItem& item);
     void telRest(const QString& bron, const TSelectieStap& stap);
     void verwijderNietOrigineel(const QString& bron, const QSet<QString>* gekozen);
+    static bool origineelWeg(const QString& pad, StoreItems::Soort opgeslagen);
     void meldOngeldig(const QString& bron, const TSelectieStap& stap);
     void meldBestand(int niveau, const QString& pad, qint64 grootte, const QString& regel);
     void telGedaan(const QString& naam, qint64 grootte, qint64 opgeslagen);

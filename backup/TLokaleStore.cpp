@@ -14,11 +14,12 @@ using StoreItems::Soort;
 namespace {
 
 // A folder of the store is named after its source folder, so a name beside it that no source can
-// have is needed while a new version is written.
-QString NaamErnaast(const QString& store, const QString& naam)
+// have is needed while a new version is written. Short: the ZIP library adds its own suffix, and
+// a long source name must still fit.
+QString NaamErnaast(const QString& store)
 {
     for (;;) {
-        const QString kandidaat = store + QStringLiteral(".kvq~") + naam.left(200) + QLatin1Char('.') +
+        const QString kandidaat = store + QLatin1String(Platform::kTijdelijkVoorvoegsel) +
                                   QString::number(QRandomGenerator::global()->generate(), 36);
         if (StoreItems::SoortVan(kandidaat) == Soort::Geen)
             return kandidaat;
@@ -26,6 +27,8 @@ QString NaamErnaast(const QString& store, const QString& naam)
 }
 
 } // namespace
+
+TLokaleStore::TLokaleStore(Spoelen spoelen) : m_spoelen(spoelen) {}
 
 void TLokaleStore::Begin(TBackUpWerk& werk)
 {
@@ -46,6 +49,22 @@ bool TLokaleStore::SchrijfIndex(const TIndexGegevens& gegevens)
 {
     QString reden;
     return SchrijfBackUpInfo(m_naarPad + kBackUpInfoBestand, gegevens, reden);
+}
+
+// Until the file system has written them, the run's files may be only in memory: a disk pulled
+// after "met succes" must still hold the whole run.
+void TLokaleStore::RondAf()
+{
+    m_werk->ZetBezig(QStringLiteral("Back-up naar de schijf schrijven"));
+    if (Platform::SpoelBestandssysteem(m_naarPad))
+        return;
+    const int fout = Platform::LaatsteFoutCode();
+    m_werk->Meld(20,
+                 {QStringLiteral("De back-up kon niet volledig naar de plaats voor de back-up worden "
+                                 "geschreven; foutcode: ") +
+                      QString::number(fout) + QLatin1Char(' ') + Platform::FoutTekst(fout) + QLatin1Char('.'),
+                  QString(), QStringLiteral("WAARSCHUWING"), QStringLiteral("============"),
+                  QStringLiteral("Er is geen volledige back-up gemaakt!")});
 }
 
 QStringList TLokaleStore::AfgebrokenRegels() const
@@ -86,9 +105,17 @@ TStoreItem TLokaleStore::Zoek(const QString& naam)
     return {naam, StoreItems::SoortVan(m_pad + naam), 0};
 }
 
+// Owner-only until its source's permission bits come with ZetMapAttributen.
 bool TLokaleStore::MaakMap(const QString& naam)
 {
-    return Platform::MaakMap(m_pad + naam);
+    return Platform::MaakMapPrive(m_pad + naam);
+}
+
+QStringList TLokaleStore::Achtergelaten()
+{
+    QStringList namen;
+    Platform::LeesNamen(m_pad, QLatin1String(Platform::kTijdelijkVoorvoegsel), namen);
+    return namen;
 }
 
 bool TLokaleStore::HergebruikMap(const TStoreItem& map)
@@ -105,9 +132,11 @@ bool TLokaleStore::Verwijder(const TStoreItem& item)
     return StoreItems::VerwijderBestand(p);
 }
 
-void TLokaleStore::ZetMapAttributen(const QString& naam, quint32 attributen)
+// The owner keeps full access, so a later run can still update and clear the folder.
+void TLokaleStore::ZetMapAttributen(const QString& naam, const MapItem& bron)
 {
-    Platform::ZetAttributen(m_pad + naam, attributen);
+    Platform::ZetAttributen(m_pad + naam, bron.attributen);
+    Platform::ZetModus(m_pad + naam, bron.modus | 0700);
 }
 
 bool TLokaleStore::Ongewijzigd(const MapItem& bron, const TStoreItem& opgeslagen, qint64& grootte)
@@ -128,12 +157,13 @@ bool TLokaleStore::Ongewijzigd(const MapItem& bron, const TStoreItem& opgeslagen
 }
 
 // The earlier copy at p is replaced only once the new archive is complete: the archive is
-// written beside it and renamed over it.
-bool TLokaleStore::schrijfGecomprimeerd(const QString& s, const QString& p, TBewaarUitslag& uitslag)
+// written beside it and renamed over it. It keeps the source's permission bits without the
+// execute bits: no one gets to read the stored copy who could not read the source.
+bool TLokaleStore::schrijfGecomprimeerd(const QString& s, const QString& p, quint32 modus,
+                                        TBewaarUitslag& uitslag)
 {
     TZipComponent& zip = m_werk->Zip();
-    const qsizetype schuine = p.lastIndexOf(QLatin1Char('\\'));
-    const QString tijdelijk = NaamErnaast(p.left(schuine + 1), p.mid(schuine + 1));
+    const QString tijdelijk = NaamErnaast(p.left(p.lastIndexOf(QLatin1Char('\\')) + 1));
     zip.WisFout();
     int foutCode = 0;
     QString foutMelding;
@@ -141,7 +171,7 @@ bool TLokaleStore::schrijfGecomprimeerd(const QString& s, const QString& p, TBew
         foutCode = zip.FoutCode();
         foutMelding = zip.FoutMelding();
         Platform::VerwijderBestand(tijdelijk);
-    } else if (Platform::HernoemBestand(tijdelijk, p)) {
+    } else if (Platform::ZetModus(tijdelijk, modus & 0666) && Platform::HernoemBestand(tijdelijk, p)) {
         uitslag.opgeslagen = zip.ArchiefGrootte();
         return true;
     } else {
@@ -170,7 +200,7 @@ TBewaarUitslag TLokaleStore::Bewaar(const QString& bronPad, const MapItem& item,
 
     bool gelukt;
     if (m_gecomprimeerd) {
-        gelukt = schrijfGecomprimeerd(bronPad, p, uitslag);
+        gelukt = schrijfGecomprimeerd(bronPad, p, item.modus, uitslag);
         if (gelukt)
             Platform::ZetAttributen(p, item.attributen & ~Platform::faArchive);
     } else {
@@ -180,8 +210,13 @@ TBewaarUitslag TLokaleStore::Bewaar(const QString& bronPad, const MapItem& item,
         gelukt = Platform::KopieerBestand(bronPad, p, kopie);
         uitslag.regel = QStringLiteral("  kon geen back-up worden gemaakt.");
     }
-    if (gelukt)
+    if (gelukt) {
+        if (m_spoelen == Spoelen::PerBestand && !Platform::SpoelBestand(p)) {
+            uitslag.soort = TBewaarUitslag::Mislukt;
+            uitslag.regel = FoutcodeRegel(Platform::LaatsteFoutCode(), Platform::LaatsteFoutTekst());
+        }
         return uitslag;
+    }
 
     // The earlier copy is still in place: give it back its attributes.
     if (oudeAttributen != Platform::kGeenAttributen)

@@ -8,9 +8,21 @@
 class TLokaleStore : public TStoreDoel
 {
 public:
+    // How the run's files reach the disk before the run counts as done: one flush of the
+    // destination's file system at the end, or each file's data on its own as it is stored (the
+    // benchmark compares both).
+    enum class Spoelen
+    {
+        Einde,
+        PerBestand,
+    };
+    explicit TLokaleStore(Spoelen spoelen = Spoelen::Einde);
+
     void Begin(TBackUpWerk& werk) override;
     bool VerwijderOudeBackUp() override;
     bool SchrijfIndex(const TIndexGegevens& gegevens) override;
+    // Flushes the destination's file system.
+    void RondAf() override;
     QStringList AfgebrokenRegels() const override;
 
     bool BetreedMap(const QString& naam, bool& gelezen) override;
@@ -18,16 +30,18 @@ public:
     QList<TStoreItem> LeesStoreMap() override;
     TStoreItem Zoek(const QString& naam) override;
     bool MaakMap(const QString& naam) override;
+    QStringList Achtergelaten() override;
     bool HergebruikMap(const TStoreItem& map) override;
     bool Verwijder(const TStoreItem& item) override;
-    void ZetMapAttributen(const QString& naam, quint32 attributen) override;
+    void ZetMapAttributen(const QString& naam, const Platform::MapItem& bron) override;
     bool Ongewijzigd(const Platform::MapItem& bron, const TStoreItem& opgeslagen, qint64& grootte) override;
     TBewaarUitslag Bewaar(const QString& bronPad, const Platform::MapItem& item,
                           const TStoreItem& bestaand) override;
 
 private:
-    bool schrijfGecomprimeerd(const QString& s, const QString& p, TBewaarUitslag& uitslag);
+    bool schrijfGecomprimeerd(const QString& s, const QString& p, quint32 modus, TBewaarUitslag& uitslag);
 
+    Spoelen m_spoelen;
     QString m_naarPad; // the destination, ending in a backslash
     QString m_pad;     // the current store folder, ending in a backslash
     bool m_gecomprimeerd = false;

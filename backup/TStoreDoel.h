@@ -72,6 +72,9 @@ public:
     // The entries of the current folder that the store can name.
     virtual QList<TStoreItem> LeesStoreMap() = 0;
     virtual TStoreItem Zoek(const QString& naam) = 0;
+    // The names of the program's own temporary files in the current folder: a run that was
+    // stopped while writing leaves them.
+    virtual QStringList Achtergelaten() { return {}; }
     virtual bool MaakMap(const QString& naam) = 0;
     // An earlier run's folder where one is needed again.
     virtual bool HergebruikMap(const TStoreItem& map)
@@ -81,10 +84,11 @@ public:
     }
     // A folder with all its content.
     virtual bool Verwijder(const TStoreItem& item) = 0;
-    virtual void ZetMapAttributen(const QString& naam, quint32 attributen)
+    // After its content: the stored folder takes over what it can of its source folder.
+    virtual void ZetMapAttributen(const QString& naam, const Platform::MapItem& bron)
     {
         (void)naam;
-        (void)attributen;
+        (void)bron;
     }
 
     // Fast mode: whether the stored copy still stands for the source file; grootte is then what

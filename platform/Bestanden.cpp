@@ -100,6 +100,18 @@ bool statVolg(const char* pad, struct stat& st)
     return ::stat(pad, &st) == 0;
 }
 
+MapItem itemVan(const char* pad, const QString& naam, const struct stat& st)
+{
+    MapItem item;
+    item.naam = naam;
+    item.grootte = S_ISDIR(st.st_mode) ? 0 : static_cast<qint64>(st.st_size);
+    item.attributen = attributenVan(pad, naam, st);
+    item.modus = st.st_mode & 07777;
+    item.dosTijd = dosVan(st.st_mtim.tv_sec);
+    item.ongeldigeNaam = naam.contains(QLatin1Char('\\'));
+    return item;
+}
+
 } // namespace
 
 int LaatsteFoutCode()
@@ -109,7 +121,70 @@ int LaatsteFoutCode()
 
 QString LaatsteFoutTekst()
 {
-    return t_fout ? QString::fromLocal8Bit(std::strerror(t_fout)) : QString();
+    return t_fout ? FoutTekst(t_fout) : QString();
+}
+
+QString FoutTekst(int code)
+{
+    switch (code) {
+    case ENOSPC:
+        return QStringLiteral("de schijf is vol");
+    case EDQUOT:
+        return QStringLiteral("de schijfruimte van de gebruiker is op");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("geen toegang");
+    case ENOENT:
+        return QStringLiteral("het bestand of de map bestaat niet");
+    case EROFS:
+        return QStringLiteral("het bestandssysteem is alleen-lezen");
+    case EISDIR:
+        return QStringLiteral("er staat een map met deze naam");
+    case ENOTDIR:
+        return QStringLiteral("een deel van het pad is geen map");
+    case EIO:
+        return QStringLiteral("in- of uitvoerfout van het apparaat");
+    case ENAMETOOLONG:
+        return QStringLiteral("de naam is te lang");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("het bestand is in gebruik");
+    case EEXIST:
+        return QStringLiteral("het bestand bestaat al");
+    case ENOTEMPTY:
+        return QStringLiteral("de map is niet leeg");
+    case EXDEV:
+        return QStringLiteral("het bestand staat op een ander station");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("er zijn te veel bestanden geopend");
+    case ENOMEM:
+        return QStringLiteral("onvoldoende geheugen");
+    case EFBIG:
+        return QStringLiteral("het bestand is te groot");
+    case ELOOP:
+        return QStringLiteral("te veel koppelingen in het pad");
+    case ENXIO:
+    case ENODEV:
+        return QStringLiteral("het apparaat is niet beschikbaar");
+    case ESTALE:
+        return QStringLiteral("het bestand op het netwerkstation is niet meer geldig");
+    case ENOTSUP:
+        return QStringLiteral("deze bewerking wordt niet ondersteund");
+    case ETIMEDOUT:
+        return QStringLiteral("de verbinding reageert niet op tijd");
+    case ECONNREFUSED:
+        return QStringLiteral("de verbinding wordt geweigerd");
+    case ECONNRESET:
+    case EPIPE:
+    case ENOTCONN:
+        return QStringLiteral("de verbinding is verbroken");
+    case ENETUNREACH:
+    case EHOSTUNREACH:
+        return QStringLiteral("de computer is niet bereikbaar over het netwerk");
+    default:
+        return QString::fromLocal8Bit(std::strerror(code));
+    }
 }
 
 void ZetLaatsteFout(int code)
@@ -151,8 +226,16 @@ bool LeesMap(const QString& map, QList<MapItem>& items, bool metAttributen)
         struct stat st
         {
         };
-        if (::fstatat(dirFd, ent->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
+        if (::fstatat(dirFd, ent->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            // An entry that went meanwhile is simply not there; any other failure (a folder
+            // that may be listed but not entered) leaves its content unknown.
+            if (errno == ENOENT)
+                continue;
+            const int fout = errno;
+            ::closedir(dir);
+            items.clear();
+            return mislukt(fout);
+        }
         if (S_ISLNK(st.st_mode)) {
             if (::fstatat(dirFd, ent->d_name, &st, 0) != 0 || S_ISDIR(st.st_mode))
                 continue;
@@ -167,22 +250,88 @@ bool LeesMap(const QString& map, QList<MapItem>& items, bool metAttributen)
             if (st.st_dev != mapStat.st_dev && IsPseudoMountpunt(volledig))
                 continue;
         }
-        MapItem item;
-        item.naam = naam;
-        item.grootte = S_ISDIR(st.st_mode) ? 0 : static_cast<qint64>(st.st_size);
         if (metAttributen) {
             const QByteArray volledigBytes =
                 mapBytes == "/" ? QByteArray("/") + ent->d_name : mapBytes + '/' + ent->d_name;
-            item.attributen = attributenVan(volledigBytes.constData(), naam, st);
-            item.dosTijd = dosVan(st.st_mtim.tv_sec);
-        } else if (S_ISDIR(st.st_mode)) {
-            item.attributen = faDirectory;
+            items.append(itemVan(volledigBytes.constData(), naam, st));
+        } else {
+            MapItem item;
+            item.naam = naam;
+            item.grootte = S_ISDIR(st.st_mode) ? 0 : static_cast<qint64>(st.st_size);
+            item.attributen = S_ISDIR(st.st_mode) ? quint32(faDirectory) : quint32(0);
+            item.modus = st.st_mode & 07777;
+            item.ongeldigeNaam = naam.contains(QLatin1Char('\\'));
+            items.append(item);
         }
-        item.ongeldigeNaam = naam.contains(QLatin1Char('\\'));
-        items.append(item);
+        // Decoding replaced what is no UTF-8; the path of that name names another file.
+        if (QFile::encodeName(naam) != ent->d_name)
+            items.last().ongeldigeNaam = items.last().vreemdeCodering = true;
     }
     ::closedir(dir);
     return true;
+}
+
+bool LeesNamen(const QString& map, const QString& voorvoegsel, QStringList& namen)
+{
+    namen.clear();
+    const QByteArray n = natief(map);
+    DIR* dir = n.isEmpty() ? nullptr : ::opendir(n.constData());
+    if (!dir)
+        return mislukt(n.isEmpty() ? ENOENT : errno);
+    const QByteArray begin = QFile::encodeName(voorvoegsel);
+    while (struct dirent* ent = ::readdir(dir)) {
+        if (std::strncmp(ent->d_name, begin.constData(), static_cast<size_t>(begin.size())) == 0)
+            namen << QFile::decodeName(ent->d_name);
+    }
+    ::closedir(dir);
+    return true;
+}
+
+static bool spoel(const QString& pad, int (*functie)(int))
+{
+    const QByteArray n = natief(pad);
+    const int fd = n.isEmpty() ? -1 : ::open(n.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return mislukt(n.isEmpty() ? ENOENT : errno);
+    const int fout = functie(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return fout == 0 || mislukt(fout);
+}
+
+bool SpoelBestandssysteem(const QString& pad)
+{
+    return spoel(pad, ::syncfs);
+}
+
+bool SpoelBestand(const QString& pad)
+{
+    return spoel(pad, ::fdatasync);
+}
+
+bool LeesItem(const QString& pad, MapItem& item)
+{
+    const QByteArray n = natief(pad);
+    struct stat st
+    {
+    };
+    if (n.isEmpty())
+        return mislukt(ENOENT);
+    if (!statVolg(n.constData(), st))
+        return mislukt();
+    item = itemVan(n.constData(), QFileInfo(QFile::decodeName(n)).fileName(), st);
+    return true;
+}
+
+bool BestaatNiet(const QString& pad)
+{
+    const QByteArray n = natief(pad);
+    struct stat st
+    {
+    };
+    if (n.isEmpty() || ::lstat(n.constData(), &st) == 0)
+        return n.isEmpty();
+    t_fout = errno;
+    return t_fout == ENOENT || t_fout == ENOTDIR;
 }
 
 bool BestandBestaat(const QString& pad)
@@ -222,6 +371,12 @@ bool MaakMap(const QString& pad)
 bool MaakMapPrive(const QString& pad)
 {
     return maakMap(pad, 0700);
+}
+
+bool ZetModus(const QString& pad, quint32 modus)
+{
+    const QByteArray n = natief(pad);
+    return (!n.isEmpty() && ::chmod(n.constData(), static_cast<mode_t>(modus & 07777)) == 0) || mislukt();
 }
 
 bool MaakMappen(const QString& pad)
@@ -313,7 +468,8 @@ bool KopieerBestand(const QString& bron, const QString& doel, const KopieOpties&
         return mislukt(fout);
     }
     const qsizetype schuine = naar.lastIndexOf('/');
-    QByteArray tijdelijk = naar.left(schuine + 1) + ".kvq~" + naar.mid(schuine + 1).left(200) + ".XXXXXX";
+    QByteArray tijdelijk =
+        naar.left(schuine + 1) + kTijdelijkVoorvoegsel + naar.mid(schuine + 1).left(200) + ".XXXXXX";
     const int uit = ::mkostemp(tijdelijk.data(), O_CLOEXEC);
     if (uit < 0) {
         const int fout = errno;
@@ -366,7 +522,10 @@ bool KopieerBestand(const QString& bron, const QString& doel, const KopieOpties&
                 break;
         }
     }
-    if (fout == 0 && ::fchmod(uit, st.st_mode & 07777) != 0)
+    // Writable by its owner while the attributes are set: a user's extended attribute needs write
+    // permission, which only root goes without.
+    const mode_t modus = (opties.doelAttributen ? st.st_mode | S_IWUSR : st.st_mode) & 07777;
+    if (fout == 0 && ::fchmod(uit, modus) != 0)
         fout = errno;
     const struct timespec tijden[2] = {st.st_atim, st.st_mtim};
     if (fout == 0 && ::futimens(uit, tijden) != 0)
@@ -385,9 +544,6 @@ bool KopieerBestand(const QString& bron, const QString& doel, const KopieOpties&
         }
         if (fout == 0 && (*opties.doelAttributen & faReadOnly) &&
             ::fchmod(uit, st.st_mode & 07777 & ~(S_IWUSR | S_IWGRP | S_IWOTH)) != 0)
-            fout = errno;
-        if (fout == 0 && !(*opties.doelAttributen & faReadOnly) && !(st.st_mode & S_IWUSR) &&
-            ::fchmod(uit, (st.st_mode | S_IWUSR) & 07777) != 0)
             fout = errno;
     }
     if (::close(uit) != 0 && fout == 0)
@@ -431,6 +587,22 @@ quint32 LeesAttributen(const QString& pad)
 
 bool WisArchiefAttribuut(const QString& pad)
 {
+    return WisArchiefAttribuut(pad, ArchiefToestand(pad));
+}
+
+QByteArray ArchiefToestand(const QString& pad)
+{
+    const QByteArray n = natief(pad);
+    struct stat st
+    {
+    };
+    if (n.isEmpty() || !statVolg(n.constData(), st) || S_ISDIR(st.st_mode))
+        return {};
+    return archiefRecord(st);
+}
+
+bool WisArchiefAttribuut(const QString& pad, const QByteArray& record)
+{
     const QByteArray n = natief(pad);
     struct stat st
     {
@@ -439,10 +611,11 @@ bool WisArchiefAttribuut(const QString& pad)
         return mislukt(ENOENT);
     if (S_ISDIR(st.st_mode))
         return true;
+    if (record.isEmpty())
+        return mislukt(ENOENT);
     const bool tijdelijkSchrijfbaar = !(st.st_mode & S_IWUSR);
     if (tijdelijkSchrijfbaar && ::chmod(n.constData(), (st.st_mode | S_IWUSR) & 07777) != 0)
         return mislukt();
-    const QByteArray record = archiefRecord(st);
     int fout = 0;
     if (::setxattr(n.constData(), kArchiefSleutel, record.constData(), static_cast<size_t>(record.size()),
                    0) != 0)

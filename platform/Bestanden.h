@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -28,17 +29,30 @@ struct MapItem
     qint64 grootte = 0;
     quint32 attributen = 0;
     quint32 dosTijd = 0;
+    quint32 modus = 0; // the Unix permission bits
     // The name holds a backslash, which the internal form cannot carry: report, never store.
     bool ongeldigeNaam = false;
+    // The name's bytes are no valid UTF-8, so no internal path reaches the entry (ongeldigeNaam
+    // is set too).
+    bool vreemdeCodering = false;
 
     bool isMap() const { return attributen & faDirectory; }
 };
 
 // All entries of a folder, hidden ones included, without "." and "..". Links to folders,
 // special files (sockets, FIFOs, devices), pseudo file systems and the roots of other stations
-// are left out. False when the folder cannot be read. Without attributes a walk that only counts
-// gets names, sizes and faDirectory, and no times.
+// are left out. False when the folder cannot be read, or an entry of it cannot be looked up for
+// another reason than having gone meanwhile: a partial listing must never pass for the whole.
+// Without attributes a walk that only counts gets names, sizes and faDirectory, and no times.
 bool LeesMap(const QString& map, QList<MapItem>& items, bool metAttributen = true);
+// The names in a folder that start with voorvoegsel, without looking the entries up.
+bool LeesNamen(const QString& map, const QString& voorvoegsel, QStringList& namen);
+// The entry at one path as LeesMap gives it, a link followed; false when nothing is there or it
+// cannot be looked up (LaatsteFoutCode says which).
+bool LeesItem(const QString& pad, MapItem& item);
+// Whether the file system says nothing stands at the path; a lookup that fails for another reason
+// (no access) is no answer.
+bool BestaatNiet(const QString& pad);
 
 bool BestandBestaat(const QString& pad);
 bool MapBestaat(const QString& pad);
@@ -46,12 +60,18 @@ bool MapBestaat(const QString& pad);
 bool MaakMap(const QString& pad);
 // Creates one level, owner-only, for the folders the program keeps for itself.
 bool MaakMapPrive(const QString& pad);
+// Sets the permission bits (07777) of a file or folder.
+bool ZetModus(const QString& pad, quint32 modus);
 // Creates the folder with every missing parent.
 bool MaakMappen(const QString& pad);
 // Removes an empty folder.
 bool VerwijderMap(const QString& pad);
 bool VerwijderBestand(const QString& pad);
 bool HernoemBestand(const QString& van, const QString& naar);
+// The start of the temporary name beside a file while it is written; a run that was stopped
+// leaves such names behind.
+inline constexpr char kTijdelijkVoorvoegsel[] = ".kvq~";
+
 // Copies a file beside its target and renames it into place, so a failure leaves an existing
 // target untouched. The copy keeps the source's modification time and permission bits.
 bool KopieerBestand(const QString& bron, const QString& doel, bool nietOverschrijven);
@@ -68,12 +88,22 @@ struct KopieOpties
 // The same copy, with the attribute work done on the open files: a backup copies many files.
 bool KopieerBestand(const QString& bron, const QString& doel, const KopieOpties& opties);
 qint64 BestandGrootte(const QString& pad); // -1 when missing
+// Writes what the file system holds in memory to the disk: of the whole file system the path lies
+// on, or of one file's data.
+bool SpoelBestandssysteem(const QString& pad);
+bool SpoelBestand(const QString& pad);
 
 quint32 LeesAttributen(const QString& pad);
 // Sets read-only and archive as given; hidden and system cannot change and are ignored.
 bool ZetAttributen(const QString& pad, quint32 attributen);
 // Clears the emulated archive attribute: records the file's current state.
 bool WisArchiefAttribuut(const QString& pad);
+// A file's state as the archive attribute records it, taken before the file is read; empty when
+// the file cannot be looked up.
+QByteArray ArchiefToestand(const QString& pad);
+// Clears the attribute with a state taken before reading: a file that changed while it was read
+// keeps the attribute, so the next run by the attribute stores it again.
+bool WisArchiefAttribuut(const QString& pad, const QByteArray& toestand);
 
 // Modification time (invalid when missing) and setting it.
 QDateTime LeesBestandTijd(const QString& pad);
@@ -98,5 +128,8 @@ bool WisAttributen(const QString& pad);
 int LaatsteFoutCode();
 QString LaatsteFoutTekst();
 void ZetLaatsteFout(int code);
+// The text of an errno value: Dutch for the common file-system and connection errors, the
+// system's own text for the rest.
+QString FoutTekst(int code);
 
 } // namespace Platform

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QTextCursor>
 
 TBezigPanel::TBezigPanel(QWidget* venster, const QString& naam, const QString& kopNaam,
                          const QString& kopTekst)
@@ -62,4 +63,20 @@ void TBezigPanel::ZetVoortgang(int waarde, const QString& tekst)
 void TBezigPanel::ZetLog(const QStringList& regels)
 {
     m_log->setPlainText(regels.join(QLatin1Char('\n')));
+    m_logRegels = regels.size();
+}
+
+void TBezigPanel::VulLogAan(const QStringList& regels)
+{
+    if (regels.size() < m_logRegels) {
+        ZetLog(regels);
+        return;
+    }
+    if (regels.size() == m_logRegels)
+        return;
+    const QString nieuw = regels.mid(m_logRegels).join(QLatin1Char('\n'));
+    QTextCursor einde(m_log->document());
+    einde.movePosition(QTextCursor::End);
+    einde.insertText(m_logRegels == 0 ? nieuw : QLatin1Char('\n') + nieuw);
+    m_logRegels = regels.size();
 }

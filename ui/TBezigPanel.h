@@ -27,6 +27,9 @@ public:
     // The bar with its text; the value is clamped to 0..100.
     void ZetVoortgang(int waarde, const QString& tekst);
     void ZetLog(const QStringList& regels);
+    // For a list that only grows during a run: adds the lines beyond those shown, so a long list
+    // is not laid out again for every new line. A shorter list is shown anew.
+    void VulLogAan(const QStringList& regels);
 
 protected:
     // A caption at the left and its value label (named naam) beside it.
@@ -38,4 +41,5 @@ private:
     QLabel* m_kop = nullptr;
     QProgressBar* m_balk = nullptr;
     QPlainTextEdit* m_log = nullptr;
+    qsizetype m_logRegels = 0; // the lines of the list shown
 };

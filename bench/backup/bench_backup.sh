@@ -2,6 +2,8 @@
 # Times the backup engine beside its peers on one deterministic corpus:
 #   copy mode vs cp -a and rsync -a; compressed level 9 vs zip -r -9;
 #   a fast-mode re-run without changes vs an rsync -a no-op;
+#   the two ways to flush a run to the disk: one syncfs at the end (the program's) vs an fdatasync
+#   of each file as it is stored (KVQ_SPOELEN=bestand), each round after a sync of the machine;
 #   peak memory (/usr/bin/time -v) of copy runs over 10,000 and 100,000 small files.
 # Each timing is the best of three rounds with the source in the page cache.
 # Usage: bench/backup/bench_backup.sh [path/to/kvq_backup_bench] [files] [mean size]
@@ -54,6 +56,13 @@ verhouding() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 echo "kopie:        kvq ${kvq_kopie}s  cp -a ${cp_a}s  rsync -a ${rsync_a}s  (kvq/cp $(verhouding "$kvq_kopie" "$cp_a"))"
 echo "niveau 9:     kvq ${kvq_zip}s  zip -r -9 ${zip_r}s  (kvq/zip $(verhouding "$kvq_zip" "$zip_r"))"
 echo "snel, gelijk: kvq ${kvq_snel}s  rsync -a ${rsync_nop}s  (kvq/rsync $(verhouding "$kvq_snel" "$rsync_nop"))"
+
+# Flushing: copy mode and compressed level 1 (the flush, not the deflate, is what is measured).
+for modus in kopie zip; do
+    einde=$(beste "$leeg; sync" env KVQ_SPOELEN=einde "$bench" $modus "$bron" "$werk/doel" 1)
+    bestand=$(beste "$leeg; sync" env KVQ_SPOELEN=bestand "$bench" $modus "$bron" "$werk/doel" 1)
+    echo "spoelen $modus: syncfs aan het eind ${einde}s  fdatasync per bestand ${bestand}s  (verhouding $(verhouding "$bestand" "$einde"))"
+done
 
 # Peak memory must not grow with the number of files.
 for n in 10000 100000; do

@@ -10,12 +10,72 @@ void ZorgVoorCurl()
     std::call_once(eenmaal, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-QString CurlFoutTekst(CURLcode code, const char* detail)
+namespace {
+
+// The common failures of a connection in Dutch; the rest keep curl's own words.
+QString NederlandseTekst(CURLcode code, const QString& server)
 {
+    const QString deServer =
+        server.isEmpty() ? QStringLiteral("de server") : QStringLiteral("de server ") + server;
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return QStringLiteral("de naam van ") + deServer + QStringLiteral(" is onbekend");
+    case CURLE_COULDNT_CONNECT:
+        return deServer + QStringLiteral(" is niet bereikbaar");
+    case CURLE_LOGIN_DENIED:
+        return QStringLiteral("inloggen geweigerd, de login naam of het wachtwoord is onjuist");
+    case CURLE_REMOTE_ACCESS_DENIED:
+        return QStringLiteral("de server weigert de toegang");
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("de server antwoordt niet op tijd");
+    case CURLE_FTP_ACCEPT_FAILED:
+    case CURLE_FTP_ACCEPT_TIMEOUT:
+    case CURLE_FTP_PORT_FAILED:
+    case CURLE_FTP_CANT_GET_HOST:
+        return QStringLiteral("de gegevensverbinding met de server kon niet worden gemaakt");
+    case CURLE_UPLOAD_FAILED:
+        return QStringLiteral("de server weigert het bestand");
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+    case CURLE_FTP_COULDNT_RETR_FILE:
+        return QStringLiteral("het bestand of de map bestaat niet op de server");
+    case CURLE_REMOTE_DISK_FULL:
+        return QStringLiteral("de schijf van de server is vol");
+    case CURLE_QUOTE_ERROR:
+        return QStringLiteral("de server weigert de opdracht");
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+        return QStringLiteral("de verbinding met de server is verbroken");
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_FTP_WEIRD_PASV_REPLY:
+    case CURLE_FTP_WEIRD_227_FORMAT:
+        return QStringLiteral("de server geeft een onverwacht antwoord");
+    case CURLE_READ_ERROR:
+        return QStringLiteral("het bestand kon niet worden gelezen");
+    case CURLE_WRITE_ERROR:
+        return QStringLiteral("het bestand kon niet worden geschreven");
+    case CURLE_OUT_OF_MEMORY:
+        return QStringLiteral("onvoldoende geheugen");
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+QString CurlFoutTekst(CURLcode code, const char* detail, const QString& server, int antwoord)
+{
+    const QString tekst = NederlandseTekst(code, server);
+    if (!tekst.isEmpty())
+        return tekst + QStringLiteral(" (foutcode ") + QString::number(static_cast<int>(code)) +
+               (antwoord >= 400 ? QStringLiteral(", antwoord van de server ") + QString::number(antwoord)
+                                : QString()) +
+               QLatin1Char(')');
     if (detail && *detail) {
-        QString tekst = QString::fromUtf8(detail).trimmed();
-        if (!tekst.isEmpty())
-            return tekst;
+        QString eigen = QString::fromUtf8(detail).trimmed();
+        if (!eigen.isEmpty())
+            return eigen;
     }
     return QString::fromUtf8(curl_easy_strerror(code));
 }

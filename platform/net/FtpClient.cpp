@@ -156,7 +156,8 @@ bool FtpClient::voerUit()
     const CURLcode rc = curl_easy_perform(m_curl);
     leesAntwoord();
     if (rc != CURLE_OK)
-        m_fout = CurlFoutTekst(rc, m_detail);
+        m_fout =
+            CurlFoutTekst(rc, m_detail, m_host + QLatin1Char(':') + QString::number(m_poort), m_antwoord);
     curl_socket_t sok = CURL_SOCKET_BAD;
     if (curl_easy_getinfo(m_curl, CURLINFO_ACTIVESOCKET, &sok) != CURLE_OK || sok == CURL_SOCKET_BAD)
         m_verbonden = false; // libcurl closed the control connection: it is gone for good

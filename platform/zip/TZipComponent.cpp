@@ -181,6 +181,8 @@ bool TZipComponent::Add(const QString& archief, const QString& bron)
     if (a.isEmpty() || b.isEmpty())
         return faal(kOngeldigPad);
 
+    // Taken before the file is read: a change while it is read must not count as stored.
+    const QByteArray toestand = Platform::ArchiefToestand(QFile::decodeName(b));
     zip_t* za = open(a, ZIP_CREATE);
     if (!za)
         return false;
@@ -217,7 +219,7 @@ bool TZipComponent::Add(const QString& archief, const QString& bron)
     const QString archiefPad = QFile::decodeName(a);
     Platform::ZetBestandTijd(
         archiefPad, Platform::VanDosTijd(Platform::NaarDosTijd(QDateTime::fromSecsSinceEpoch(mtime))));
-    Platform::WisArchiefAttribuut(QFile::decodeName(b));
+    Platform::WisArchiefAttribuut(QFile::decodeName(b), toestand);
     m_archiefGrootte = qMax<qint64>(0, Platform::BestandGrootte(archiefPad));
     return true;
 }
@@ -333,7 +335,8 @@ bool TZipComponent::schrijfItem(zip_t* archief, quint64 index, const QByteArray&
         return faalVan(archief);
 
     const qsizetype schuine = doel.lastIndexOf('/');
-    const QByteArray basis = doel.left(schuine + 1) + ".kvq~" + doel.mid(schuine + 1).left(200) + '.';
+    const QByteArray basis =
+        doel.left(schuine + 1) + Platform::kTijdelijkVoorvoegsel + doel.mid(schuine + 1).left(200) + '.';
     QByteArray tijdelijk;
     int fd = -1;
     for (int poging = 0; poging < 100 && fd < 0; ++poging) {

@@ -1,39 +1,14 @@
 #include "ZipFouten.h"
 
-#include <cerrno>
-#include <cstring>
+#include "platform/Bestanden.h"
+
 #include <zip.h>
 
 namespace ZipFouten {
 
 QString SysteemMelding(int systeemFout)
 {
-    switch (systeemFout) {
-    case ENOSPC:
-        return QStringLiteral("de schijf is vol");
-    case EDQUOT:
-        return QStringLiteral("de schijfruimte van de gebruiker is op");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("geen toegang");
-    case ENOENT:
-        return QStringLiteral("het bestand of de map bestaat niet");
-    case EROFS:
-        return QStringLiteral("het bestandssysteem is alleen-lezen");
-    case EISDIR:
-        return QStringLiteral("er staat een map met deze naam");
-    case ENOTDIR:
-        return QStringLiteral("een deel van het pad is geen map");
-    case EIO:
-        return QStringLiteral("in- of uitvoerfout van het apparaat");
-    case ENAMETOOLONG:
-        return QStringLiteral("de naam is te lang");
-    case EBUSY:
-    case ETXTBSY:
-        return QStringLiteral("het bestand is in gebruik");
-    default:
-        return QString::fromLocal8Bit(std::strerror(systeemFout));
-    }
+    return Platform::FoutTekst(systeemFout);
 }
 
 static QString codeTekst(int code)

@@ -1,6 +1,7 @@
 #include "../mail/SmtpServer.h"
 #include "PythonServer.h"
 #include "TestOmgeving.h"
+#include "TestSet.h"
 
 #include "common/AlgemeneFuncties.h"
 #include "common/KVQVars.h"
@@ -90,19 +91,10 @@ void TstOnbeheerd::zonderScherm()
         b.write("inhoud");
     }
 
-    DataPad = Platform::NaarIntern(omgeving.appData()) + QStringLiteral("\\KVQ Halvik BV\\KVQ Back-up");
-    QVERIFY(QDir().mkpath(Platform::NaarNatief(DataPad + QStringLiteral("\\BackUpSets"))));
-    TCheckBoom boom;
-    SelectieBoom::VulSchijvenBoom(boom);
-    for (const QString& pad : selectie) {
-        TCheckKnoop* k = SelectieBoom::KnoopVoorPad(boom, pad);
-        QVERIFY2(k, qPrintable(pad));
-        QVERIFY(boom.ZetStaat(k, CheckStaat::Aan));
-    }
     TSetOpties opties;
     opties.plaats = plaats;
     opties.comprimeren = false;
-    QVERIFY(BackUpSetBestand::SchrijfSet(QStringLiteral("Nacht"), opties, boom));
+    SchrijfTestSet(omgeving.appData(), QStringLiteral("Nacht"), selectie, opties);
 
     SmtpServer server;
     if (mail) {

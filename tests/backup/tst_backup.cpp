@@ -12,7 +12,17 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <atomic>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/fanotify.h>
+#include <sys/mman.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -63,6 +73,127 @@ QStringList ZipItems(const QString& archief, const QString& wachtwoord, QByteArr
 }
 
 using Boom = TestBoom;
+
+bool AlsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+void ZetModus(const QString& pad, mode_t modus)
+{
+    QVERIFY(::chmod(QFile::encodeName(pad).constData(), modus) == 0);
+}
+
+// The pages of a file's data that are still only in memory: mapped, and each page's flags read
+// from the kernel's page table (root only). -1 when they cannot be read.
+int VuilePaginas(const QString& pad)
+{
+    const int fd = ::open(QFile::encodeName(pad).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat st
+    {
+    };
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    if (st.st_size == 0) {
+        ::close(fd);
+        return 0;
+    }
+    const long pagina = ::sysconf(_SC_PAGESIZE);
+    const size_t aantal = static_cast<size_t>((st.st_size + pagina - 1) / pagina);
+    void* kaart = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    if (kaart == MAP_FAILED)
+        return -1;
+    const int tabel = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    const int vlaggen = ::open("/proc/kpageflags", O_RDONLY | O_CLOEXEC);
+    int vuil = tabel < 0 || vlaggen < 0 ? -1 : 0;
+    volatile unsigned char som = 0;
+    for (size_t i = 0; i < aantal && vuil >= 0; ++i) {
+        const auto* p = static_cast<const unsigned char*>(kaart) + i * static_cast<size_t>(pagina);
+        som = static_cast<unsigned char>(som + *p); // brings the page in
+        quint64 ingang = 0;
+        quint64 vlag = 0;
+        const auto plek =
+            static_cast<off_t>(reinterpret_cast<quintptr>(p) / static_cast<quintptr>(pagina) * 8);
+        if (::pread(tabel, &ingang, 8, plek) != 8 || !(ingang >> 63) ||
+            ::pread(vlaggen, &vlag, 8, static_cast<off_t>((ingang & ((1ULL << 55) - 1)) * 8)) != 8) {
+            vuil = -1;
+            break;
+        }
+        constexpr quint64 kVuil = 1ULL << 4;
+        if (vlag & kVuil)
+            ++vuil;
+    }
+    if (tabel >= 0)
+        ::close(tabel);
+    if (vlaggen >= 0)
+        ::close(vlaggen);
+    ::munmap(kaart, static_cast<size_t>(st.st_size));
+    return vuil;
+}
+
+// Lets every read of one file wait for the test: the first read is held until the file has been
+// changed, so the change falls inside the read. Needs root (fanotify's permission events).
+class LeesWacht
+{
+public:
+    explicit LeesWacht(const QString& pad) : m_pad(QFile::encodeName(pad))
+    {
+        m_groep = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_CLOEXEC);
+        m_stop = ::eventfd(0, EFD_CLOEXEC);
+        if (m_groep < 0 || m_stop < 0 ||
+            ::fanotify_mark(m_groep, FAN_MARK_ADD, FAN_ACCESS_PERM, AT_FDCWD, m_pad.constData()) != 0)
+            return;
+        m_draad = std::thread([this] { wacht(); });
+    }
+    ~LeesWacht()
+    {
+        if (m_draad.joinable()) {
+            const quint64 een = 1;
+            (void)!::write(m_stop, &een, sizeof een);
+            m_draad.join();
+        }
+        for (const int fd : {m_groep, m_stop})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    bool Klaar() const { return m_draad.joinable(); }
+    bool Gewijzigd() const { return m_gewijzigd; }
+
+private:
+    void wacht()
+    {
+        for (;;) {
+            struct pollfd wachten[2] = {{m_groep, POLLIN, 0}, {m_stop, POLLIN, 0}};
+            if (::poll(wachten, 2, -1) < 0 || (wachten[1].revents & POLLIN))
+                return;
+            alignas(fanotify_event_metadata) char buffer[4096];
+            const ssize_t n = ::read(m_groep, buffer, sizeof buffer);
+            auto* ev = reinterpret_cast<fanotify_event_metadata*>(buffer);
+            for (ssize_t rest = n; FAN_EVENT_OK(ev, rest); ev = FAN_EVENT_NEXT(ev, rest)) {
+                if (!m_gewijzigd) {
+                    // Same size, new time: only the recorded state can tell.
+                    const int fd = ::open(m_pad.constData(), O_WRONLY | O_CLOEXEC);
+                    m_gewijzigd = fd >= 0 && ::pwrite(fd, "EERSTE", 6, 0) == 6;
+                    if (fd >= 0)
+                        ::close(fd);
+                }
+                const fanotify_response antwoord{ev->fd, FAN_ALLOW};
+                (void)!::write(m_groep, &antwoord, sizeof antwoord);
+                ::close(ev->fd);
+            }
+        }
+    }
+
+    QByteArray m_pad;
+    int m_groep = -1;
+    int m_stop = -1;
+    std::atomic<bool> m_gewijzigd{false};
+    std::thread m_draad;
+};
 
 } // namespace
 
@@ -115,10 +246,11 @@ private:
         u.fNietGedaan = werker.FNietGedaan();
         u.diskVol = werker.DiskVol();
         u.bezig = rec.bezig;
+        // Every run's own checks fail the test that made the run.
         if (data.NaarPad != QStringLiteral("E:\\BackUpData\\") && u.niveau == 0)
-            qWarning("NaarPad %s", qPrintable(data.NaarPad));
+            QTest::qFail(qPrintable(QStringLiteral("NaarPad ") + data.NaarPad), __FILE__, __LINE__);
         if (rec.logs != data.LogEntries)
-            qWarning("ToonLog liep achter");
+            QTest::qFail("ToonLog liep achter op de problemen", __FILE__, __LINE__);
         return u;
     }
 
@@ -188,6 +320,11 @@ private slots:
     void grootBestand_data();
     void grootBestand();
     void ongeldigeNamen();
+    void gewijzigdTijdensLezen_data();
+    void gewijzigdTijdensLezen();
+    void achtergelatenTijdelijk();
+    void opDeSchijf_data();
+    void opDeSchijf();
 };
 
 void TstBackup::opslag_data()
@@ -419,9 +556,7 @@ void TstBackup::inDeWeg()
 
 void TstBackup::alleenLezen_data()
 {
-    QTest::addColumn<bool>("gecomprimeerd");
-    QTest::newRow("kopie") << false;
-    QTest::newRow("zip") << true;
+    RijenKopieEnZip();
 }
 
 // A read-only source gives a read-only stored file, which the next run replaces.
@@ -459,24 +594,31 @@ void TstBackup::oudeBackUpWeg()
     TCheckKnoop* d = boom.station(QLatin1Char('D'));
     boom.zet(d, CheckStaat::Aan);
 
+    // What keeps an entry in place: for root only the immutable flag, for a user a folder without
+    // write permission.
     const QString vast = m_store + QStringLiteral("/z/vast.txt");
     int code = 0;
-    Draai(QStringLiteral("chattr"), {QStringLiteral("+i"), vast}, &code);
-    if (code == 0) {
-        const Uitslag u = draai(d, QStringLiteral("D:\\"), opties(false, false, 0, true));
-        Draai(QStringLiteral("chattr"), {QStringLiteral("-i"), vast});
-        QCOMPARE(u.niveau, 20);
-        QCOMPARE(u.log,
-                 (QStringList{QStringLiteral("De vorige back-up kon niet verwijderd worden; maken back-up "
-                                             "afgebroken."),
-                              QString(), QStringLiteral("WAARSCHUWING"), QStringLiteral("============"),
-                              QStringLiteral("Er is geen back-up gemaakt; bovendien kan de back-up die hier"),
-                              QStringLiteral("stond inmiddels deels zijn verwijderd!")}));
-        QVERIFY(!QFileInfo::exists(m_store + QStringLiteral("/nieuw.txt")));
-        QCOMPARE(Lees(m_e + QStringLiteral("/BackUpData.KVQBckDat")), QByteArray("oude index"));
+    if (AlsRoot()) {
+        Draai(QStringLiteral("chattr"), {QStringLiteral("+i"), vast}, &code);
+        QVERIFY2(code == 0, "chattr +i werkt niet (e2fsprogs ontbreekt, of het bestandssysteem kent de "
+                            "vlag niet)");
     } else {
-        qWarning("chattr +i werkt hier niet; alleen het geslaagde geval getest");
+        ZetModus(m_store + QStringLiteral("/z"), 0555);
     }
+    const Uitslag geweigerd = draai(d, QStringLiteral("D:\\"), opties(false, false, 0, true));
+    if (AlsRoot())
+        Draai(QStringLiteral("chattr"), {QStringLiteral("-i"), vast});
+    else
+        ZetModus(m_store + QStringLiteral("/z"), 0755);
+    QCOMPARE(geweigerd.niveau, 20);
+    QCOMPARE(geweigerd.log,
+             (QStringList{QStringLiteral("De vorige back-up kon niet verwijderd worden; maken back-up "
+                                         "afgebroken."),
+                          QString(), QStringLiteral("WAARSCHUWING"), QStringLiteral("============"),
+                          QStringLiteral("Er is geen back-up gemaakt; bovendien kan de back-up die hier"),
+                          QStringLiteral("stond inmiddels deels zijn verwijderd!")}));
+    QVERIFY(!QFileInfo::exists(m_store + QStringLiteral("/nieuw.txt")));
+    QCOMPARE(Lees(m_e + QStringLiteral("/BackUpData.KVQBckDat")), QByteArray("oude index"));
 
     const Uitslag u = draai(d, QStringLiteral("D:\\"), opties(false, false, 0, true));
     QCOMPARE(u.niveau, 0);
@@ -536,9 +678,7 @@ void TstBackup::schijfVol()
 
 void TstBackup::grootBestand_data()
 {
-    QTest::addColumn<bool>("gecomprimeerd");
-    QTest::newRow("kopie") << false;
-    QTest::newRow("zip") << true;
+    RijenKopieEnZip();
 }
 
 // A file over 4 GiB (sparse) is sized and counted with its 64-bit size; its unchanged stored copy
@@ -585,6 +725,99 @@ void TstBackup::ongeldigeNamen()
                      QStringLiteral("- Van map D:\\e\\f\n  (met alle daar geselecteerde bestanden) kon geen "
                                     "back-up worden gemaakt.")}));
     QCOMPARE(Bestanden(m_store), QStringList{QStringLiteral("a|b.txt")});
+}
+
+void TstBackup::gewijzigdTijdensLezen_data()
+{
+    RijenKopieEnZip();
+}
+
+// Fast mode by the archive attribute: a file changed while it was read keeps the attribute, so
+// the next run stores it again.
+void TstBackup::gewijzigdTijdensLezen()
+{
+    QFETCH(bool, gecomprimeerd);
+    if (!AlsRoot())
+        QSKIP("het lezen vasthouden (fanotify) kan alleen root");
+    const QString bron = m_d + QStringLiteral("/Map/f.txt");
+    Schrijf(bron, "eerste versie");
+    Boom boom;
+    TCheckKnoop* d = boom.station(QLatin1Char('D'));
+    boom.zet(d, CheckStaat::Aan);
+    const TSetOpties o = opties(gecomprimeerd, true, 1);
+    {
+        LeesWacht wacht(bron);
+        QVERIFY2(wacht.Klaar(), "fanotify werkt hier niet");
+        QCOMPARE(draai(d, QStringLiteral("D:\\"), o).niveau, 0);
+        QVERIFY(wacht.Gewijzigd());
+    }
+    QVERIFY(Platform::LeesAttributen(bron) & Platform::faArchive);
+
+    // Nothing changes any more: this run's state is the one recorded.
+    QCOMPARE(draai(d, QStringLiteral("D:\\"), o).niveau, 0);
+    QVERIFY(!(Platform::LeesAttributen(bron) & Platform::faArchive));
+    QByteArray inhoud = Lees(m_store + QStringLiteral("/Map/f.txt"));
+    if (gecomprimeerd)
+        ZipItems(m_store + QStringLiteral("/Map/f.txt"), QString(), &inhoud);
+    QCOMPARE(inhoud, QByteArray("EERSTE versie"));
+}
+
+// Temporary files a stopped run left in the store go when their folder is visited, also without
+// removal of non-originals; a source file that carries such a name is stored and stays.
+void TstBackup::achtergelatenTijdelijk()
+{
+    Schrijf(m_d + QStringLiteral("/a.txt"), "a");
+    Schrijf(m_d + QStringLiteral("/Sub/b.txt"), "b");
+    Schrijf(m_d + QStringLiteral("/Sub/.kvq~eigen.txt"), "een eigen bestand");
+    const QStringList achtergelaten{QStringLiteral("/.kvq~a.txt.Xy12Ab"), QStringLiteral("/.kvq~3k9x2m"),
+                                    QStringLiteral("/.kvq~3k9x2m.q7RtZp"),
+                                    QStringLiteral("/Sub/.kvq~b.txt.aB3dE9")};
+    for (const QString& naam : achtergelaten)
+        Schrijf(m_store + naam, "half");
+    Boom boom;
+    TCheckKnoop* d = boom.station(QLatin1Char('D'));
+    boom.zet(d, CheckStaat::Aan);
+    for (const bool z : {false, true}) {
+        QCOMPARE(draai(d, QStringLiteral("D:\\"), opties(z)).niveau, 0);
+        QCOMPARE(Bestanden(m_store), (QStringList{QStringLiteral("Sub/.kvq~eigen.txt"),
+                                                  QStringLiteral("Sub/b.txt"), QStringLiteral("a.txt")}));
+    }
+}
+
+void TstBackup::opDeSchijf_data()
+{
+    RijenKopieEnZip();
+}
+
+// When a run says it succeeded, its files are on the disk: not a page of them is still waiting in
+// memory.
+void TstBackup::opDeSchijf()
+{
+    QFETCH(bool, gecomprimeerd);
+    struct statfs fs
+    {
+    };
+    QVERIFY(::statfs(QFile::encodeName(m_e).constData(), &fs) == 0);
+    if (fs.f_type == 0x01021994) // tmpfs holds its files in memory only
+        QSKIP("de tijdelijke map ligt op tmpfs, dat nooit naar een schijf schrijft");
+    for (int i = 0; i < 20; ++i)
+        Schrijf(m_d + QStringLiteral("/Map/f%1.txt").arg(i), QByteArray(70000 + i, 'a' + i));
+    Boom boom;
+    TCheckKnoop* d = boom.station(QLatin1Char('D'));
+    boom.zet(d, CheckStaat::Aan);
+    const Uitslag u = draai(d, QStringLiteral("D:\\"), opties(gecomprimeerd));
+    QCOMPARE(u.niveau, 0);
+    QStringList bestanden;
+    for (const QString& rel : Bestanden(m_store))
+        bestanden << m_store + QLatin1Char('/') + rel;
+    bestanden << m_e + QStringLiteral("/BackUpData.KVQBckDat");
+    QCOMPARE(bestanden.size(), 21);
+    for (const QString& pad : std::as_const(bestanden)) {
+        const int vuil = VuilePaginas(pad);
+        if (vuil < 0)
+            QSKIP("de paginavlaggen van de kernel zijn hier niet leesbaar (alleen root)");
+        QVERIFY2(vuil == 0, qPrintable(pad + QStringLiteral(": %1 pagina's nog niet geschreven").arg(vuil)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstBackup)

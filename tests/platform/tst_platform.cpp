@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -26,6 +27,8 @@ private slots:
     void naarNatief();
     void naarIntern();
     void mapLezen();
+    void mapLezenVreemdeCodering();
+    void mapLezenZonderToegang();
     void wandelingSlaatStationsOver();
     void archiefAttribuut();
     void alleenLezen();
@@ -165,7 +168,61 @@ void TstPlatform::mapLezen()
 
     QVERIFY(!LeesMap(QStringLiteral("D:\\bestaat-niet"), items));
     QVERIFY(items.isEmpty());
+    QCOMPARE(LaatsteFoutTekst(), QStringLiteral("het bestand of de map bestaat niet"));
     QVERIFY(!LeesMap(QStringLiteral("Q:\\"), items));
+}
+
+// Names the file system gives as bytes that are no UTF-8 (Latin-1 from an old disk) cannot be
+// reached through an internal path: marked, never passed on as a usable name.
+void TstPlatform::mapLezenVreemdeCodering()
+{
+    QDir(m_d).mkpath(QStringLiteral("oud"));
+    const QByteArray map = QFile::encodeName(m_d) + "/oud/";
+    maakBestand(m_d + QStringLiteral("/oud/gewoon.txt"));
+    const int fd = ::open((map + "caf\xe9.txt").constData(), O_CREAT | O_WRONLY, 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    QVERIFY(::mkdir((map + "Pr\xe9sentaties").constData(), 0755) == 0);
+
+    QList<MapItem> items;
+    QVERIFY(LeesMap(QStringLiteral("D:\\oud\\"), items));
+    QStringList vreemd;
+    for (const MapItem& it : std::as_const(items)) {
+        QCOMPARE(it.ongeldigeNaam, it.vreemdeCodering);
+        if (it.vreemdeCodering)
+            vreemd << it.naam;
+    }
+    vreemd.sort();
+    const QString v(QChar::ReplacementCharacter);
+    QCOMPARE(vreemd, (QStringList{QStringLiteral("Pr") + v + QStringLiteral("sentaties"),
+                                  QStringLiteral("caf") + v + QStringLiteral(".txt")}));
+    QCOMPARE(items.size(), 3);
+    for (const QByteArray& naam : {QByteArray("caf\xe9.txt"), QByteArray("Pr\xe9sentaties")})
+        ::remove((map + naam).constData());
+}
+
+// A folder that may be listed but not entered: its entries cannot be looked up, so the listing
+// fails rather than passing for an empty folder. Root enters it anyway.
+void TstPlatform::mapLezenZonderToegang()
+{
+    maakBestand(m_d + QStringLiteral("/in.txt"));
+    QDir(m_d).mkpath(QStringLiteral("dicht"));
+    maakBestand(m_d + QStringLiteral("/dicht/in.txt"));
+    const QByteArray dicht = QFile::encodeName(m_d + QStringLiteral("/dicht"));
+    QVERIFY(::chmod(dicht.constData(), 0444) == 0);
+    QList<MapItem> items;
+    const bool gelezen = LeesMap(QStringLiteral("D:\\dicht\\"), items);
+    const int fout = LaatsteFoutCode();
+    ::chmod(dicht.constData(), 0755);
+    if (::geteuid() == 0) {
+        QVERIFY(gelezen);
+        QCOMPARE(items.size(), 1);
+        return;
+    }
+    QVERIFY(!gelezen);
+    QVERIFY(items.isEmpty());
+    QCOMPARE(fout, EACCES);
+    QCOMPARE(FoutTekst(fout), QStringLiteral("geen toegang"));
 }
 
 void TstPlatform::wandelingSlaatStationsOver()

@@ -171,19 +171,22 @@ void TstFTPModule::verbinden_data()
     QTest::newRow("verouderd, opzoeking gelijk")
         << "OUD"
         << "OUD" << ok << false << "OUD"
-        << kMelding + QStringLiteral("Failed to connect to 127.0.0.1 port OUDP") << 0;
+        << kMelding + QStringLiteral("de server 127.0.0.1:OUDP is niet bereikbaar (foutcode 7)") << 0;
     QTest::newRow("verouderd, opzoeking ook verouderd")
         << "OUD"
         << "OUD2" << ok << false << "OUD"
-        << kMelding + QStringLiteral("Failed to connect to 127.0.0.1 port OUD2P") << 0;
+        << kMelding + QStringLiteral("de server 127.0.0.1:OUD2P is niet bereikbaar (foutcode 7)") << 0;
     QTest::newRow("verouderd, opzoeking onbruikbaar") << "OUD"
                                                       << "GOED/x" << ok << false << "OUD" << kMelding << 0;
     QTest::newRow("verouderd, geen opzoeking") << "OUD"
                                                << "~" << ok << false << "OUD" << kMelding << 0;
     QTest::newRow("fout wachtwoord") << "GOED"
                                      << "GOED"
-                                     << "fout" << false << "GOED"
-                                     << kMelding + QStringLiteral("Access denied: 530") << 1;
+                                     << "verkeerd~7" << false << "GOED"
+                                     << kMelding + QStringLiteral(
+                                                       "inloggen geweigerd, de login naam of het wachtwoord "
+                                                       "is onjuist (foutcode 67, antwoord van de server 530)")
+                                     << 1;
     QTest::newRow("geen adres, opzoeking onbereikbaar")
         << ""
         << "~onbereikbaar" << ok << false << "" << kGeenAdres << 0;

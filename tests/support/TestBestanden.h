@@ -51,6 +51,14 @@ inline QByteArray Draai(const QString& programma, const QStringList& args, int* 
     return p.readAllStandardOutput();
 }
 
+// The two forms of a stored file as the rows of a data-driven test: a copy and an archive.
+inline void RijenKopieEnZip()
+{
+    QTest::addColumn<bool>("gecomprimeerd");
+    QTest::newRow("kopie") << false;
+    QTest::newRow("zip") << true;
+}
+
 inline QString Python()
 {
     return qEnvironmentVariable("KVQ_PYTHON", QStringLiteral("/usr/bin/python3"));

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "common/KVQVars.h"
+#include "platform/Stations.h"
+#include "sets/BackUpSetBestand.h"
+#include "sets/SelectieBoom.h"
+
+#include <QDir>
+#include <QtTest>
+
+// Writes the set naam where the program looks for it with the settings folder appData (DataPad
+// follows), with the paths of selectie checked whole in a tree of the mapped drives.
+inline void SchrijfTestSet(const QString& appData, const QString& naam, const QStringList& selectie,
+                           const TSetOpties& opties)
+{
+    DataPad = Platform::NaarIntern(appData) + QStringLiteral("\\KVQ Halvik BV\\KVQ Back-up");
+    QVERIFY(QDir().mkpath(Platform::NaarNatief(DataPad + QStringLiteral("\\BackUpSets"))));
+    TCheckBoom boom;
+    SelectieBoom::VulSchijvenBoom(boom);
+    for (const QString& pad : selectie) {
+        TCheckKnoop* k = SelectieBoom::KnoopVoorPad(boom, pad);
+        QVERIFY2(k, qPrintable(pad));
+        QVERIFY(boom.ZetStaat(k, CheckStaat::Aan));
+    }
+    QVERIFY(BackUpSetBestand::SchrijfSet(naam, opties, boom));
+}
