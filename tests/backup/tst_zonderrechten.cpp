@@ -124,6 +124,14 @@ void TstZonderRechten::init()
         m_uid = pw->pw_uid;
         m_gid = pw->pw_gid;
         QVERIFY2(QFileInfo(QStringLiteral("/usr/bin/setpriv")).isExecutable(), "setpriv ontbreekt");
+        // A checkout below a folder that only root may enter cannot be run by anyone else.
+        const int bereikbaar =
+            QProcess::execute(QStringLiteral("/usr/bin/setpriv"),
+                              {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                               QStringLiteral("--clear-groups"), QStringLiteral("--"), QStringLiteral("test"),
+                               QStringLiteral("-x"), QStringLiteral(KVQ_PROGRAMMA)});
+        if (bereikbaar != 0)
+            QSKIP("het programma is voor nobody niet bereikbaar (een map erboven is alleen voor root)");
     } else {
         m_uid = ::geteuid();
         m_gid = ::getegid();
