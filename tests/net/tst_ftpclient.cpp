@@ -10,6 +10,16 @@
 using Platform::FtpClient;
 using Platform::FtpItem;
 
+namespace {
+
+bool SchrijfBestand(const QString& pad, const QByteArray& inhoud)
+{
+    QFile f(pad);
+    return f.open(QIODevice::WriteOnly) && f.write(inhoud) == inhoud.size();
+}
+
+} // namespace
+
 class TstFtpClient : public QObject
 {
     Q_OBJECT
@@ -171,7 +181,8 @@ void TstFtpClient::weigeringen()
     QVERIFY(!client.MapOmhoog()); // nothing above the log-in folder
     QVERIFY(client.WijzigMap(QStringLiteral("Backup_Klanten")));
     QVERIFY(client.WijzigMap(QStringLiteral("klant 1")));
-    QFile::copy(QStringLiteral(__FILE__), m_klant + QStringLiteral("/een bestand"));
+    // Written here: the compiler's name of this source may be relative to another folder.
+    QVERIFY(SchrijfBestand(m_klant + QStringLiteral("/een bestand"), "inhoud"));
 
     QVERIFY(!client.WijzigMap(QStringLiteral("bestaat niet")));
     QVERIFY(!client.WijzigMap(QStringLiteral("een bestand")));
@@ -210,7 +221,7 @@ void TstFtpClient::weigeringen()
 void TstFtpClient::mdtmZonder213()
 {
     QVERIFY(startServer({QStringLiteral("--zonder-mdtm")}));
-    QFile::copy(QStringLiteral(__FILE__), m_home + QStringLiteral("/bestand"));
+    QVERIFY(SchrijfBestand(m_home + QStringLiteral("/bestand"), "inhoud"));
     FtpClient client;
     QVERIFY(verbind(client));
     QVERIFY(!client.WijzigingsDatum(QStringLiteral("bestand")).isValid());
