@@ -10,6 +10,7 @@
 #include "ui/Stijl.h"
 #include "ui/TKiesDirectory.h"
 #include "ui/TRadioGroep.h"
+#include "ui/Zandloper.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -28,14 +29,6 @@
 #include <QTreeView>
 
 namespace {
-
-// The hourglass for the length of a scope.
-class Zandloper
-{
-public:
-    Zandloper() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Zandloper() { QApplication::restoreOverrideCursor(); }
-};
 
 QIcon Icoon(const TCheckKnoop* knoop)
 {

@@ -6,12 +6,13 @@
 #include "TNieuweSet.h"
 #include "TOpenSet.h"
 
-#include "ui/TKiesDirectory.h"
-#include "ui/TRadioGroep.h"
 #include "common/Berichten.h"
 #include "common/KVQVars.h"
 #include "common/TInstellingen.h"
 #include "platform/Bestanden.h"
+#include "ui/TKiesDirectory.h"
+#include "ui/TRadioGroep.h"
+#include "ui/Zandloper.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,25 +26,6 @@
 namespace {
 
 const QString kNietOpgeslagen = QStringLiteral("De back-up set kon momenteel niet worden opgeslagen.");
-
-// The hourglass for the length of a scope.
-class Zandloper
-{
-public:
-    explicit Zandloper(bool aan) : m_aan(aan)
-    {
-        if (m_aan)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~Zandloper()
-    {
-        if (m_aan)
-            QApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool m_aan;
-};
 
 } // namespace
 
