@@ -108,7 +108,7 @@ TMain::TMain(TModules& modules, const QString& teOpenenSet, QWidget* ouder)
     m_kiesDirectory = new TKiesDirectory(this);
     m_backUp = new TBackUpBesturing(*this, m_modules, this);
     m_restore = new TRestoreBesturing(*this, m_modules, this);
-    m_restorePagina = new TRestorePagina(RestoreTab, m_restore->BackUp(), m_kiesDirectory);
+    m_restorePagina = new TRestorePagina(RestoreTab, m_restore->BackUp(), m_kiesDirectory, m_modules);
     connect(m_restorePagina->RestoreStart, &QPushButton::clicked, m_restore,
             &TRestoreBesturing::RestoreStartClick);
     MaakHoofdvenster();

@@ -1,8 +1,18 @@
 // Restores a whole store into an empty folder on the calling thread, as a run to another location
-// does after its checks; bench/restore/bench_restore.sh times it beside unzip and cp -a.
+// does after its checks; bench/restore/bench_restore.sh times it beside unzip and cp -a, and
+// bench/restore/bench_ftp_restore.sh the server form beside lftp and unzip.
+#include "RestoreBoom.h"
 #include "RestoreOpen.h"
+#include "TFTPBron.h"
 #include "TRestoreWerk.h"
+#include "backup/FTPBackUpStart.h"
+#include "common/KVQVars.h"
+#include "common/TInstellingen.h"
+#include "platform/Stations.h"
+#include "remote/FTPAdres.h"
+#include "remote/TFTPModule.h"
 #include "sets/TCheckBoom.h"
+#include "store/BackUpIndex.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,23 +20,56 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <memory>
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() < 3) {
-        QTextStream(stderr) << "gebruik: kvq_restore_bench <map met de back-up> <doelmap> [wachtwoord]\n";
+    QStringList args = app.arguments();
+    const bool server = args.value(1) == QStringLiteral("--ftp");
+    if (server)
+        args.removeAt(1);
+    if (args.size() < 3 || (server && args.size() < 5)) {
+        QTextStream(stderr) << "gebruik: kvq_restore_bench <map met de back-up> <doelmap> [wachtwoord]\n"
+                               "         kvq_restore_bench --ftp <host:poort> <login> <wachtwoord> <doelmap> "
+                               "[zipwachtwoord]\n";
         return 2;
     }
-    // Private, empty settings: no stations beyond C:, so every path is one of C:.
+    // Private settings: no stations beyond C: (and T:, the temporary folder, for a server store).
     QTemporaryDir instellingen;
+    QTemporaryDir tijdelijk;
     qputenv("KVQ_COMMON_APPDATA", QFile::encodeName(instellingen.path()));
+    const QString doel = server ? args.at(4) : args.at(2);
+    const QString wachtwoord = server ? args.value(5) : args.value(3);
 
+    QElapsedTimer klok;
+    klok.start();
     TBackUpData backup;
     TCheckBoom boom;
     QString melding;
-    if (RestoreOpen::OpenLokaal(QDir(args.at(1)).absolutePath(), backup, boom, melding) !=
-        RestoreOpen::Uitkomst::Geopend) {
+    TFTPModule ftp;
+    if (server) {
+        TInstellingen ini;
+        ini.SchrijfTekst(Platform::kStationsSectie, QStringLiteral("T"), tijdelijk.path());
+        ini.SchrijfTekst(kSectieAlgemeen, kSleutelFTPAdres, args.at(1));
+        Platform::VergeetStations();
+        QDir().mkpath(tijdelijk.path() + QStringLiteral("/KVQTmp"));
+        TempPad = QStringLiteral("T:\\KVQTmp\\");
+        FTPLoginNaam = args.at(2);
+        FTPLoginWachtwoord = args.at(3);
+        int weggelaten = 0;
+        if (!RestoreOpen::HaalServerBackUp(ftp, backup, weggelaten, melding)) {
+            QTextStream(stderr) << "openen mislukt: " << melding << '\n';
+            return 2;
+        }
+        RestoreBoom::BouwStructuurBoom(boom, backup);
+        if (FTPBackUpStart::OpenKlantMap(ftp) != FTPBackUpStart::Aansluiting::Verbonden ||
+            !ftp.FTPClient.WijzigMap(kStoreMap)) {
+            QTextStream(stderr) << "geen store op de server\n";
+            return 2;
+        }
+    } else if (RestoreOpen::OpenLokaal(QDir(args.at(1)).absolutePath(), backup, boom, melding) !=
+               RestoreOpen::Uitkomst::Geopend) {
         QTextStream(stderr) << "openen mislukt: " << melding << '\n';
         return 2;
     }
@@ -34,22 +77,27 @@ int main(int argc, char** argv)
     for (int i = 0; i < wortel->AantalKinderen(); ++i)
         boom.ZetStaat(wortel->Kind(i), CheckStaat::Aan);
 
-    QDir().mkpath(args.at(2));
+    QDir().mkpath(doel);
     TRestoreThreadData data;
     data.MeerdereSchijven = wortel->AantalKinderen() > 1;
     data.Origineel = false;
-    data.PlaatsRestore = RestoreOpen::NormaliseerMap(QDir(args.at(2)).absolutePath());
+    data.PlaatsRestore = RestoreOpen::NormaliseerMap(QDir(doel).absolutePath());
     data.NaarPad = data.PlaatsRestore;
-    data.Wachtwoord = args.value(3);
+    data.Wachtwoord = wachtwoord;
     data.StartTijd = QDateTime::currentDateTime();
+    data.ViaFTP = server;
 
-    // The engine's own time, without the start-up of the libraries the program links.
-    QElapsedTimer klok;
-    klok.start();
-    TRestoreWerk werk(data, backup, boom);
-    werk.Uitvoeren();
+    // The engine's own time, without the start-up of the libraries the program links (a server
+    // restore's time includes its open).
+    if (!server)
+        klok.restart();
+    TFTPBron bron(ftp);
+    auto werk = server ? std::make_unique<TRestoreWerk>(data, backup, boom, nullptr, bron)
+                       : std::make_unique<TRestoreWerk>(data, backup, boom);
+    werk->Uitvoeren();
+    ftp.VerbreekFTPVerbinding();
     const qint64 ms = klok.elapsed();
-    const TRestoreStand stand = werk.Stand();
+    const TRestoreStand stand = werk->Stand();
     QTextStream uit(stdout);
     uit << "tijd " << QString::number(ms / 1000.0, 'f', 3) << " niveau " << data.FoutNiveau << " bestanden "
         << stand.FTotaal << " gedaan " << stand.FGedaan << " niet gedaan " << stand.FNietGedaan << " bytes "

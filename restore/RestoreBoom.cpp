@@ -27,17 +27,63 @@ bool IsStationsMap(const QString& naam)
     return naam.size() == 1 && naam.at(0) >= QLatin1Char('A') && naam.at(0) <= QLatin1Char('Z');
 }
 
+void VoegNiveauToe(TCheckBoom& boom, TCheckKnoop* ouder, const TStructuurKnoop& niveau)
+{
+    for (const TStructuurKnoop& kind : niveau.Kinderen) {
+        if (kind.IsMap)
+            VoegNiveauToe(boom, boom.Voeg(ouder, TCheckKnoop::Map, kind.Naam), kind);
+        else
+            boom.Voeg(ouder, TCheckKnoop::Bestand, kind.Naam);
+    }
+}
+
+// The top node and, for a single root, its drive and the chain of Origineel's folders; answers the
+// node whose children are the store's top-level entries.
+TCheckKnoop* BouwKop(TCheckBoom& boom, TBackUpData& data, quint32 masker)
+{
+    TCheckKnoop* k = boom.Voeg(nullptr, TCheckKnoop::Wortel, kWortelTekst);
+    data.SourceOnbekend = false;
+    if (data.MultiDisk) {
+        data.RootDiepte = 1;
+        return k;
+    }
+    k = boom.Voeg(k, TCheckKnoop::Station,
+                  StationTekst(data.Origineel.at(0).toUpper(), masker, data.SourceOnbekend));
+    data.RootDiepte = 2;
+    const QStringList keten = data.Origineel.mid(3).split(kSchuin, Qt::SkipEmptyParts);
+    for (const QString& deel : keten) {
+        k = boom.Voeg(k, TCheckKnoop::Map, deel);
+        ++data.RootDiepte;
+    }
+    return k;
+}
+
 } // namespace
+
+void BouwStructuurBoom(TCheckBoom& boom, TBackUpData& data)
+{
+    boom.Wis();
+    const quint32 masker = Platform::StationMasker();
+    TCheckKnoop* kop = BouwKop(boom, data, masker);
+    if (!data.MultiDisk) {
+        VoegNiveauToe(boom, kop, data.Structuur);
+        return;
+    }
+    // The reader let only drive letters through at the top.
+    for (const TStructuurKnoop& station : data.Structuur.Kinderen) {
+        TCheckKnoop* knoop = boom.Voeg(kop, TCheckKnoop::Station,
+                                       StationTekst(station.Naam.at(0), masker, data.SourceOnbekend));
+        VoegNiveauToe(boom, knoop, station);
+    }
+}
 
 void BouwMapBoom(TCheckBoom& boom, TBackUpData& data, QStringList* weggelaten)
 {
     boom.Wis();
     const quint32 masker = Platform::StationMasker();
-    TCheckKnoop* wortel = boom.Voeg(nullptr, TCheckKnoop::Wortel, kWortelTekst);
-    data.SourceOnbekend = false;
+    TCheckKnoop* kop = BouwKop(boom, data, masker);
 
     if (data.MultiDisk) {
-        data.RootDiepte = 1;
         QList<Platform::MapItem> items;
         Platform::LeesMap(data.Plaats, items);
         for (const Platform::MapItem& item : std::as_const(items)) {
@@ -51,23 +97,14 @@ void BouwMapBoom(TCheckBoom& boom, TBackUpData& data, QStringList* weggelaten)
             // Anything else in the store folder is not a drive of the backup.
             if (!IsStationsMap(item.naam))
                 continue;
-            TCheckKnoop* station = boom.Voeg(wortel, TCheckKnoop::Station,
+            TCheckKnoop* station = boom.Voeg(kop, TCheckKnoop::Station,
                                              StationTekst(item.naam.at(0), masker, data.SourceOnbekend));
             if (SelectieBoom::MapHeeftInhoud(data.Plaats + item.naam))
                 boom.Voeg(station, TCheckKnoop::Plaatshouder, QString());
         }
         return;
     }
-
-    TCheckKnoop* k = boom.Voeg(wortel, TCheckKnoop::Station,
-                               StationTekst(data.Origineel.at(0).toUpper(), masker, data.SourceOnbekend));
-    data.RootDiepte = 2;
-    const QStringList keten = data.Origineel.mid(3).split(kSchuin, Qt::SkipEmptyParts);
-    for (const QString& deel : keten) {
-        k = boom.Voeg(k, TCheckKnoop::Map, deel);
-        ++data.RootDiepte;
-    }
-    boom.Voeg(k, TCheckKnoop::Plaatshouder, QString());
+    boom.Voeg(kop, TCheckKnoop::Plaatshouder, QString());
 }
 
 bool LaadKnoop(TCheckBoom& boom, TCheckKnoop* knoop, const TBackUpData& data, QStringList* weggelaten)

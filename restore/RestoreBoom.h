@@ -20,6 +20,11 @@ inline const QString kWortelTekst = QStringLiteral("Deze computer");
 // (a backslash) are left out and listed in weggelaten.
 void BouwMapBoom(TCheckBoom& boom, TBackUpData& data, QStringList* weggelaten = nullptr);
 
+// Builds the tree of a server backup from data.Structuur, whole at once (no placeholders): the
+// drives or the chain of Origineel as BouwMapBoom makes them, then every stored folder and file in
+// the structure file's order. Sets data.RootDiepte and data.SourceOnbekend.
+void BouwStructuurBoom(TCheckBoom& boom, TBackUpData& data);
+
 // Loads the content of a node that has only its placeholder: folders, then files, each sorted
 // without regard to case; a folder that holds anything gets a placeholder; the node's check state
 // is given again to the new children. False when nothing was loaded (the top node, a node already

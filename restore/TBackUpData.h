@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/TBackUpInfo.h"
+#include "store/TStructuurKnoop.h"
 
 #include <QString>
 
@@ -15,4 +16,8 @@ struct TBackUpData : TBackUpInfo
     // Nodes from the top node down to the node whose children are the store's top-level entries,
     // both counted: 1 for several drives, 2 + the folder components of Origineel otherwise.
     int RootDiepte = 0;
+    // A backup on the FTP server: the stored tree as its structure file lists it, in file order.
+    // The page's tree and the run walk it in step, child for child.
+    bool OpServer = false;
+    TStructuurKnoop Structuur;
 };

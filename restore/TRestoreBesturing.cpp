@@ -5,12 +5,15 @@
 #include "TRestoreKnoop.h"
 #include "TRestoreThread.h"
 #include "TRestoreVenster.h"
+#include "backup/FTPBackUpStart.h"
+#include "common/Achtergrond.h"
 #include "common/AlgemeneFuncties.h"
 #include "common/Berichten.h"
 #include "common/GeluidSpeler.h"
 #include "platform/Bestanden.h"
 #include "remote/TFTPModule.h"
 #include "sets/TCheckBoom.h"
+#include "store/BackUpIndex.h"
 #include "store/WachtwoordVerificatie.h"
 
 #include <QCoreApplication>
@@ -43,7 +46,7 @@ QChar StationLetter(const QString& tekst)
 } // namespace
 
 TRestoreBesturing::TRestoreBesturing(TRestoreVenster& venster, TFTPModule& ftp, QObject* ouder)
-    : QObject(ouder), m_venster(venster), m_ftp(ftp), m_klok(new QTimer(this))
+    : QObject(ouder), m_venster(venster), m_ftp(ftp), m_ftpBron(ftp), m_klok(new QTimer(this))
 {
     m_klok->setInterval(kToonInterval);
     connect(m_klok, &QTimer::timeout, this, &TRestoreBesturing::toon);
@@ -66,7 +69,9 @@ void TRestoreBesturing::RestoreStartClick()
     m_run.NaarPad.clear();
     m_run.FoutNiveau = 0;
     m_run.LogEntries.clear();
-    m_run.ViaFTP = keuze.viaFTP;
+    // The open backup decides, not the location option: after a server open the page keeps the
+    // server tree when the local option is chosen again.
+    m_run.ViaFTP = m_backup.OpServer;
     m_run.FTPVerbonden = false;
     m_run.Origineel = keuze.origineel;
     m_run.PlaatsRestore.clear();
@@ -157,9 +162,24 @@ bool TRestoreBesturing::controles(const TRestoreKeuze& keuze)
 
 bool TRestoreBesturing::serverStart()
 {
-    // The connection, "Backup_Klanten", the login folder and "BackUpData" come with the restore from
-    // the FTP server; until then no server backup can be opened, so none can start.
-    return false;
+    // The connection stays open for the run; the end handler closes it.
+    const auto [aansluiting, inStore] = OpAchtergrond([this] {
+        const FTPBackUpStart::Aansluiting a = FTPBackUpStart::OpenKlantMap(m_ftp);
+        return std::pair{a,
+                         a == FTPBackUpStart::Aansluiting::Verbonden && m_ftp.FTPClient.WijzigMap(kStoreMap)};
+    });
+    m_run.FTPVerbonden = aansluiting != FTPBackUpStart::Aansluiting::GeenVerbinding;
+    if (!m_run.FTPVerbonden) {
+        ToonInformatie(QStringLiteral("Er kon geen verbinding met de FTP server worden gemaakt, melding: ") +
+                       m_ftp.Foutmelding + QLatin1Char('.'));
+        return false;
+    }
+    if (!inStore) {
+        ToonInformatie(QStringLiteral(
+            "De juiste map bestaat niet op de FTP server, neem contact op met KVQ Halvik B.V."));
+        return false;
+    }
+    return true;
 }
 
 void TRestoreBesturing::startWerker(const TCheckBoom& boom)
@@ -171,7 +191,8 @@ void TRestoreBesturing::startWerker(const TCheckBoom& boom)
     QCoreApplication::processEvents();
 
     m_getoondeRegels = 0;
-    m_werker = new TRestoreThread(m_run, m_backup, boom);
+    m_werker = m_run.ViaFTP ? new TRestoreThread(m_run, m_backup, boom, nullptr, m_ftpBron)
+                            : new TRestoreThread(m_run, m_backup, boom);
     connect(m_werker, &QThread::finished, this, &TRestoreBesturing::RestoreKlaar, Qt::QueuedConnection);
     m_werker->start();
     m_klok->start();

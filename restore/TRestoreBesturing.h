@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TBackUpData.h"
+#include "TFTPBron.h"
 #include "TRestoreThreadData.h"
 
 #include <QObject>
@@ -40,8 +41,7 @@ public:
 
 private:
     bool controles(const TRestoreKeuze& keuze);
-    // The start's server steps (connection, customer folder, store folder); they come with the
-    // restore from the FTP server.
+    // The start's server steps: connected, in the customer folder and its "BackUpData".
     bool serverStart();
     void startWerker(const TCheckBoom& boom);
     // The panel shows the engine's latest state and the lines it has not shown yet.
@@ -50,6 +50,7 @@ private:
 
     TRestoreVenster& m_venster;
     TFTPModule& m_ftp;
+    TFTPBron m_ftpBron;
     TBackUpData m_backup;
     TRestoreThreadData m_run;
     TRestoreThread* m_werker = nullptr;

@@ -3,7 +3,9 @@
 #include "RestoreBoom.h"
 #include "RestoreOpen.h"
 #include "TBackUpData.h"
+#include "TFTPRestoreCheck.h"
 
+#include "common/Achtergrond.h"
 #include "common/Berichten.h"
 #include "common/KVQVars.h"
 #include "sets/TCheckBoomModel.h"
@@ -54,8 +56,9 @@ QIcon Icoon(const TCheckKnoop* knoop)
 
 } // namespace
 
-TRestorePagina::TRestorePagina(QWidget* p, TBackUpData& backup, TKiesDirectory* kiesDirectory)
-    : QObject(p), m_backup(backup), m_kiesDirectory(kiesDirectory)
+TRestorePagina::TRestorePagina(QWidget* p, TBackUpData& backup, TKiesDirectory* kiesDirectory,
+                               TFTPModule& ftp)
+    : QObject(p), m_backup(backup), m_kiesDirectory(kiesDirectory), m_ftp(ftp)
 {
     QGroupBox* waar = Stijl::MaakGroep(p, QStringLiteral("Terug te zetten back-up"), 8, 4, 404, 150);
     RestoreLocatie = new TRadioGroep(
@@ -134,13 +137,63 @@ void TRestorePagina::RestoreLocatieClick()
 {
     const bool lokaal = RestoreLocatie->ItemIndex() == 0;
     RLokaalPanel->setVisible(lokaal);
-    if (lokaal)
+    // Back on the local option the tree stays as it is.
+    if (lokaal || m_geladenLocatie == RestoreOpen::kServerLocatie)
         return;
-    // A server backup cannot be opened yet: the page shows no backup rather than a local one
-    // that a start would take for the server's.
+    if (HaalBackupInfoOp())
+        m_geladenLocatie = RestoreOpen::kServerLocatie;
+}
+
+bool TRestorePagina::HaalBackupInfoOp()
+{
     m_boom.Wis();
     zetBediening(false);
-    m_geladenLocatie.clear();
+    RestoreStart->setEnabled(false);
+    QString melding;
+    int weggelaten = 0;
+    bool ok;
+    {
+        Zandloper z;
+        TFTPRestoreCheck bezig(RestoreBoom->window());
+        bezig.Toon();
+        TBackUpData nieuw;
+        ok = OpAchtergrond([&] { return RestoreOpen::HaalServerBackUp(m_ftp, nieuw, weggelaten, melding); });
+        if (ok) {
+            RestoreBoom->hide();
+            m_bouwt = true;
+            m_backup = nieuw;
+            RestoreBoom::BouwStructuurBoom(m_boom, m_backup);
+            klapOpen();
+            m_bouwt = false;
+            RestoreBoom->show();
+        }
+        zetBediening(ok);
+        bezig.hide();
+    }
+    QApplication::processEvents();
+    // A failed open leaves nothing loaded: choosing the server again tries again, and no local
+    // text counts as shown.
+    if (!ok)
+        m_geladenLocatie.clear();
+    if (!ok)
+        ToonInformatie(melding);
+    else if (weggelaten > 0)
+        ToonInformatie(RestoreOpen::WeggelatenServerMelding(weggelaten));
+    return ok;
+}
+
+void TRestorePagina::klapOpen()
+{
+    if (m_boom.AantalWortels() == 0)
+        return;
+    const TCheckKnoop* k = m_boom.Wortel(0);
+    RestoreBoom->expand(m_model->Index(k));
+    if (m_backup.MultiDisk)
+        return;
+    for (int diepte = 1; diepte < m_backup.RootDiepte - 1 && k->AantalKinderen() == 1; ++diepte) {
+        k = k->Kind(0);
+        RestoreBoom->expand(m_model->Index(k));
+    }
 }
 
 void TRestorePagina::RPlaatsBackupExit()
@@ -159,17 +212,8 @@ void TRestorePagina::RPlaatsBackupExit()
     {
         Zandloper z;
         uitkomst = RestoreOpen::OpenLokaal(tekst, m_backup, m_boom, melding);
-        if (uitkomst == RestoreOpen::Uitkomst::Geopend && m_boom.AantalWortels() > 0) {
-            // The top node and the chain down to the store's entries stand open.
-            const TCheckKnoop* k = m_boom.Wortel(0);
-            RestoreBoom->expand(m_model->Index(k));
-            if (!m_backup.MultiDisk) {
-                for (int diepte = 1; diepte < m_backup.RootDiepte - 1 && k->AantalKinderen() == 1; ++diepte) {
-                    k = k->Kind(0);
-                    RestoreBoom->expand(m_model->Index(k));
-                }
-            }
-        }
+        if (uitkomst == RestoreOpen::Uitkomst::Geopend)
+            klapOpen();
     }
     m_bouwt = false;
     RestoreBoom->show();

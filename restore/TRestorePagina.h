@@ -7,6 +7,7 @@
 class QCheckBox;
 class QModelIndex;
 class TCheckBoomModel;
+class TFTPModule;
 class TKiesDirectory;
 struct TBackUpData;
 class QFrame;
@@ -26,8 +27,9 @@ class TRestorePagina : public QObject
     Q_OBJECT
 
 public:
-    // Lays out the page's controls on pagina.
-    TRestorePagina(QWidget* pagina, TBackUpData& backup, TKiesDirectory* kiesDirectory);
+    // Lays out the page's controls on pagina. ftp is the program's connection, used by the server
+    // open only.
+    TRestorePagina(QWidget* pagina, TBackUpData& backup, TKiesDirectory* kiesDirectory, TFTPModule& ftp);
     ~TRestorePagina() override;
 
     TCheckBoom& Boom() { return m_boom; }
@@ -41,6 +43,8 @@ public:
     void RestoreLocatieClick();
     // Opens the local backup named in RPlaatsBackup unless it is the one shown.
     void RPlaatsBackupExit();
+    // Opens the backup on the FTP server behind a small busy form; true on success.
+    bool HaalBackupInfoOp();
     void RPlaatsBackupButtonClick();
     void RAnderClick();
     void PlaatsRestoreButtonClick();
@@ -65,9 +69,12 @@ private:
     // The controls after an open attempt.
     void zetBediening(bool geopend);
     void zetIcoon(TCheckKnoop* knoop, bool open);
+    // The top node and the chain down to the store's entries stand open.
+    void klapOpen();
 
     TBackUpData& m_backup;
     TKiesDirectory* m_kiesDirectory;
+    TFTPModule& m_ftp;
     TCheckBoom m_boom;
     TCheckBoomModel* m_model = nullptr;
     QString m_geladenLocatie;

@@ -208,6 +208,17 @@ void TRestoreWerk::TelNietGedaan(qint64 grootte)
     m_staat->stand.GGedaan += grootte;
 }
 
+void TRestoreWerk::TelRestNietGedaan()
+{
+    {
+        QMutexLocker slot(&m_staat->slot);
+        TRestoreStand& stand = m_staat->stand;
+        stand.FNietGedaan = qMax(stand.FNietGedaan, stand.FTotaal - stand.FGedaan);
+        stand.GGedaan = qMax(stand.GGedaan, stand.GTotaal);
+    }
+    ToonVoortgang();
+}
+
 bool TRestoreWerk::MaakDoelMap(const QString& dst, const QString& naam, const QString& bronPad, bool* nieuw)
 {
     const QString doel = dst + naam;

@@ -83,6 +83,8 @@ public:
     void TelTotaal(qint64 grootte);
     // A file not restored; its stored bytes count as handled.
     void TelNietGedaan(qint64 grootte);
+    // Every selected file not handled yet counts as not restored (a run broken off).
+    void TelRestNietGedaan();
     void ToonTotaal();
     void ToonVoortgang();
 

@@ -19,12 +19,32 @@ QString Niveau(int niveau)
     return NulOpvullen(QString::number(niveau), 4);
 }
 
+// Drive letters come from the drive list, which names them in capitals.
 bool IsStationsNaam(const QString& naam)
 {
-    if (naam.size() != 1)
+    return naam.size() == 1 && naam.at(0) >= QLatin1Char('A') && naam.at(0) <= QLatin1Char('Z');
+}
+
+// The form every line before the end line has: "nnnn|D|name|n" or "nnnn|F|name|n", the number a
+// whole one of at least zero. The name itself is judged later, item by item.
+bool RegelVorm(const QString& regel)
+{
+    if (regel.size() < 8 || regel.at(4) != QLatin1Char('|') || regel.at(6) != QLatin1Char('|'))
         return false;
-    const char16_t u = naam.at(0).unicode();
-    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
+    for (int i = 0; i < 4; ++i) {
+        if (regel.at(i) < QLatin1Char('0') || regel.at(i) > QLatin1Char('9'))
+            return false;
+    }
+    if (regel.at(5) != QLatin1Char('D') && regel.at(5) != QLatin1Char('F'))
+        return false;
+    const qsizetype streep = regel.indexOf(QLatin1Char('|'), 7);
+    if (streep < 0)
+        return false;
+    const QStringView getal = QStringView(regel).mid(streep + 1);
+    bool ok = !getal.isEmpty();
+    for (const QChar c : getal)
+        ok = ok && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    return ok && getal.toLongLong(&ok) >= 0 && ok;
 }
 
 class StructuurLezer
@@ -71,6 +91,8 @@ public:
                 wijsAf(regel);
         }
     }
+
+    qsizetype Gelezen() const { return m_pos; }
 
 private:
     QString huidige() const { return m_pos < m_regels.size() ? m_regels.at(m_pos) : QString(); }
@@ -120,7 +142,7 @@ bool StructuurNaamGeldig(const QString& naam)
         return false;
     for (const QChar c : naam) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QLatin1Char('|') || c == QLatin1Char('\\') ||
-            c == QLatin1Char('/'))
+            c == QLatin1Char('/') || c == QLatin1Char(':'))
             return false;
     }
     return true;
@@ -165,6 +187,31 @@ TStructuurKnoop LeesStructuur(const QStringList& regels, bool meerdereSchijven, 
     TStructuurKnoop wortel;
     StructuurLezer(regels, meerdereSchijven, afgewezen).LeesNiveau(wortel, 1);
     return wortel;
+}
+
+bool LeesServerStructuur(const QStringList& regels, bool meerdereSchijven, TStructuurKnoop& wortel,
+                         int& weggelaten)
+{
+    wortel = TStructuurKnoop{};
+    weggelaten = 0;
+    qsizetype einde = regels.indexOf(kStructuurEinde);
+    if (einde < 0)
+        einde = regels.size();
+    const QStringList inhoud = regels.mid(0, einde);
+    for (const QString& regel : inhoud) {
+        if (!RegelVorm(regel))
+            return false;
+    }
+    StructuurLezer lezer(inhoud, meerdereSchijven, nullptr);
+    TStructuurKnoop gelezen;
+    lezer.LeesNiveau(gelezen, 1);
+    // Lines the levels did not take (a level skipped, a folder after the files of its level)
+    // mean the file is not what a run wrote.
+    if (lezer.Gelezen() != inhoud.size())
+        return false;
+    weggelaten = static_cast<int>(inhoud.size() - (StructuurRegels(gelezen).size() - 1));
+    wortel = std::move(gelezen);
+    return true;
 }
 
 QStringList StructuurRegels(const TStructuurKnoop& wortel)

@@ -17,7 +17,8 @@ inline const QString kStructuurOnleesbaar =
 
 // A name that can stand in a structure line and later become one step of a path: not empty, not
 // "." or "..", at most 253 characters (the reader looks at 254 from the name on, its closing "|"
-// included), and without "|", "\", "/" or control characters.
+// included), and without "|", "\", "/", ":" or control characters (":" would name a drive or a
+// stream where the store is restored on Windows).
 bool StructuurNaamGeldig(const QString& naam);
 
 // The lines the remote walk collects; empty when the name is not valid (the walk reports such an
@@ -40,6 +41,14 @@ bool LeesStructuurBestand(const QString& archief, QStringList& regels, QString& 
 // is left out together with its content, and the line goes to afgewezen.
 TStructuurKnoop LeesStructuur(const QStringList& regels, bool meerdereSchijven,
                               QStringList* afgewezen = nullptr);
+
+// The restore side's reading of a structure file it downloaded (plain FTP, ZipCrypto: no
+// integrity). The lines up to "0000" (all of them when it is missing) must each have the form
+// "nnnn|D|name|n" or "nnnn|F|name|n" with a whole number, and the levels must nest as a run writes
+// them; anything else is damage and answers false with an empty tree. Items whose name cannot be
+// used are left out with their content; weggelaten counts the entries left out that way.
+bool LeesServerStructuur(const QStringList& regels, bool meerdereSchijven, TStructuurKnoop& wortel,
+                         int& weggelaten);
 
 // The lines of a tree, ending in "0000". For a tree from LeesStructuur these are the lines the
 // restore side can walk in step with a tree built from them: only usable items, in file order.

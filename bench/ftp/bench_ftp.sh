@@ -10,6 +10,7 @@ set -euo pipefail
 
 hier=$(cd "$(dirname "$0")" && pwd)
 wortel=$(cd "$hier/../.." && pwd)
+source "$wortel/bench/gemeen.sh"
 bouw=${1:-$(dirname "$(dirname "$(ls -t "$wortel"/build*/backup/kvq_ftp_bench 2>/dev/null | head -1)")")}
 ftp_bench=$(realpath "$bouw/backup/kvq_ftp_bench")
 zip_bench=$(realpath "$bouw/backup/kvq_backup_bench")
@@ -31,12 +32,7 @@ cat $(find "$bron" -type f) >/dev/null
 home="$werk/home"
 klant="$home/Backup_Klanten/klant"
 mkdir -p "$klant"
-/usr/bin/python3 -u "$wortel/tests/net/ftpserver.py" --home "$home" --gebruiker klant --wachtwoord geheim \
-    >"$werk/server.log" &
-server_pid=$!
-for _ in $(seq 100); do grep -q '^PORT ' "$werk/server.log" 2>/dev/null && break; sleep 0.1; done
-poort=$(awk '/^PORT / { print $2; exit }' "$werk/server.log")
-[[ -n "$poort" ]] || { echo "FTP server niet gestart" >&2; exit 2; }
+start_ftp_server "$werk" "$home"
 
 # best of three wall times of a command; $1 = a set-up command run before each round
 beste() {

@@ -11,6 +11,7 @@ set -euo pipefail
 
 hier=$(cd "$(dirname "$0")" && pwd)
 wortel=$(cd "$hier/../.." && pwd)
+source "$wortel/bench/gemeen.sh"
 restore=${1:-$(ls -t "$wortel"/build*/restore/kvq_restore_bench 2>/dev/null | head -1 || true)}
 backup=${2:-$(ls -t "$wortel"/build*/backup/kvq_backup_bench 2>/dev/null | head -1 || true)}
 [[ -x "$restore" && -x "$backup" ]] || { echo "kvq_restore_bench of kvq_backup_bench niet gevonden; bouw met -DKVQ_BENCH=ON" >&2; exit 2; }
@@ -63,23 +64,11 @@ for gereedschap in kvq_zip unzip_per_archief unzip_per_map kvq_kopie cp_a; do
 done
 
 rm -f "$werk/engine_zip" "$werk/engine_kopie"
-declare -A tijden
-meet() {
-    local t0 t1
-    leeg
-    t0=$(date +%s.%N)
-    "$1"
-    t1=$(date +%s.%N)
-    tijden[$1]+="$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }') "
-}
 for ((r = 0; r < rondes; r++)); do
     for gereedschap in kvq_zip unzip_per_archief unzip_per_map kvq_kopie cp_a; do
         meet "$gereedschap"
     done
 done
-mediaan_van() { grep . | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-mediaan() { tr ' ' '\n' <<<"${tijden[$1]}" | mediaan_van; }
-verhouding() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 z=$(mediaan kvq_zip); ua=$(mediaan unzip_per_archief); um=$(mediaan unzip_per_map)
 k=$(mediaan kvq_kopie); c=$(mediaan cp_a)
 # The validation runs wrote an engine time too; only the timed rounds count.

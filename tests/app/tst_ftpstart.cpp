@@ -5,14 +5,19 @@
 #include "backup/BackUpStart.h"
 #include "common/AlgemeneFuncties.h"
 #include "platform/Stations.h"
+#include "restore/TRestoreBesturing.h"
+#include "restore/TRestorePagina.h"
 #include "store/BackUpIndex.h"
 #include "store/WachtwoordVerificatie.h"
 #include "ui/TRadioGroep.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -33,6 +38,7 @@ private slots:
     void geenCompressieVraag_data();
     void geenCompressieVraag();
     void zwijgendeServer();
+    void terugzettenVanServer();
 
 private:
     void maakVenster();
@@ -317,6 +323,56 @@ void TstFTPStart::zwijgendeServer()
     QVERIFY(start()->isEnabled() && b<QWidget>("BackUpTab")->isEnabled());
     QVERIFY(!b<QWidget>("OptiePanel")->isHidden() && b<QWidget>("BBezigPanel")->isHidden());
     QVERIFY(m_opstelling->geluiden.isEmpty());
+}
+
+// The store the window made on the server, opened by choosing the server on the restore page
+// (the whole tree at once, the connection closed again) and restored through the window into
+// another folder; the run's connection is closed at its end.
+void TstFTPStart::terugzettenVanServer()
+{
+    vink(QStringLiteral("D:\\Map"));
+    zetWachtwoord(QStringLiteral("Geheim"));
+    eersteRun();
+    const QString e = m_opstelling->omgeving().koppelStation(QLatin1Char('E'));
+    QVERIFY(QDir().mkpath(e + QStringLiteral("/Terug")));
+    b<QTabWidget>("OptiePanel")->setCurrentWidget(b<QWidget>("RestoreTab"));
+    TRestorePagina& pagina = *m_opstelling->venster().RestorePagina();
+    QVERIFY(!pagina.RestoreStart->isEnabled());
+
+    pagina.RestoreLocatie->ZetItemIndex(1);
+    pagina.RestoreLocatieClick();
+    QCOMPARE(TToonBericht::Getoond(), QStringList());
+    QVERIFY(pagina.RestoreStart->isEnabled() && pagina.RWachtwoord->isEnabled());
+    QCOMPARE(pagina.GeladenLocatie(), QStringLiteral("-KVQFTP"));
+    QVERIFY(pagina.RLokaalPanel->isHidden());
+    QVERIFY(!b<QLabel>("BackUpDatum")->text().isEmpty());
+    const QString pad = QStringLiteral("Deze computer\\") + pagina.Boom().Wortel(0)->Kind(0)->Tekst() +
+                        QStringLiteral("\\Map");
+    TCheckKnoop* map = pagina.Boom().Zoek(pad);
+    QVERIFY(map);
+    // Complete at once: the server's folders need no loading.
+    QVERIFY(pagina.Boom().Zoek(pad + QStringLiteral("\\Sub\\drie.txt")));
+    QVERIFY(verbindingenDicht());
+    // Choosing the server again keeps what is shown.
+    pagina.RestoreLocatieClick();
+    QVERIFY(verbindingenDicht());
+    QCOMPARE(m_open, 0);
+
+    QVERIFY(pagina.Boom().ZetStaat(map, CheckStaat::Aan));
+    pagina.RWachtwoord->setText(QStringLiteral("Geheim"));
+    pagina.RAnder->setChecked(true);
+    pagina.PlaatsRestore->setText(QStringLiteral("E:\\Terug"));
+    pagina.RestoreStart->click();
+    TRestoreBesturing& restore = *m_opstelling->venster().RestoreBesturing();
+    QVERIFY(QTest::qWaitFor([&restore] { return !restore.Werker(); }, 120000));
+    QCOMPARE(TToonBericht::Getoond(), QStringList());
+    QCOMPARE(restore.RunData().FoutNiveau, 0);
+    QCOMPARE(b<QPlainTextEdit>("RLog")->toPlainText(), QString());
+    QCOMPARE(b<QLabel>("RFGedaan")->text(), QStringLiteral("3"));
+    QCOMPARE(Lees(e + QStringLiteral("/Terug/een.txt")), QByteArray("inhoud van Map/een.txt"));
+    QCOMPARE(Lees(e + QStringLiteral("/Terug/Sub/drie.txt")), QByteArray("inhoud van Map/Sub/drie.txt"));
+    QVERIFY(verbindingenDicht());
+    QCOMPARE(m_open, 0);
 }
 
 QTEST_MAIN(TstFTPStart)

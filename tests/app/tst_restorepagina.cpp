@@ -213,8 +213,8 @@ void TstRestorePagina::geweigerd()
     QVERIFY(!m_opstelling->zoek<QWidget>("MenuKnop")->isHidden());
 }
 
-// The server item shows no backup until a server backup can be opened: a start can never take
-// the local tree for the server's.
+// The server item without a server to reach: one message, no backup shown and nothing to start,
+// so a start can never take the local tree for the server's; the local backup opens again after.
 void TstRestorePagina::serverKeuze()
 {
     maakBackUp(false);
@@ -222,8 +222,12 @@ void TstRestorePagina::serverKeuze()
     QVERIFY(pagina().RestoreStart->isEnabled());
     pagina().RestoreLocatie->ZetItemIndex(1);
     pagina().RestoreLocatieClick();
+    QCOMPARE(TToonBericht::Getoond().size(), 1);
+    QVERIFY(TToonBericht::Getoond().first().startsWith(
+        QStringLiteral("I:Er kon geen verbinding met de FTP server worden gemaakt, melding: ")));
     QVERIFY(!pagina().RestoreStart->isEnabled());
     QCOMPARE(pagina().Boom().AantalWortels(), 0);
+    QCOMPARE(pagina().GeladenLocatie(), QString());
     pagina().RestoreLocatie->ZetItemIndex(0);
     pagina().RestoreLocatieClick();
     open(QStringLiteral("E:\\Doel"));

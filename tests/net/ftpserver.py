@@ -2,7 +2,8 @@
 
 Prints "PORT <n>" once it listens, then what reached it, so a test can follow it: "VERBINDING" for
 every connection, "LOGIN <user>" for every successful login, "ONTVANGEN <path>" for every upload
-(path relative to the home folder) and "WEG" when a connection ends.
+(path relative to the home folder) and "WEG" when a connection ends. With --commandolog every
+command it receives is appended to a file as well, so a test can count what a run asked for.
 
 Options make it a poorer server: without MLSD or MDTM, hanging up after a change into a folder
 named "ophangen", or refusing one command on entries of a given name with 550, as a server would
@@ -25,6 +26,8 @@ def main():
     p.add_argument("--wachtwoord", required=True)
     p.add_argument("--zonder-mlsd", action="store_true", help="list with LIST only")
     p.add_argument("--zonder-mdtm", action="store_true", help="refuse MDTM with 502")
+    p.add_argument("--commandolog", metavar="BESTAND",
+                   help="append every command the server receives to this file, one per line")
     p.add_argument("--ophangen", action="store_true",
                    help="hang up right after a successful change into a folder named 'ophangen'")
     for commando in ("cwd", "mkd", "stor", "dele"):
@@ -49,6 +52,12 @@ def main():
 
         def on_file_received(self, file):
             print("ONTVANGEN", os.path.relpath(file, home), flush=True)
+
+        def pre_process_command(self, line, cmd, arg):
+            if a.commandolog:
+                with open(a.commandolog, "a", encoding="utf-8") as log:
+                    log.write(cmd + (" " + arg if arg and cmd != "PASS" else "") + "\n")
+            return FTPHandler.pre_process_command(self, line, cmd, arg)
 
         def ftp_CWD(self, path):
             antwoord = FTPHandler.ftp_CWD(self, path)

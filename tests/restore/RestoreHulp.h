@@ -9,6 +9,7 @@
 #include "restore/RestoreBoom.h"
 #include "restore/RestoreOpen.h"
 #include "restore/TRestoreThread.h"
+#include "restore/TRestoreVenster.h"
 #include "restore/TRestoreWaarnemer.h"
 #include "store/BackUpIndex.h"
 
@@ -147,3 +148,35 @@ inline QStringList Namen(const QString& map)
     namen.sort();
     return namen;
 }
+
+// The window as a restore run sees it, recording what the run asked of it.
+class RestoreVensterRecorder : public TRestoreVenster, public TRestorePaneel
+{
+public:
+    TRestoreKeuze keuze;
+    QStringList stappen;
+    QStringList regels; // the problem lines as the panel received them
+    TRestoreStand laatste;
+
+    TRestoreKeuze RestoreKeuze() const override { return keuze; }
+    void ZetRestoreControleBezig(bool bezig) override
+    {
+        stappen << (bezig ? QStringLiteral("controle") : QStringLiteral("/controle"));
+    }
+    void RestoreGeweigerd() override { stappen << QStringLiteral("geweigerd"); }
+    void ToonRestorePanel() override { stappen << QStringLiteral("panel"); }
+    void RestoreKlaar() override { stappen << QStringLiteral("klaar"); }
+    void ZetRestoreZandloper(bool aan) override
+    {
+        stappen << (aan ? QStringLiteral("zandloper") : QStringLiteral("/zandloper"));
+    }
+    TRestorePaneel& RestorePaneel() override { return *this; }
+
+    void Begin(const QDateTime&) override { stappen << QStringLiteral("begin"); }
+    void Toon(const TRestoreStand& stand, const QStringList& nieuweRegels, const QDateTime&) override
+    {
+        laatste = stand;
+        regels << nieuweRegels;
+    }
+    void Klaar(const QDateTime&) override { stappen << QStringLiteral("Klaar!"); }
+};

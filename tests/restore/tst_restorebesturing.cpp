@@ -12,37 +12,7 @@ namespace {
 
 const QString kWachtwoord = QStringLiteral("Geheim");
 
-// The window as a restore run sees it, recording what the run asked of it.
-class Venster : public TRestoreVenster, public TRestorePaneel
-{
-public:
-    TRestoreKeuze keuze;
-    QStringList stappen;
-    QStringList regels; // the problem lines as the panel received them
-    TRestoreStand laatste;
-
-    TRestoreKeuze RestoreKeuze() const override { return keuze; }
-    void ZetRestoreControleBezig(bool bezig) override
-    {
-        stappen << (bezig ? QStringLiteral("controle") : QStringLiteral("/controle"));
-    }
-    void RestoreGeweigerd() override { stappen << QStringLiteral("geweigerd"); }
-    void ToonRestorePanel() override { stappen << QStringLiteral("panel"); }
-    void RestoreKlaar() override { stappen << QStringLiteral("klaar"); }
-    void ZetRestoreZandloper(bool aan) override
-    {
-        stappen << (aan ? QStringLiteral("zandloper") : QStringLiteral("/zandloper"));
-    }
-    TRestorePaneel& RestorePaneel() override { return *this; }
-
-    void Begin(const QDateTime&) override { stappen << QStringLiteral("begin"); }
-    void Toon(const TRestoreStand& stand, const QStringList& nieuweRegels, const QDateTime&) override
-    {
-        laatste = stand;
-        regels << nieuweRegels;
-    }
-    void Klaar(const QDateTime&) override { stappen << QStringLiteral("Klaar!"); }
-};
+using Venster = RestoreVensterRecorder;
 
 } // namespace
 

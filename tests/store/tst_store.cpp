@@ -87,6 +87,8 @@ private slots:
     void structuurRegels();
     void structuurMisvormd_data();
     void structuurMisvormd();
+    void serverStructuur_data();
+    void serverStructuur();
 };
 
 void TstStore::startTijd_data()
@@ -468,8 +470,8 @@ void TstStore::structuurMisvormd_data()
         << r("0001|D|m|0 0002|F|c|1") << false << r("0001|D|m|0 0002|F|c|1 0000") << 0;
     QTest::newRow("leeg") << QStringList() << false << r("0000") << 0;
     QTest::newRow("stations")
-        << r("0001|D|C|0 0002|F|a|1 0001|D|CD|0 0002|F|b|1 0001|D|..|0 0001|D|e|0 0001|F|z|1 0000") << true
-        << r("0001|D|C|0 0002|F|a|1 0001|D|e|0 0000") << 2;
+        << r("0001|D|C|0 0002|F|a|1 0001|D|CD|0 0002|F|b|1 0001|D|..|0 0001|D|e|0 0001|D|E|0 0001|F|z|1 0000")
+        << true << r("0001|D|C|0 0002|F|a|1 0001|D|E|0 0000") << 3;
     QTest::newRow("stationsnaam los van schijven")
         << r("0001|D|CD|0 0000") << false << r("0001|D|CD|0 0000") << 0;
 }
@@ -483,6 +485,68 @@ void TstStore::structuurMisvormd()
     QStringList weg;
     QCOMPARE(StructuurRegels(LeesStructuur(regels, meerdere, &weg)), over);
     QCOMPARE(weg.size(), afgewezen);
+}
+
+void TstStore::serverStructuur_data()
+{
+    QTest::addColumn<QStringList>("regels");
+    QTest::addColumn<bool>("meerdere");
+    QTest::addColumn<bool>("goed");
+    QTest::addColumn<QStringList>("over");
+    QTest::addColumn<int>("weggelaten");
+    auto r = [](const char* tekst) { return QString::fromUtf8(tekst).split(QLatin1Char(' ')); };
+
+    // Damage: the whole file is refused.
+    QTest::newRow("te korte regel") << r("0001|D|m|0 0002|F| 0000") << false << false << QStringList() << 0;
+    QTest::newRow("niveau geen getal") << r("000x|F|a|1 0000") << false << false << QStringList() << 0;
+    QTest::newRow("niveau te kort") << r("001|F|ab|1 0000") << false << false << QStringList() << 0;
+    QTest::newRow("soort onbekend") << r("0001|X|a|1 0000") << false << false << QStringList() << 0;
+    QTest::newRow("grootte geen getal") << r("0001|F|a|1x 0000") << false << false << QStringList() << 0;
+    QTest::newRow("grootte negatief") << r("0001|F|a|-1 0000") << false << false << QStringList() << 0;
+    QTest::newRow("grootte te groot")
+        << r("0001|F|a|99999999999999999999 0000") << false << false << QStringList() << 0;
+    QTest::newRow("zonder grootte") << r("0001|F|abcdef 0000") << false << false << QStringList() << 0;
+    QTest::newRow("niveau overgeslagen")
+        << r("0001|D|m|0 0003|F|a|1 0000") << false << false << QStringList() << 0;
+    QTest::newRow("map na de bestanden")
+        << r("0001|F|a|1 0001|D|m|0 0000") << false << false << QStringList() << 0;
+    QTest::newRow("lege regel") << QStringList{QStringLiteral("0001|F|a|1"), QString(), kStructuurEinde}
+                                << false << false << QStringList() << 0;
+
+    // Usable: bad names are left out with their content and counted.
+    QTest::newRow("afgekapt zonder eindregel")
+        << r("0001|D|m|0 0002|F|c|1") << false << true << r("0001|D|m|0 0002|F|c|1 0000") << 0;
+    QTest::newRow("na de eindregel telt niets")
+        << r("0001|F|a|1 0000 onzin") << false << true << r("0001|F|a|1 0000") << 0;
+    QTest::newRow("gevaarlijke namen")
+        << r("0001|D|..|0 0002|F|x|1 0001|D|..\\..\\x|0 0001|D|C:\\x|0 0002|D|diep|0 0003|F|y|2 "
+             "0001|F|a/b|1 0001|F|.|1 0001|F|C:|1 0001|F|ok|4 0000")
+        << false << true << r("0001|F|ok|4 0000") << 9;
+    QTest::newRow("stuurteken") << QStringList{QStringLiteral("0001|F|a\x01"
+                                                              "b|1"),
+                                               QStringLiteral("0001|F|b|1")}
+                                << false << true << r("0001|F|b|1 0000") << 1;
+    QTest::newRow("stationsnamen")
+        << r("0001|D|C|0 0002|F|a|1 0001|D|CD|0 0002|F|b|1 0001|D|c|0 0001|D|D|0 0000") << true << true
+        << r("0001|D|C|0 0002|F|a|1 0001|D|D|0 0000") << 3;
+}
+
+void TstStore::serverStructuur()
+{
+    QFETCH(QStringList, regels);
+    QFETCH(bool, meerdere);
+    QFETCH(bool, goed);
+    QFETCH(QStringList, over);
+    QFETCH(int, weggelaten);
+    TStructuurKnoop wortel;
+    wortel.Kinderen.append(TStructuurKnoop{});
+    int weg = -1;
+    QCOMPARE(LeesServerStructuur(regels, meerdere, wortel, weg), goed);
+    QCOMPARE(weg, weggelaten);
+    if (goed)
+        QCOMPARE(StructuurRegels(wortel), over);
+    else
+        QVERIFY(wortel.Kinderen.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstStore)

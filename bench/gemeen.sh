@@ -1,0 +1,27 @@
+# Shared by the benchmark scripts (sourced): the tests' FTP server and interleaved timing.
+
+# start_ftp_server <work folder> <home>: one user "klant" (password "geheim") on home, active
+# mode as our client uses; sets poort and server_pid (the caller's trap kills it).
+start_ftp_server() {
+    local werk=$1 home=$2
+    /usr/bin/python3 -u "$wortel/tests/net/ftpserver.py" --home "$home" --gebruiker klant --wachtwoord geheim \
+        >"$werk/server.log" &
+    server_pid=$!
+    for _ in $(seq 100); do grep -q '^PORT ' "$werk/server.log" 2>/dev/null && break; sleep 0.1; done
+    poort=$(awk '/^PORT / { print $2; exit }' "$werk/server.log")
+    [[ -n "$poort" ]] || { echo "FTP server niet gestart" >&2; exit 2; }
+}
+
+# meet <tool>: one timed round of a tool (a shell function) after leeg, added to tijden[tool].
+declare -A tijden
+meet() {
+    local t0 t1
+    leeg
+    t0=$(date +%s.%N)
+    "$1"
+    t1=$(date +%s.%N)
+    tijden[$1]+="$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }') "
+}
+mediaan_van() { grep . | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+mediaan() { tr ' ' '\n' <<<"${tijden[$1]}" | mediaan_van; }
+verhouding() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }

@@ -1,0 +1,223 @@
+#include "TFTPBron.h"
+
+#include "TRestoreKnoop.h"
+#include "TRestoreWerk.h"
+#include "common/KVQVars.h"
+#include "platform/Bestanden.h"
+#include "remote/TFTPModule.h"
+#include "store/TStructuurKnoop.h"
+
+namespace {
+
+const QChar kSchuin = QLatin1Char('\\');
+
+// The structure item that stands for the i-th child of a tree node; null when the two do not
+// agree, which a tree built from this structure never shows.
+const TStructuurKnoop* Paar(const TRestoreKnoop& kind, const TStructuurKnoop& map, size_t i)
+{
+    if (i >= static_cast<size_t>(map.Kinderen.size()))
+        return nullptr;
+    const TStructuurKnoop& item = map.Kinderen.at(static_cast<qsizetype>(i));
+    const bool gelijk = kind.soort == TCheckKnoop::Station ? QString(kind.StationLetter()) == item.Naam
+                                                           : kind.tekst == item.Naam;
+    if (!gelijk || item.IsMap != (kind.soort != TCheckKnoop::Bestand))
+        return nullptr;
+    return &item;
+}
+
+} // namespace
+
+void TFTPBron::Begin(TRestoreWerk& werk)
+{
+    TRestoreBron::Begin(werk);
+    m_root = nullptr;
+    m_rootMap = &werk.BackUp().Structuur;
+    m_afgebroken = false;
+}
+
+void TFTPBron::BepaalRoot()
+{
+    // The walk starts where the store's own entries hang: the top node with several drives, else
+    // the last folder of Origineel's chain; it enters every server folder on the way down itself.
+    const TBackUpData& backup = m_werk->BackUp();
+    const TRestoreKnoop* k = m_werk->Wortel();
+    for (int diepte = 1; k && diepte < backup.RootDiepte; ++diepte)
+        k = k->kinderen.size() == 1 ? &k->kinderen.front() : nullptr;
+    m_root = k;
+}
+
+bool TFTPBron::gestopt() const
+{
+    return m_afgebroken || m_werk->DiskVol();
+}
+
+void TFTPBron::TelGrootte()
+{
+    if (m_root)
+        telGrootte(*m_root, *m_rootMap, false);
+    m_werk->ToonTotaal();
+}
+
+void TFTPBron::telAlles(const TStructuurKnoop& map, bool nietGedaan)
+{
+    for (const TStructuurKnoop& item : map.Kinderen) {
+        if (item.IsMap)
+            telAlles(item, nietGedaan);
+        else if (nietGedaan)
+            m_werk->TelNietGedaan(item.Grootte);
+        else
+            m_werk->TelTotaal(item.Grootte);
+    }
+}
+
+void TFTPBron::telGrootte(const TRestoreKnoop& knoop, const TStructuurKnoop& map, bool nietGedaan)
+{
+    for (size_t i = 0; i < knoop.kinderen.size(); ++i) {
+        const TRestoreKnoop& kind = knoop.kinderen[i];
+        const TStructuurKnoop* item = Paar(kind, map, i);
+        if (!item || kind.staat == CheckStaat::Uit)
+            continue;
+        if (!item->IsMap) {
+            if (nietGedaan)
+                m_werk->TelNietGedaan(item->Grootte);
+            else
+                m_werk->TelTotaal(item->Grootte);
+        } else if (kind.staat == CheckStaat::Aan) {
+            telAlles(*item, nietGedaan);
+        } else {
+            telGrootte(kind, *item, nietGedaan);
+        }
+    }
+    if (nietGedaan)
+        m_werk->ToonVoortgang();
+    else
+        m_werk->ToonTotaal();
+}
+
+void TFTPBron::ZetTerug()
+{
+    if (!m_root)
+        return;
+    const TRestoreThreadData& data = m_werk->Data();
+    const bool meerdereBackUp = m_werk->BackUp().MultiDisk;
+    if (data.Origineel && meerdereBackUp) {
+        zetMapTerug(*m_root, *m_rootMap, QString(), QString(), true, true);
+    } else if (!Platform::MapBestaat(data.NaarPad) && !Platform::MaakMappen(data.NaarPad)) {
+        m_werk->Meld(20,
+                     {QStringLiteral("- De geselecteerde bestanden konden niet worden teruggezet, de map kon "
+                                     "niet worden aangemaakt.")});
+    } else if (data.MeerdereSchijven) {
+        zetMapTerug(*m_root, *m_rootMap, QString(), data.NaarPad, true, data.Origineel);
+    } else {
+        zetMapTerug(*m_root, *m_rootMap, m_werk->BackUp().Plaats, data.NaarPad, false, data.Origineel);
+    }
+    // What the walk did not reach after it was broken off counts as not restored.
+    if (m_afgebroken)
+        m_werk->TelRestNietGedaan();
+}
+
+void TFTPBron::zetMapTerug(const TRestoreKnoop& knoop, const TStructuurKnoop& map, const QString& src,
+                           const QString& dst, bool stationsNiveau, bool tak)
+{
+    // Where the selection does not branch, a single ticked folder is followed down without making
+    // it, so the first level that branches lands in the target itself.
+    int gekozen = 0;
+    for (const TRestoreKnoop& kind : knoop.kinderen)
+        gekozen += kind.staat != CheckStaat::Uit;
+    const bool maakMappen = tak || gekozen > 1;
+    const bool origineel = m_werk->Data().Origineel;
+
+    for (size_t i = 0; i < knoop.kinderen.size() && !gestopt(); ++i) {
+        const TRestoreKnoop& kind = knoop.kinderen[i];
+        const TStructuurKnoop* item = Paar(kind, map, i);
+        // An unticked entry costs nothing on the server.
+        if (!item || kind.staat == CheckStaat::Uit)
+            continue;
+        const QString& naam = item->Naam;
+        if (!item->IsMap) {
+            haalBestandOp(*item, src, dst);
+            m_werk->ToonVoortgang();
+            continue;
+        }
+
+        QString doel = dst;
+        QString meld;
+        bool opStationsRoot = false;
+        if (stationsNiveau) {
+            meld = naam + QStringLiteral(":\\");
+            if (origineel) {
+                // A drive's root is neither made nor changed.
+                opStationsRoot = true;
+                doel = meld;
+            } else if (maakMappen) {
+                doel = dst + naam + kSchuin;
+            }
+        } else {
+            meld = src + naam + kSchuin;
+            if (maakMappen)
+                doel = dst + naam + kSchuin;
+        }
+
+        const bool gemaakt = !maakMappen || opStationsRoot || m_werk->MaakDoelMap(dst, naam, src + naam);
+        if (!gemaakt) {
+            telGrootte(kind, *item, true);
+        } else if (!m_ftp.FTPClient.WijzigMap(naam)) {
+            if (!m_ftp.FTPClient.Verbonden()) {
+                breekAf();
+                return;
+            }
+            m_werk->Meld(10,
+                         {QStringLiteral("- De bestanden uit map ") + src + naam,
+                          QStringLiteral("  konden niet worden teruggezet; de map kon op de FTP server niet "
+                                         "worden geopend: ") +
+                              m_ftp.FTPClient.Fout() + QLatin1Char('.')});
+            telGrootte(kind, *item, true);
+        } else {
+            zetMapTerug(kind, *item, meld, doel, false, maakMappen);
+            // Without the way back up the walk would go on in the wrong folder.
+            if (!m_afgebroken && !m_ftp.FTPClient.MapOmhoog()) {
+                breekAf();
+                return;
+            }
+        }
+        m_werk->ToonVoortgang();
+    }
+}
+
+void TFTPBron::haalBestandOp(const TStructuurKnoop& bestand, const QString& src, const QString& dst)
+{
+    const QString& naam = bestand.Naam;
+    m_werk->ZetBezig(QStringLiteral("Terugzetten ") + naam);
+    const QString meldPad = src + naam;
+    QString opzij;
+    if (!m_werk->MaakPlek(dst, naam, meldPad, bestand.Grootte, opzij))
+        return;
+    const QString archief = TempPad + naam;
+    if (!m_ftp.FTPGetFile(naam)) {
+        // Nothing was put in place: the user's file goes back where it was.
+        if (!opzij.isEmpty())
+            Platform::HernoemBestand(opzij, dst + naam);
+        Platform::VerwijderBestand(archief);
+        if (!m_ftp.FTPClient.Verbonden()) {
+            breekAf();
+            return;
+        }
+        m_werk->Meld(5,
+                     {QStringLiteral("- Het bestand ") + meldPad,
+                      QStringLiteral("  kon niet worden teruggezet; ophalen vanaf de FTP server mislukt.")});
+        m_werk->TelNietGedaan(bestand.Grootte);
+        return;
+    }
+    m_werk->Plaats(archief, dst, naam, meldPad, bestand.Grootte, std::nullopt, opzij);
+    Platform::VerwijderBestand(archief);
+}
+
+void TFTPBron::breekAf()
+{
+    m_afgebroken = true;
+    m_werk->Meld(20,
+                 {QStringLiteral("- Het terugzetten is afgebroken; de FTP server is niet meer bereikbaar of "
+                                 "weigerde de weg terug naar de bovenliggende map: ") +
+                      m_ftp.FTPClient.Fout() + QLatin1Char('.'),
+                  QStringLiteral("  De overige geselecteerde bestanden zijn niet teruggezet.")});
+}
