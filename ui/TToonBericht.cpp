@@ -5,10 +5,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QStyle>
 #include <QTextLayout>
 
@@ -34,6 +36,58 @@ const KnopSoort kKnopSoorten[] = {
 };
 
 QList<int> g_antwoorden;
+
+// The dialog closes on a key's press, the forms act on a key's release: a key pressed in the dialog
+// and still down when it closes would have its repeats and release read by the form below it, and
+// Enter would run that form's OK. This keeps such keys until they are released, then deletes itself.
+class OpenToetsen : public QObject
+{
+public:
+    explicit OpenToetsen(QWidget* dialoog) : QObject(qApp), m_dialoog(dialoog)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    void DialoogDicht()
+    {
+        m_dialoog = nullptr;
+        if (m_ingedrukt.isEmpty())
+            deleteLater();
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        const auto* toets = static_cast<QKeyEvent*>(event);
+        const bool los = event->type() == QEvent::KeyRelease;
+        if (m_dialoog) {
+            const auto* widget = qobject_cast<QWidget*>(object);
+            if (widget && widget->window() == m_dialoog && !toets->isAutoRepeat()) {
+                if (los)
+                    m_ingedrukt.remove(toets->key());
+                else
+                    m_ingedrukt.insert(toets->key());
+            }
+            return false;
+        }
+        if (!m_ingedrukt.contains(toets->key()))
+            return false;
+        if (toets->isAutoRepeat())
+            return true;
+        m_ingedrukt.remove(toets->key());
+        if (m_ingedrukt.isEmpty())
+            deleteLater();
+        // A new press means the release went elsewhere (another program had the keyboard): the
+        // press is the user's next key.
+        return los;
+    }
+
+private:
+    QWidget* m_dialoog;
+    QSet<int> m_ingedrukt;
+};
 
 } // namespace
 
@@ -231,7 +285,9 @@ int TToonBericht::toon(const QString& soortTekst, const QString& kop, int plaatj
     if (!g_antwoorden.isEmpty())
         return g_antwoorden.takeFirst();
     QApplication::beep();
+    auto* toetsen = new OpenToetsen(this);
     const int resultaat = exec();
+    toetsen->DialoogDicht();
     // Closed by the window's close command: no button's result.
     return resultaat == QDialog::Rejected ? kAntwoordAnnuleer : resultaat;
 }

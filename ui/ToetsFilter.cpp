@@ -32,6 +32,19 @@ int tagVan(const QWidget* w)
     return w ? w->property("tag").toInt() : 0;
 }
 
+// The control Tab would go to. The focus chain also holds labels, panels and hidden or disabled
+// controls; a label takes setFocus all the same, and what is typed next is lost.
+QWidget* volgendVeld(QWidget* vanaf)
+{
+    QWidget* venster = vanaf->window();
+    for (QWidget* w = vanaf->nextInFocusChain(); w && w != vanaf; w = w->nextInFocusChain()) {
+        if (w->window() == venster && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled() &&
+            w->isVisibleTo(venster) && !w->focusProxy())
+            return w;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void ToetsFilter(QWidget* form, QChar& teken)
@@ -70,7 +83,8 @@ void ToetsFilter(QWidget* form, QChar& teken)
             form,
             [form] {
                 if (QWidget* w = form->focusWidget())
-                    w->nextInFocusChain()->setFocus(Qt::TabFocusReason);
+                    if (QWidget* volgend = volgendVeld(w))
+                        volgend->setFocus(Qt::TabFocusReason);
             },
             Qt::QueuedConnection);
     }
