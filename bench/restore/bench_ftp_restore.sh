@@ -67,10 +67,17 @@ lftp_unzip_per_archief() {
 alleen_lftp() { haal; }
 
 gereedschappen=(kvq lftp_unzip_per_map lftp_unzip_per_archief alleen_lftp)
+# A restore elsewhere puts the content of the first level where the selection branches in the
+# target itself: with one top folder in the corpus, that folder's content.
+eerste=("$bron"/*)
+verwacht_kvq=$bron
+[[ ${#eerste[@]} == 1 && -d ${eerste[0]} ]] && verwacht_kvq=${eerste[0]}
 for gereedschap in kvq lftp_unzip_per_map lftp_unzip_per_archief; do
     leeg
     "$gereedschap"
-    diff -r "$bron" "$doel" >/dev/null || { echo "$gereedschap geeft het corpus niet terug" >&2; exit 1; }
+    verwacht=$bron
+    [[ $gereedschap == kvq ]] && verwacht=$verwacht_kvq
+    diff -r "$verwacht" "$doel" >/dev/null || { echo "$gereedschap geeft het corpus niet terug" >&2; exit 1; }
 done
 
 for ((r = 0; r < rondes; r++)); do

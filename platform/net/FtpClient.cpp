@@ -365,6 +365,9 @@ bool FtpClient::Haal(const QString& naam, const QString& lokaal)
     if (gelukt) {
         curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, naarBestand);
         curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &doel);
+        // No SIZE before RETR: a round trip per file that tells nothing the transfer's own end
+        // and the archive's checks do not.
+        curl_easy_setopt(m_curl, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
         gelukt = voerUit();
     }
     if (gelukt && !doel.flush()) {
