@@ -218,9 +218,10 @@ bool TBackUpBesturing::maakStoreMap(bool& ok)
 {
     bool bestond = true;
     bool gemaakt = true;
+    QString leesFout;
     if (m_run.ViaFTP) {
         bool nieuw = false;
-        gemaakt = OpAchtergrond([&] { return m_ftpStart->MaakStoreMap(nieuw); });
+        gemaakt = OpAchtergrond([&] { return m_ftpStart->MaakStoreMap(nieuw, leesFout); });
         bestond = !nieuw;
     } else {
         const QString map = m_run.NaarPad + kStoreMap;
@@ -234,7 +235,9 @@ bool TBackUpBesturing::maakStoreMap(bool& ok)
         m_run.CheckDirFiles = false;
     }
     if (!gemaakt)
-        weiger(BackUpStart::kGeenStoreMap, ok);
+        weiger(leesFout.isEmpty() ? BackUpStart::kGeenStoreMap
+                                  : MetPunt(BackUpStart::kKlantMapOnleesbaar + QLatin1Char(' ') + leesFout),
+               ok);
     return ok;
 }
 
