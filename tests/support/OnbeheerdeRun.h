@@ -1,0 +1,22 @@
+#pragma once
+
+#include "TestOmgeving.h"
+
+#include <QProcess>
+#include <QString>
+
+// Runs the set "/Nacht" with the program (KVQ_PROGRAMMA) as the scheduler would: no display, the
+// test's settings and stations. False when it did not end within the time.
+inline bool DraaiOnbeheerd(QProcess& programma, const TestOmgeving& omgeving, int msec = 60000)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("KVQ_COMMON_APPDATA"), omgeving.appData());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), omgeving.pad());
+    env.insert(QStringLiteral("TEMP"), omgeving.pad());
+    programma.setProcessEnvironment(env);
+    programma.start(QStringLiteral(KVQ_PROGRAMMA), {QStringLiteral("/Nacht")});
+    return programma.waitForFinished(msec);
+}
