@@ -2,6 +2,8 @@
 
 #include "TestOmgeving.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 
@@ -14,7 +16,11 @@ inline bool DraaiOnbeheerd(QProcess& programma, const TestOmgeving& omgeving, in
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.insert(QStringLiteral("KVQ_COMMON_APPDATA"), omgeving.appData());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), omgeving.pad());
+    // The runtime folder must be the user's alone, whatever the test made of its own folder.
+    const QString run = omgeving.pad() + QStringLiteral("/run");
+    QDir().mkpath(run);
+    QFile::setPermissions(run, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), run);
     env.insert(QStringLiteral("TEMP"), omgeving.pad());
     programma.setProcessEnvironment(env);
     programma.start(QStringLiteral(KVQ_PROGRAMMA), {QStringLiteral("/Nacht")});
