@@ -289,6 +289,8 @@ private slots:
     void fouten_data();
     void fouten();
     void lijstMislukt();
+    void nietTeVerwijderen_data();
+    void nietTeVerwijderen();
     void afbreken_data();
     void afbreken();
     void oudeStore_data();
@@ -564,6 +566,49 @@ void TstFTPBackup::lijstMislukt()
     QCOMPARE(Bestanden(m_store + QStringLiteral("/Brieven")), brieven);
     QVERIFY(!QDir(m_store + QStringLiteral("/Brieven/Nieuw")).exists());
     QCOMPARE(nieuwOpServer(), QStringList{QStringLiteral("n.txt")});
+}
+
+void TstFTPBackup::nietTeVerwijderen_data()
+{
+    QTest::addColumn<QStringList>("server");
+    QTest::addColumn<QString>("bron");
+    QTest::addColumn<QString>("reden");
+    const QString klant = QStringLiteral("  %1 Backup_Klanten/") + kLogin;
+    QTest::newRow("bestand") << QStringList{QStringLiteral("--weiger-dele"), QStringLiteral("a.txt")}
+                             << QStringLiteral("a.txt")
+                             << klant.arg(QStringLiteral("Het bestand")) +
+                                    QStringLiteral("/BackUpData/a.txt op de FTP server kon niet worden "
+                                                   "verwijderd: 550 Geweigerd.");
+    // A stored folder where the source now has a file.
+    QTest::newRow("map") << QStringList{QStringLiteral("--weiger-rmd"), QStringLiteral("Oud")}
+                         << QStringLiteral("Brieven\\Oud")
+                         << klant.arg(QStringLiteral("De map")) +
+                                QStringLiteral(
+                                    "/BackUpData/Brieven/Oud op de FTP server kon niet worden verwijderd, "
+                                    "hoewel de server er niets meer in liet zien: 550 Geweigerd.");
+}
+
+// An earlier copy that the server will not let go: the file is reported with the server's word.
+void TstFTPBackup::nietTeVerwijderen()
+{
+    QFETCH(QStringList, server);
+    QFETCH(QString, bron);
+    QFETCH(QString, reden);
+    QVERIFY(startServer(server));
+    QCOMPARE(draai(opties()).niveau, 0);
+    if (bron == QLatin1String("a.txt")) {
+        Schrijf(m_d + QStringLiteral("/Data/a.txt"), "nieuw a", kT0.addSecs(60));
+    } else {
+        QVERIFY(QDir(m_d + QStringLiteral("/Data/Brieven/Oud")).removeRecursively());
+        Schrijf(m_d + QStringLiteral("/Data/Brieven/Oud"), "nu een bestand");
+    }
+    const Uitslag u = draai(opties());
+    QCOMPARE(u.niveau, 5);
+    QCOMPARE(u.log,
+             (QStringList{QStringLiteral("- Van bestand D:\\Data\\") + bron,
+                          QStringLiteral("  kon geen back-up worden gemaakt; de vorige back-up versie met "
+                                         "deze naam kon niet worden verwijderd."),
+                          reden}));
 }
 
 void TstFTPBackup::afbreken_data()
