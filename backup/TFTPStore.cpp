@@ -55,8 +55,9 @@ bool TFTPStore::VerwijderOudeBackUp()
             m_ftp.FTPClient.LaatsteAntwoord() >= 500 && m_ftp.FTPClient.LaatsteAntwoord() < 600)
             return true;
         if (poging >= kIndexPogingen) {
-            m_verwijderReden = QStringLiteral("Het bestand ") + serverPad(kBackUpInfoBestand) +
-                               QStringLiteral(" op de FTP server kon niet worden verwijderd: ") + reden;
+            m_verwijderReden =
+                MetPunt(QStringLiteral("Het bestand ") + serverPad(kBackUpInfoBestand) +
+                        QStringLiteral(" op de FTP server kon niet worden verwijderd: ") + reden);
             return false;
         }
         QThread::sleep(1);
@@ -206,7 +207,7 @@ QString TFTPStore::serverPad(const QString& naam) const
 void TFTPStore::noteerVerwijderFout(const QString& tekst)
 {
     if (m_verwijderReden.isEmpty())
-        m_verwijderReden = tekst + m_ftp.FTPClient.Reden();
+        m_verwijderReden = MetPunt(tekst + m_ftp.FTPClient.Reden());
 }
 
 // The server keeps no times, so fast mode always goes by the archive attribute.
