@@ -148,7 +148,11 @@ void TstVsftpd::initTestCase()
     QCOMPARE(Voer(QStringLiteral("chown"), {QStringLiteral("-R"), m_login + QLatin1Char(':'), home}), 0);
     // The shipped configuration's empty folder for the sessions (the service makes it at start).
     QVERIFY(QDir().mkpath(QStringLiteral("/var/run/vsftpd/empty")));
-    QVERIFY(startDaemon());
+    // The free port is found before the daemon binds it; another process may take it meanwhile.
+    bool gestart = false;
+    for (int poging = 0; poging < 3 && !gestart; ++poging)
+        gestart = startDaemon();
+    QVERIFY2(gestart, "vsftpd kwam niet op gang");
 
     m_bron = m_omg->koppelStation(QLatin1Char('D')) + QStringLiteral("/Werk");
     TInstellingen ini;
@@ -180,6 +184,7 @@ bool TstVsftpd::startDaemon()
     if (tekst.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(tekst) != tekst.size())
         return false;
     f.close();
+    stopDaemon();
     m_daemon.setProcessChannelMode(QProcess::ForwardedChannels);
     m_daemon.start(kVsftpd, {conf});
     if (!m_daemon.waitForStarted())
