@@ -1,5 +1,7 @@
 #include "BackUpRapport.h"
 
+#include "common/AlgemeneFuncties.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -128,6 +130,12 @@ QStringList Rapport(const TPanelTeksten& panel, int foutNiveau, const QStringLis
         regels << QString() << QStringLiteral("OVERZICHT VAN DE OPGETREDEN PROBLEMEN")
                << QString(37, QLatin1Char('=')) << QString() << logEntries;
     return regels;
+}
+
+QString MailMislukt(const QString& reden)
+{
+    return MetPunt(QStringLiteral("Het verslag van deze back-up kon niet per e-mail worden verzonden: ") +
+                   (reden.isEmpty() ? QStringLiteral("reden onbekend") : reden));
 }
 
 QStringList GeweigerdLog(const QStringList& logEntries)

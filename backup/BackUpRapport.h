@@ -54,5 +54,7 @@ QString GeluidNaam(int foutNiveau);
 QStringList Rapport(const TPanelTeksten& panel, int foutNiveau, const QStringList& logEntries);
 // The problem memo of a run refused before it started.
 QStringList GeweigerdLog(const QStringList& logEntries);
+// The line that tells that the report mail of an unattended run could not be sent, and why.
+QString MailMislukt(const QString& reden);
 
 } // namespace BackUpRapport

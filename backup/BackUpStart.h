@@ -37,6 +37,9 @@ inline const QString kStatusFTPOnbekend =
     QStringLiteral("De status van de back-up op de FTP server kan niet worden gecontroleerd.");
 inline const QString kGeenStoreMap =
     QStringLiteral("Er kon geen map aangemaakt worden om de back-up in op te slaan.");
+// Followed by the reason and ".".
+inline const QString kKlantMapOnleesbaar =
+    QStringLiteral("De inhoud van de map op de FTP server kon niet worden gelezen, melding:");
 
 // "In station "<caption>", waarvan u een back-up wilt maken, zit geen medium (...)."
 QString GeenMediumMelding(const QString& stationTekst);

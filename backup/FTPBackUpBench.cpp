@@ -50,7 +50,7 @@ int main(int argc, char** argv)
     bool verbonden = false;
     QString melding;
     bool nieuw = false;
-    if (!start.OpenKlantMap(verbonden, melding) || !start.MaakStoreMap(nieuw)) {
+    if (!start.OpenKlantMap(verbonden, melding) || !start.MaakStoreMap(nieuw, melding)) {
         QTextStream(stderr) << "geen klantmap of storemap: " << melding << '\n';
         return 2;
     }

@@ -34,11 +34,20 @@ ServerIndex LeesServerIndex(TFTPModule& ftp, QStringList& regels)
     return gelezen ? ServerIndex::Gelezen : ServerIndex::Onleesbaar;
 }
 
-bool MaakStoreMap(TFTPModule& ftp, bool& nieuw)
+bool MaakStoreMap(TFTPModule& ftp, bool& nieuw, QString* leesFout)
 {
     nieuw = false;
-    if (ftp.FTPDirExists(kStoreMap))
+    if (leesFout)
+        leesFout->clear();
+    bool gelezen = false;
+    if (ftp.FTPDirExists(kStoreMap, &gelezen))
         return true;
+    // A listing that failed says nothing about the folder.
+    if (!gelezen) {
+        if (leesFout)
+            *leesFout = ftp.FTPClient.Reden();
+        return false;
+    }
     nieuw = true;
     return ftp.FTPCreateDir(kStoreMap);
 }

@@ -37,7 +37,9 @@ enum class ServerIndex
 ServerIndex LeesServerIndex(TFTPModule& ftp, QStringList& regels);
 
 // Makes "BackUpData" in the customer folder when no folder of that name is there; nieuw tells
-// that it was made (the run then has nothing to compare or remove). False when it could not be.
-bool MaakStoreMap(TFTPModule& ftp, bool& nieuw);
+// that it was made (the run then has nothing to compare or remove). False when it could not be,
+// and also when the customer folder could not be listed: nothing is made then, and leesFout (when
+// asked) holds the reason; after a refused MKD it is empty.
+bool MaakStoreMap(TFTPModule& ftp, bool& nieuw, QString* leesFout = nullptr);
 
 } // namespace FTPBackUpStart

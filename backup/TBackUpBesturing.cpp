@@ -218,9 +218,10 @@ bool TBackUpBesturing::maakStoreMap(bool& ok)
 {
     bool bestond = true;
     bool gemaakt = true;
+    QString leesFout;
     if (m_run.ViaFTP) {
         bool nieuw = false;
-        gemaakt = OpAchtergrond([&] { return m_ftpStart->MaakStoreMap(nieuw); });
+        gemaakt = OpAchtergrond([&] { return m_ftpStart->MaakStoreMap(nieuw, leesFout); });
         bestond = !nieuw;
     } else {
         const QString map = m_run.NaarPad + kStoreMap;
@@ -234,7 +235,9 @@ bool TBackUpBesturing::maakStoreMap(bool& ok)
         m_run.CheckDirFiles = false;
     }
     if (!gemaakt)
-        weiger(BackUpStart::kGeenStoreMap, ok);
+        weiger(leesFout.isEmpty() ? BackUpStart::kGeenStoreMap
+                                  : MetPunt(BackUpStart::kKlantMapOnleesbaar + QLatin1Char(' ') + leesFout),
+               ok);
     return ok;
 }
 
@@ -267,8 +270,14 @@ bool TBackUpBesturing::weigerOnbeheerd()
                  m_run.Opties.comprimeren);
     const QStringList log = BackUpRapport::GeweigerdLog(m_run.LogEntries);
     paneel.ZetLog(log);
-    const QStringList rapport = BackUpRapport::Kop(panelTeksten()) + log;
-    const bool gemaild = LeesInstelling(QStringLiteral("EMailZend")) && mail(rapport);
+    QStringList rapport = BackUpRapport::Kop(panelTeksten()) + log;
+    bool gemaild = false;
+    if (LeesInstelling(QStringLiteral("EMailZend"))) {
+        const QString mailFout = mail(rapport);
+        gemaild = mailFout.isEmpty();
+        if (!gemaild)
+            meldMailMislukt(mailFout, rapport, log);
+    }
     if (ZonderScherm)
         SchrijfRapport(rapport);
     m_run.LogEntries.clear();
@@ -283,12 +292,23 @@ BackUpRapport::TPanelTeksten TBackUpBesturing::panelTeksten() const
     return p;
 }
 
-bool TBackUpBesturing::mail(const QStringList& rapport)
+QString TBackUpBesturing::mail(const QStringList& rapport)
 {
     m_venster.ZetZandloper(true);
-    const bool gemaild = OpAchtergrond([&rapport] { return VerzendLogMail(rapport); });
+    QString reden;
+    const bool gemaild = OpAchtergrond([&rapport, &reden] { return VerzendLogMail(rapport, &reden); });
     m_venster.ZetZandloper(false);
-    return gemaild;
+    return gemaild ? QString() : BackUpRapport::MailMislukt(reden);
+}
+
+void TBackUpBesturing::meldMailMislukt(const QString& regel, QStringList& rapport, QStringList log)
+{
+    std::fputs((regel + QLatin1Char('\n')).toUtf8().constData(), stderr);
+    std::fflush(stderr);
+    rapport << QString() << regel;
+    if (!log.isEmpty())
+        log << QString();
+    m_venster.Paneel().ZetLog(log << regel);
 }
 
 void TBackUpBesturing::verbreek()
@@ -315,31 +335,39 @@ void TBackUpBesturing::BackUpKlaar()
     }
 
     const int niveau = m_run.FoutNiveau;
-    const QStringList rapport = BackUpRapport::Rapport(panelTeksten(), niveau, m_run.LogEntries);
+    QStringList rapport = BackUpRapport::Rapport(panelTeksten(), niveau, m_run.LogEntries);
+    QString mailFout;
     bool gemaild = false;
     if (AutomatischeRun) {
         bool zend = LeesInstelling(QStringLiteral("EMailZend"));
         if (zend && niveau == 0)
             zend = !LeesInstelling(QStringLiteral("EMailFout"));
-        if (zend)
-            gemaild = mail(rapport);
+        if (zend) {
+            mailFout = mail(rapport);
+            gemaild = mailFout.isEmpty();
+        }
+        // Nobody would learn that the report went nowhere: it is said, and the run does not count as
+        // one without problems.
+        if (!mailFout.isEmpty())
+            meldMailMislukt(mailFout, rapport, m_run.LogEntries);
     }
     m_run.LogEntries.clear();
-    m_eindStatus = niveau;
+    m_eindStatus = niveau != 0 ? niveau : mailFout.isEmpty() ? 0 : kMailMislukt;
     m_bezig = false;
     m_venster.RunKlaar();
 
     if (ZonderScherm) {
         SchrijfRapport(rapport);
         m_venster.Sluit();
-        QTimer::singleShot(0, qApp, [niveau] { QCoreApplication::exit(niveau); });
+        QTimer::singleShot(0, qApp, [status = m_eindStatus] { QCoreApplication::exit(status); });
         return;
     }
     if (!AutomatischeRun) {
         GeluidSpeler()(BackUpRapport::GeluidNaam(niveau));
         return;
     }
-    if (gemaild || niveau == 0) {
+    // A report that did not go out stays on the screen.
+    if (gemaild || (niveau == 0 && mailFout.isEmpty())) {
         m_venster.Sluit();
         return;
     }

@@ -39,8 +39,11 @@ public:
     bool Bezig() const { return m_bezig || m_werker; }
     const TBackupThreadData& RunData() const { return m_run; }
     TBackUpThread* Werker() const { return m_werker; }
-    // Exit status of a run without a display: 0 only when the run had no problems.
+    // Exit status of a run without a display: 0 only when the run had no problems and a report mail
+    // it was to send went out; else the result level, 1 for a run refused before it started, and
+    // kMailMislukt for a run without problems whose report mail could not be sent.
     int EindStatus() const { return m_eindStatus; }
+    static constexpr int kMailMislukt = 4;
 
 private:
     void weiger(const QString& tekst, bool& ok);
@@ -51,7 +54,11 @@ private:
     void startWerker();
     bool weigerOnbeheerd();
     BackUpRapport::TPanelTeksten panelTeksten() const;
-    bool mail(const QStringList& rapport);
+    // Mails the report; on failure the line that says so, else an empty text.
+    QString mail(const QStringList& rapport);
+    // Where an unattended run tells that its report mail did not go out: standard error, the end of
+    // the report and the panel's problem list.
+    void meldMailMislukt(const QString& regel, QStringList& rapport, QStringList log);
     void verbreek();
 
     TBackUpVenster& m_venster;

@@ -119,7 +119,7 @@ void TBackUpWerk::verwijderOudeBackUp()
     }
     Meld(20, QStringList{QStringLiteral(
                  "De vorige back-up kon niet verwijderd worden; maken back-up afgebroken.")} +
-                 WaarschuwingKop() +
+                 redenRegels() + WaarschuwingKop() +
                  QStringList{QStringLiteral("Er is geen back-up gemaakt; bovendien kan de back-up die hier"),
                              QStringLiteral("stond inmiddels deels zijn verwijderd!")});
 }
@@ -151,8 +151,9 @@ void TBackUpWerk::backUpStations()
 {
     bool gelezen = false;
     const bool binnen = m_doel.BetreedMap(kStoreMap, gelezen);
-    if (!binnen) {
-        Meld(10, MapRegels(kStoreMap, false, m_doel.MapNietBetreden()));
+    // Without its listing no drive folder can be told to be there: none is made.
+    if (!binnen || !gelezen) {
+        Meld(10, MapRegels(kStoreMap, false, binnen ? m_doel.MapNietGelezen() : m_doel.MapNietBetreden()));
         m_diskVol = true;
     }
     const TCheckKnoop* root = m_data.RootKnoop;
@@ -239,8 +240,9 @@ void TBackUpWerk::vulMap(const TCheckKnoop* knoop, const QString& bron, bool hee
         ruimOp(bron);
         bewaarStappen(bron, heel, stappen);
     } else {
+        // A listing that failed is no empty folder: nothing is stored, made or removed in it.
         telNietGedaan(knoop, bron, heel);
-        Meld(10, MapRegels(bron, false, m_doel.MapNietBetreden()));
+        Meld(10, MapRegels(bron, false, binnen ? m_doel.MapNietGelezen() : m_doel.MapNietBetreden()));
     }
     if (binnen)
         m_doel.VerlaatMap(naam);
@@ -356,8 +358,9 @@ void TBackUpWerk::bewaarBestand(const QString& bron, const TSelectieStap& stap)
     if (vindBestand(bron, stap, item))
         bewaar(bron, item);
     else
-        meldBestand(3, bron + stap.naam, 0,
-                    QStringLiteral("  kon geen back-up worden gemaakt; het bestand is niet meer aanwezig."));
+        meldBestand(
+            3, bron + stap.naam, 0,
+            {QStringLiteral("  kon geen back-up worden gemaakt; het bestand is niet meer aanwezig.")});
     voortgang();
 }
 
@@ -386,7 +389,7 @@ void TBackUpWerk::bewaar(const QString& bron, const MapItem& item)
         bestaand = m_doel.Zoek(item.naam);
         if (bestaand.soort == Soort::Map || bestaand.soort == Soort::Link) {
             if (!m_doel.Verwijder(bestaand)) {
-                meldBestand(5, s, item.grootte, nietVerwijderd);
+                meldBestand(5, s, item.grootte, QStringList{nietVerwijderd} + redenRegels());
                 return;
             }
             bestaand = TStoreItem();
@@ -405,13 +408,13 @@ void TBackUpWerk::bewaar(const QString& bron, const MapItem& item)
         telGedaan(item.naam, item.grootte, uitslag.opgeslagen);
         break;
     case TBewaarUitslag::NietVerwijderd:
-        meldBestand(5, s, item.grootte, nietVerwijderd);
+        meldBestand(5, s, item.grootte, QStringList{nietVerwijderd} + redenRegels());
         break;
     case TBewaarUitslag::Vol:
         m_diskVol = true;
         break;
     case TBewaarUitslag::Mislukt:
-        meldBestand(5, s, item.grootte, uitslag.regel);
+        meldBestand(5, s, item.grootte, {uitslag.regel});
         break;
     }
 }
@@ -481,17 +484,23 @@ void TBackUpWerk::meldOngeldig(const QString& bron, const TSelectieStap& stap)
     MapItem item;
     vindBestand(bron, stap, item);
     meldBestand(5, pad, item.grootte,
-                stap.VreemdeCodering()
-                    ? QStringLiteral("  kon geen back-up worden gemaakt; de naam ") + kVreemdeCodering
-                    : QStringLiteral("  kon geen back-up worden gemaakt."));
+                {stap.VreemdeCodering()
+                     ? QStringLiteral("  kon geen back-up worden gemaakt; de naam ") + kVreemdeCodering
+                     : QStringLiteral("  kon geen back-up worden gemaakt.")});
 }
 
-void TBackUpWerk::meldBestand(int niveau, const QString& pad, qint64 grootte, const QString& regel)
+void TBackUpWerk::meldBestand(int niveau, const QString& pad, qint64 grootte, const QStringList& regels)
 {
     m_nietGedaan += grootte;
     ++m_fNietGedaan;
-    Meld(niveau, {QStringLiteral("- Van bestand ") + pad, regel});
+    Meld(niveau, QStringList{QStringLiteral("- Van bestand ") + pad} + regels);
     toonNietGedaan();
+}
+
+QStringList TBackUpWerk::redenRegels() const
+{
+    const QString reden = m_doel.VerwijderReden();
+    return reden.isEmpty() ? QStringList() : QStringList{QStringLiteral("  ") + reden};
 }
 
 void TBackUpWerk::telGedaan(const QString& naam, qint64 grootte, qint64 opgeslagen)

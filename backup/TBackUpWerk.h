@@ -68,7 +68,9 @@ private:
     void verwijderNietOrigineel(const QString& bron, const QSet<QString>* gekozen);
     static bool origineelWeg(const QString& pad, StoreItems::Soort opgeslagen);
     void meldOngeldig(const QString& bron, const TSelectieStap& stap);
-    void meldBestand(int niveau, const QString& pad, qint64 grootte, const QString& regel);
+    void meldBestand(int niveau, const QString& pad, qint64 grootte, const QStringList& regels);
+    // The store's reason of the removal that just failed, as an indented report line.
+    QStringList redenRegels() const;
     void telGedaan(const QString& naam, qint64 grootte, qint64 opgeslagen);
     bool vindBestand(const QString& bron, const TSelectieStap& stap, Platform::MapItem& item) const;
 

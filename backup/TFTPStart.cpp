@@ -24,9 +24,9 @@ bool TFTPStart::LeesServerIndex(bool& bestaat, bool& gelezen, QStringList& regel
     return index != ServerIndex::Onbekend;
 }
 
-bool TFTPStart::MaakStoreMap(bool& nieuw)
+bool TFTPStart::MaakStoreMap(bool& nieuw, QString& leesFout)
 {
-    return FTPBackUpStart::MaakStoreMap(m_ftp, nieuw);
+    return FTPBackUpStart::MaakStoreMap(m_ftp, nieuw, &leesFout);
 }
 
 void TFTPStart::Verbreek()

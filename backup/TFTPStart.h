@@ -23,7 +23,8 @@ public:
     // no copy).
     bool LeesServerIndex(bool& bestaat, bool& gelezen, QStringList& regels);
     // Makes "BackUpData" in the customer folder when it is not there; nieuw tells that it was made.
-    bool MaakStoreMap(bool& nieuw);
+    // When the customer folder could not be listed, nothing is made and leesFout holds the reason.
+    bool MaakStoreMap(bool& nieuw, QString& leesFout);
     void Verbreek();
     // Where the worker of a run to the server stores.
     TStoreDoel* WerkerStappen() { return &m_store; }

@@ -1,6 +1,7 @@
 #include "TFTPStore.h"
 
 #include "TBackUpWerk.h"
+#include "common/AlgemeneFuncties.h"
 #include "common/KVQVars.h"
 #include "remote/TFTPModule.h"
 #include "store/BackUpIndex.h"
@@ -35,20 +36,30 @@ void TFTPStore::Begin(TBackUpWerk& werk)
     m_diepte = 0;
     m_structuur.clear();
     m_lijsten.clear();
+    m_leesFout.clear();
+    m_verwijderReden.clear();
 }
 
 bool TFTPStore::VerwijderOudeBackUp()
 {
+    m_verwijderReden.clear();
     if (!verwijderMap(kStoreMap, false))
         return false;
     for (int poging = 1;; ++poging) {
         if (m_ftp.FTPDelFile(kBackUpInfoBestand))
             return true;
-        // An index that is not there has nothing left to describe.
-        if (!m_ftp.FTPClient.WijzigingsDatum(kBackUpInfoBestand).isValid())
+        const QString reden = m_ftp.FTPClient.Reden();
+        // An index that is not there has nothing left to describe; only the server's refusal of
+        // MDTM says so, a failing connection does not.
+        if (!m_ftp.FTPClient.WijzigingsDatum(kBackUpInfoBestand).isValid() &&
+            m_ftp.FTPClient.LaatsteAntwoord() >= 500 && m_ftp.FTPClient.LaatsteAntwoord() < 600)
             return true;
-        if (poging >= kIndexPogingen)
+        if (poging >= kIndexPogingen) {
+            m_verwijderReden =
+                MetPunt(QStringLiteral("Het bestand ") + serverPad(kBackUpInfoBestand) +
+                        QStringLiteral(" op de FTP server kon niet worden verwijderd: ") + reden);
             return false;
+        }
         QThread::sleep(1);
     }
 }
@@ -111,11 +122,14 @@ bool TFTPStore::NaamGeldig(const QString& naam) const
 bool TFTPStore::BetreedMap(const QString& naam, bool& gelezen)
 {
     gelezen = false;
+    m_leesFout.clear();
     if (!m_ftp.FTPClient.WijzigMap(naam))
         return false;
     ++m_diepte;
     QList<FtpItem> lijst;
     gelezen = m_ftp.FTPClient.LeesMap(lijst);
+    if (!gelezen)
+        m_leesFout = m_ftp.FTPClient.Reden();
     m_lijsten.append(gelezen ? Bruikbaar(lijst) : QList<TStoreItem>());
     return true;
 }
@@ -167,9 +181,33 @@ bool TFTPStore::MaakMap(const QString& naam)
 
 bool TFTPStore::Verwijder(const TStoreItem& item)
 {
+    m_verwijderReden.clear();
     if (item.soort == Soort::Map)
         return verwijderMap(item.naam, true);
-    return m_ftp.FTPDelFile(item.naam);
+    return verwijderBestand(item.naam);
+}
+
+bool TFTPStore::verwijderBestand(const QString& naam)
+{
+    if (m_ftp.FTPDelFile(naam))
+        return true;
+    noteerVerwijderFout(QStringLiteral("Het bestand ") + serverPad(naam) +
+                        QStringLiteral(" op de FTP server kon niet worden verwijderd: "));
+    return false;
+}
+
+QString TFTPStore::serverPad(const QString& naam) const
+{
+    QStringList pad = m_ftp.FTPClient.HuidigeMap();
+    if (!naam.isEmpty())
+        pad << naam;
+    return pad.join(QLatin1Char('/'));
+}
+
+void TFTPStore::noteerVerwijderFout(const QString& tekst)
+{
+    if (m_verwijderReden.isEmpty())
+        m_verwijderReden = MetPunt(tekst + m_ftp.FTPClient.Reden());
 }
 
 // The server keeps no times, so fast mode always goes by the archive attribute.
@@ -182,7 +220,8 @@ bool TFTPStore::Ongewijzigd(const MapItem& bron, const TStoreItem& opgeslagen, q
 TBewaarUitslag TFTPStore::Bewaar(const QString& bronPad, const MapItem& item, const TStoreItem& bestaand)
 {
     TBewaarUitslag uitslag;
-    if (bestaand.soort == Soort::Bestand && !m_ftp.FTPDelFile(bestaand.naam)) {
+    m_verwijderReden.clear();
+    if (bestaand.soort == Soort::Bestand && !verwijderBestand(bestaand.naam)) {
         uitslag.soort = TBewaarUitslag::NietVerwijderd;
         return uitslag;
     }
@@ -243,14 +282,27 @@ QString TFTPStore::MapNietBetreden() const
     return QStringLiteral("  ChangeDir naar de map op de FTP server is mislukt.");
 }
 
+QString TFTPStore::MapNietGelezen() const
+{
+    return MetPunt(QStringLiteral("  De inhoud van de map op de FTP server kon niet worden gelezen: ") +
+                   m_leesFout);
+}
+
 // Removes the folder naam of the current server folder with all its content (itself only with
-// zelf). False when anything stayed; a folder that could not be left aborts the run.
+// zelf). False when anything stayed; a folder that could not be left aborts the run. Nothing is
+// removed on the strength of a listing that failed.
 bool TFTPStore::verwijderMap(const QString& naam, bool zelf)
 {
     bool resultaat = true;
     const bool binnen = m_ftp.FTPClient.WijzigMap(naam);
     QList<FtpItem> ruw;
-    if (!binnen || !m_ftp.FTPClient.LeesMap(ruw)) {
+    if (!binnen) {
+        noteerVerwijderFout(QStringLiteral("ChangeDir naar de map ") + serverPad(naam) +
+                            QStringLiteral(" op de FTP server is mislukt: "));
+        resultaat = false;
+    } else if (!m_ftp.FTPClient.LeesMap(ruw)) {
+        noteerVerwijderFout(QStringLiteral("De inhoud van de map ") + serverPad() +
+                            QStringLiteral(" op de FTP server kon niet worden gelezen: "));
         resultaat = false;
     } else {
         const QList<TStoreItem> lijst = Bruikbaar(ruw);
@@ -262,13 +314,19 @@ bool TFTPStore::verwijderMap(const QString& naam, bool zelf)
                 if (item.soort != soort)
                     continue;
                 m_werk->ZetBezig(QStringLiteral("Niet-originelen verwijderen: ") + item.naam);
-                resultaat = Verwijder(item);
+                resultaat = soort == Soort::Map ? verwijderMap(item.naam, true) : verwijderBestand(item.naam);
             }
         }
     }
     if (binnen && !verlaat(naam))
         resultaat = false;
-    if (zelf && resultaat)
-        resultaat = m_ftp.FTPClient.VerwijderMap(naam);
+    if (zelf && resultaat && !m_ftp.FTPClient.VerwijderMap(naam)) {
+        // Its listing showed nothing more, so the server holds something it does not list.
+        noteerVerwijderFout(
+            QStringLiteral("De map ") + serverPad(naam) +
+            QStringLiteral(" op de FTP server kon niet worden verwijderd, hoewel de server er "
+                           "niets meer in liet zien: "));
+        resultaat = false;
+    }
     return resultaat;
 }

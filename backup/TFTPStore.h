@@ -46,13 +46,21 @@ public:
     void NoteerBestand(const QString& naam, qint64 grootte) override;
     QString MapNietGemaakt() const override;
     QString MapNietBetreden() const override;
+    QString MapNietGelezen() const override;
+    QString VerwijderReden() const override { return m_verwijderReden; }
 
     // How often the old run index is deleted before the old-store phase gives up (a second apart).
     static constexpr int kIndexPogingen = 3;
 
 private:
     bool verwijderMap(const QString& naam, bool zelf);
+    bool verwijderBestand(const QString& naam);
     bool verlaat(const QString& naam);
+    // Where naam of the current server folder (without one: that folder) lies, from the log-in
+    // folder.
+    QString serverPad(const QString& naam = {}) const;
+    // Keeps the first reason of a removal that fails; the server's word is added.
+    void noteerVerwijderFout(const QString& tekst);
 
     TFTPModule& m_ftp;
     // Level of the current folder below the customer folder: 1 inside "BackUpData".
@@ -60,4 +68,7 @@ private:
     QStringList m_structuur;
     // The listing of each folder entered, the current one last.
     QList<QList<TStoreItem>> m_lijsten;
+    // Why the folder entered last could not be listed.
+    QString m_leesFout;
+    QString m_verwijderReden;
 };

@@ -110,6 +110,11 @@ public:
     // The last report line of a folder that could not be made or entered, when the store has one.
     virtual QString MapNietGemaakt() const { return {}; }
     virtual QString MapNietBetreden() const { return {}; }
+    // The same for a folder entered whose content could not be read (BetreedMap with gelezen false).
+    virtual QString MapNietGelezen() const { return MapNietBetreden(); }
+    // Why the last Verwijder or VerwijderOudeBackUp that failed left something behind, as one report
+    // line without its indent; empty when the store cannot tell.
+    virtual QString VerwijderReden() const { return {}; }
 
 protected:
     // The second report line of a file whose archive could not be made or put in place.

@@ -84,6 +84,11 @@ QString NulOpvullen(const QString& tekst, int breedte)
     return gevuld.right(breedte);
 }
 
+QString MetPunt(const QString& tekst)
+{
+    return tekst.endsWith(QLatin1Char('.')) ? tekst : tekst + QLatin1Char('.');
+}
+
 bool EMailAdresGeldig(const QString& adres, bool toonBerichten)
 {
     if (!adres.contains(QLatin1Char('@')) || adres.contains(QStringLiteral("..")))

@@ -14,6 +14,9 @@ bool Codeerbaar(const QString& tekst);
 
 // Trims, pads with zeros in front and keeps the last breedte characters: ("7", 3) -> "007".
 QString NulOpvullen(const QString& tekst, int breedte);
+// A sentence for a message that may end in a server's own words: one full stop at the end, added
+// only when the text has none.
+QString MetPunt(const QString& tekst);
 
 // Checks an address in five steps; the first failing step decides and, when asked, tells why
 // through an information message.

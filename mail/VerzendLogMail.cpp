@@ -113,7 +113,9 @@ struct Poging
     QString fout;
 };
 
-Poging verzend(const TMailGegevens& g, const QByteArray& url, curl_usessl tls, const QByteArray& bericht)
+// server (host:port) names the peer in the reason of a failure.
+Poging verzend(const TMailGegevens& g, const QByteArray& url, curl_usessl tls, const QByteArray& bericht,
+               const QString& server)
 {
     Poging p;
     std::unique_ptr<CURL, CurlVrijgave> curl(curl_easy_init());
@@ -169,7 +171,7 @@ Poging verzend(const TMailGegevens& g, const QByteArray& url, curl_usessl tls, c
 
     p.code = curl_easy_perform(c);
     if (p.code != CURLE_OK)
-        p.fout = Platform::CurlFoutTekst(p.code, foutBuffer);
+        p.fout = Platform::CurlFoutTekst(p.code, foutBuffer, server);
     return p;
 }
 
@@ -204,14 +206,15 @@ bool VerzendLogMail(const QStringList& tekst, QString* foutmelding)
     const QByteArray url =
         (directTls ? "smtps://" : "smtp://") + host + ':' + QByteArray::number(g.poort) + '/' + ehloNaam();
     const QByteArray bericht = LogMailBericht(g, tekst);
+    const QString server = QString::fromLatin1(host) + QLatin1Char(':') + QString::number(g.poort);
 
     // TLS is demanded; CURLUSESSL_TRY would carry on in plain text (log-in included) when a
     // server offers STARTTLS and then refuses it. Only a server that offers no TLS at all gets a
     // second, plain attempt; nothing was sent in the first one.
-    Poging p = verzend(g, url, CURLUSESSL_ALL, bericht);
+    Poging p = verzend(g, url, CURLUSESSL_ALL, bericht, server);
     if (!directTls && !p.starttlsAangeboden &&
         (p.code == CURLE_USE_SSL_FAILED || p.code == CURLE_REMOTE_ACCESS_DENIED))
-        p = verzend(g, url, CURLUSESSL_NONE, bericht);
+        p = verzend(g, url, CURLUSESSL_NONE, bericht, server);
     if (p.code != CURLE_OK)
         return meld(foutmelding, p.fout);
     return true;

@@ -72,10 +72,13 @@ void TFTPModule::VerbreekFTPVerbinding()
     FTPClient.Verbreek();
 }
 
-bool TFTPModule::FTPDirExists(const QString& Directory)
+bool TFTPModule::FTPDirExists(const QString& Directory, bool* gelezen)
 {
     QList<Platform::FtpItem> items;
-    if (!FTPClient.LeesMap(items))
+    const bool gelukt = FTPClient.LeesMap(items);
+    if (gelezen)
+        *gelezen = gelukt;
+    if (!gelukt)
         return false;
     for (const Platform::FtpItem& item : items) {
         if (item.soort == Platform::FtpItem::Map && item.naam == Directory)

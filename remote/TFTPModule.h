@@ -22,8 +22,10 @@ public:
     bool MaakFTPVerbinding();
     void VerbreekFTPVerbinding();
 
-    // A folder entry of exactly that name (case counts) in the current server folder.
-    bool FTPDirExists(const QString& Directory);
+    // A folder entry of exactly that name (case counts) in the current server folder. False also
+    // when the folder could not be listed; gelezen, when asked, tells that case apart (the reason
+    // is then in FTPClient.Reden()).
+    bool FTPDirExists(const QString& Directory, bool* gelezen = nullptr);
     bool FTPCreateDir(const QString& Directory);
     bool FTPDelFile(const QString& Bestand);
     // Uploads TempPad + Bestand to Bestand in the current server folder; the staged file is

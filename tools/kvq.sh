@@ -14,6 +14,9 @@ build_pkgs=(g++ cmake ninja-build pkg-config ccache
   libzip-dev zlib1g-dev libcurl4-openssl-dev libsodium-dev
   fonts-dejavu-core)
 test_pkgs=(python3 python3-pyftpdlib python3-aiosmtpd openssl zip unzip p7zip-full attr)
+# FTP daemons the tests start themselves, each on a port of its own; their system services must not
+# run.
+daemon_pkgs=(vsftpd)
 
 install_missing() {
   local missing=()
@@ -26,6 +29,46 @@ install_missing() {
   echo "Installing: ${missing[*]}"
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Installs daemons without starting their services: a policy-rc.d of our own (an existing one is left
+# as it is) turns the package scripts' start down; what the package enabled for the next boot is
+# disabled, and a service that started all the same is stopped. A daemon that was already there
+# is not touched: it may be the machine's own.
+install_daemons() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  local beleid=/usr/sbin/policy-rc.d eigen=0 status=0
+  if [ ! -e "$beleid" ]; then
+    printf '#!/bin/sh\n# Placed by tools/kvq.sh while installing test daemons.\nexit 101\n' |
+      "${sudo[@]}" tee "$beleid" >/dev/null
+    "${sudo[@]}" chmod 755 "$beleid"
+    eigen=1
+  fi
+  install_missing "${missing[@]}" || status=$?
+  if [ "$eigen" -eq 1 ]; then
+    "${sudo[@]}" rm -f "$beleid"
+  fi
+  if [ "$status" -ne 0 ]; then
+    return "$status"
+  fi
+  for p in "${missing[@]}"; do
+    if [ -d /run/systemd/system ]; then
+      "${sudo[@]}" systemctl disable --now "$p" >/dev/null 2>&1 || true
+    else
+      "${sudo[@]}" systemctl disable "$p" >/dev/null 2>&1 || true
+      "${sudo[@]}" update-rc.d "$p" disable >/dev/null 2>&1 || true
+      if [ -x "/etc/init.d/$p" ]; then
+        "${sudo[@]}" "/etc/init.d/$p" stop >/dev/null 2>&1 || true
+      fi
+    fi
+  done
+  return 0
 }
 
 configure_and_build() {
@@ -47,6 +90,7 @@ start)
   ;;
 test)
   install_missing "${build_pkgs[@]}" "${test_pkgs[@]}"
+  install_daemons "${daemon_pkgs[@]}"
   configure_and_build "$top/build-test" -DKVQ_TESTS=ON -DKVQ_WERROR=ON
   cd "$top/build-test"
   ctest --output-on-failure --parallel "$(nproc)" "$@"

@@ -13,7 +13,7 @@ void ZorgVoorCurl()
 namespace {
 
 // The common failures of a connection in Dutch; the rest keep curl's own words.
-QString NederlandseTekst(CURLcode code, const QString& server)
+QString NederlandseTekst(CURLcode code, const QString& server, int antwoord)
 {
     const QString deServer =
         server.isEmpty() ? QStringLiteral("de server") : QStringLiteral("de server ") + server;
@@ -37,6 +37,12 @@ QString NederlandseTekst(CURLcode code, const QString& server)
         return QStringLiteral("de server weigert het bestand");
     case CURLE_REMOTE_FILE_NOT_FOUND:
     case CURLE_FTP_COULDNT_RETR_FILE:
+        // curl gives these codes for any refused transfer; the reply tells a passing refusal from a
+        // missing entry.
+        if (antwoord == 425 || antwoord == 426)
+            return QStringLiteral("de gegevensverbinding met de server kon niet worden gemaakt");
+        if (antwoord >= 400 && antwoord < 500)
+            return QStringLiteral("de server kan de opdracht op dit moment niet uitvoeren");
         return QStringLiteral("het bestand of de map bestaat niet op de server");
     case CURLE_REMOTE_DISK_FULL:
         return QStringLiteral("de schijf van de server is vol");
@@ -66,7 +72,7 @@ QString NederlandseTekst(CURLcode code, const QString& server)
 
 QString CurlFoutTekst(CURLcode code, const char* detail, const QString& server, int antwoord)
 {
-    const QString tekst = NederlandseTekst(code, server);
+    const QString tekst = NederlandseTekst(code, server, antwoord);
     if (!tekst.isEmpty())
         return tekst + QStringLiteral(" (foutcode ") + QString::number(static_cast<int>(code)) +
                (antwoord >= 400 ? QStringLiteral(", antwoord van de server ") + QString::number(antwoord)

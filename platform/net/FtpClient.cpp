@@ -104,8 +104,8 @@ bool FtpClient::nieuwVerzoek(const QStringList& map, const QString& bestand)
     }
     // A reset clears every option but keeps the open connection and the folder libcurl is in.
     curl_easy_reset(m_curl);
-    curl_slist_free_all(m_lijst);
-    m_lijst = nullptr;
+    curl_slist_free_all(m_opdrachten);
+    m_opdrachten = nullptr;
     m_koppen.clear();
     m_detail[0] = 0;
     m_url = url(map, bestand);
@@ -171,9 +171,9 @@ bool FtpClient::commando(const QByteArray& opdracht)
     // After the request's own folder change (a QUOTE command would run before it). The leading
     // "*" keeps a refusal from counting as a failed request, which would close the connection;
     // the reply code decides instead.
-    m_lijst = curl_slist_append(nullptr, QByteArray('*' + opdracht).constData());
+    m_opdrachten = curl_slist_append(nullptr, QByteArray('*' + opdracht).constData());
     curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(m_curl, CURLOPT_POSTQUOTE, m_lijst);
+    curl_easy_setopt(m_curl, CURLOPT_POSTQUOTE, m_opdrachten);
     if (!voerUit())
         return false;
     if (m_antwoord >= 200 && m_antwoord < 300)
@@ -196,14 +196,14 @@ bool FtpClient::Verbind(const QString& host, quint16 poort, const QString& login
     m_login = login.toUtf8();
     m_wachtwoord = wachtwoord.toUtf8();
     m_map.clear();
-    m_mlsd = false;
+    m_lijst = Lijst::ListA;
     m_verbonden = true;
     m_magVerbinden = true;
     nieuwVerzoek({});
     // Logging in is the request; FEAT tells whether the server lists with MLSD.
-    m_lijst = curl_slist_append(nullptr, "*FEAT");
+    m_opdrachten = curl_slist_append(nullptr, "*FEAT");
     curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(m_curl, CURLOPT_QUOTE, m_lijst);
+    curl_easy_setopt(m_curl, CURLOPT_QUOTE, m_opdrachten);
     const bool gelukt = voerUit();
     m_magVerbinden = false;
     if (!gelukt) {
@@ -214,7 +214,7 @@ bool FtpClient::Verbind(const QString& host, quint16 poort, const QString& login
     }
     for (const QByteArray& regel : m_koppen.split('\n')) {
         if (regel.startsWith(' ') && regel.trimmed().toUpper().startsWith("MLST"))
-            m_mlsd = true;
+            m_lijst = Lijst::Mlsd;
     }
     return true;
 }
@@ -226,9 +226,9 @@ void FtpClient::Verbreek()
     if (m_verbonden && nieuwVerzoek(m_map)) {
         // Said here, where the reply timeout holds; libcurl's own QUIT at clean-up would wait
         // for its default time on a server that stopped answering.
-        m_lijst = curl_slist_append(nullptr, "*QUIT");
+        m_opdrachten = curl_slist_append(nullptr, "*QUIT");
         curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
-        curl_easy_setopt(m_curl, CURLOPT_POSTQUOTE, m_lijst);
+        curl_easy_setopt(m_curl, CURLOPT_POSTQUOTE, m_opdrachten);
         curl_easy_perform(m_curl);
         curl_socket_t sok = CURL_SOCKET_BAD;
         if (curl_easy_getinfo(m_curl, CURLINFO_ACTIVESOCKET, &sok) == CURLE_OK && sok != CURL_SOCKET_BAD)
@@ -236,8 +236,8 @@ void FtpClient::Verbreek()
     }
     curl_easy_cleanup(m_curl);
     m_curl = nullptr;
-    curl_slist_free_all(m_lijst);
-    m_lijst = nullptr;
+    curl_slist_free_all(m_opdrachten);
+    m_opdrachten = nullptr;
     m_verbonden = false;
     m_map.clear();
     m_wachtwoord.fill('\0');
@@ -277,26 +277,67 @@ bool FtpClient::MapOmhoog()
     return true;
 }
 
+bool FtpClient::lijstOpdracht(const char* opdracht, QByteArray& lijst)
+{
+    lijst.clear();
+    if (!nieuwVerzoek(m_map))
+        return false;
+    curl_easy_setopt(m_curl, CURLOPT_CUSTOMREQUEST, opdracht);
+    curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, naarBuffer);
+    curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &lijst);
+    return voerUit();
+}
+
 bool FtpClient::LeesMap(QList<FtpItem>& items)
 {
     items.clear();
-    for (;;) {
-        if (!nieuwVerzoek(m_map))
-            return false;
-        QByteArray lijst;
-        if (m_mlsd)
-            curl_easy_setopt(m_curl, CURLOPT_CUSTOMREQUEST, "MLSD");
-        curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, naarBuffer);
-        curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &lijst);
-        if (voerUit()) {
-            items = LeesFtpLijst(lijst, m_mlsd);
+    QByteArray lijst;
+    if (m_lijst == Lijst::Mlsd) {
+        if (lijstOpdracht("MLSD", lijst)) {
+            items = LeesFtpLijst(lijst, true);
             return true;
         }
         // A server that announced MLSD but does not know it after all: LIST from now on.
-        if (!m_mlsd || !Verbonden() || (m_antwoord != 500 && m_antwoord != 502))
+        if (!Verbonden() || (m_antwoord != 500 && m_antwoord != 502))
             return false;
-        m_mlsd = false;
+        m_lijst = Lijst::ListA;
     }
+    if (m_lijst == Lijst::ListA) {
+        if (lijstOpdracht("LIST -a", lijst)) {
+            items = LeesFtpLijst(lijst, false);
+            return true;
+        }
+        if (!Verbonden() || m_antwoord < 500 || m_antwoord >= 600)
+            return false;
+        // Refused: asked once more without "-a". Only when that works is the server taken for one
+        // that knows no options; a folder refused for another reason must not switch the hidden
+        // entries off for the rest of the connection, and keeps the refusal of "LIST -a".
+        const QString fout = m_fout;
+        const int antwoord = m_antwoord;
+        const QString antwoordTekst = m_antwoordTekst;
+        if (!lijstOpdracht("LIST", lijst)) {
+            if (Verbonden()) {
+                m_fout = fout;
+                m_antwoord = antwoord;
+                m_antwoordTekst = antwoordTekst;
+            }
+            return false;
+        }
+        m_lijst = Lijst::List;
+        items = LeesFtpLijst(lijst, false);
+        return true;
+    }
+    if (!lijstOpdracht("LIST", lijst))
+        return false;
+    items = LeesFtpLijst(lijst, false);
+    return true;
+}
+
+QString FtpClient::Reden() const
+{
+    if (m_antwoord >= 400 && !m_antwoordTekst.isEmpty() && !m_fout.contains(m_antwoordTekst))
+        return m_fout + QStringLiteral(": ") + m_antwoordTekst;
+    return m_fout;
 }
 
 QDateTime FtpClient::WijzigingsDatum(const QString& naam)

@@ -45,7 +45,11 @@ public:
     // The current folder relative to the log-in folder, one name per level.
     QStringList HuidigeMap() const { return m_map; }
 
-    // The entries of the current folder ("." and ".." and unusable names left out).
+    // The entries of the current folder ("." and ".." and unusable names left out), hidden ones
+    // included: MLSD where the server offers it, else "LIST -a" (servers such as vsftpd leave
+    // names that start with a dot out of a plain LIST). False when the listing failed in any way
+    // (no data connection, a refusing reply, a lost connection): the content is then unknown,
+    // never empty.
     bool LeesMap(QList<FtpItem>& items);
     // MDTM of a file in the current folder, UTC; invalid unless the server answers 213.
     QDateTime WijzigingsDatum(const QString& naam);
@@ -61,11 +65,15 @@ public:
     QString Fout() const { return m_fout; }
     // The server's last reply code, 0 when none was read.
     int LaatsteAntwoord() const { return m_antwoord; }
+    // The reason of the last failure for a report: Fout() with the server's own refusing reply line
+    // when Fout() does not already hold it.
+    QString Reden() const;
 
 private:
     bool nieuwVerzoek(const QStringList& map, const QString& bestand = QString());
     bool voerUit();
     bool commando(const QByteArray& opdracht);
+    bool lijstOpdracht(const char* opdracht, QByteArray& lijst);
     bool naamGoed(const QString& naam);
     QByteArray url(const QStringList& map, const QString& bestand) const;
     void leesAntwoord();
@@ -77,7 +85,13 @@ private:
 
     bool m_verbonden = false;
     bool m_magVerbinden = false;
-    bool m_mlsd = false;
+    enum class Lijst
+    {
+        Mlsd,
+        ListA, // LIST -a
+        List,  // a server that refused "-a" but lists without it
+    };
+    Lijst m_lijst = Lijst::ListA;
     int m_antwoordTijd = 60;
     int m_antwoord = 0;
     QString m_host;
@@ -89,7 +103,7 @@ private:
     QByteArray m_koppen;     // the server's replies to the current request
     QString m_antwoordTekst; // text of the last reply line
     QByteArray m_url;
-    struct curl_slist* m_lijst = nullptr;
+    struct curl_slist* m_opdrachten = nullptr;
     char m_detail[256] = {}; // CURL_ERROR_SIZE
 };
 

@@ -1,5 +1,7 @@
 #include "../mail/SmtpServer.h"
+#include "OnbeheerdeRun.h"
 #include "PythonServer.h"
+#include "TestBestanden.h"
 #include "TestOmgeving.h"
 #include "TestSet.h"
 
@@ -10,10 +12,12 @@
 #include "sets/SelectieBoom.h"
 
 #include <QProcess>
+#include <QTcpServer>
 #include <QtTest>
 
 // The unattended run as the scheduler starts it: a real process without a display, which writes
-// the report to standard output and always ends, with status 0 only without problems.
+// the report to standard output and always ends, with status 0 only without problems and with its
+// report mailed when that was asked.
 class TstOnbeheerd : public QObject
 {
     Q_OBJECT
@@ -21,25 +25,23 @@ class TstOnbeheerd : public QObject
 private slots:
     void zonderScherm_data();
     void zonderScherm();
+    void naarDeServer_data();
     void naarDeServer();
 };
 
 namespace {
 
-// Runs the set "Nacht" as the scheduler would: no display, this test's settings and stations.
-bool Draai(QProcess& programma, const TestOmgeving& omgeving)
+// What the report mail meets.
+enum class Smtp
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.insert(QStringLiteral("KVQ_COMMON_APPDATA"), omgeving.appData());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), omgeving.pad());
-    env.insert(QStringLiteral("TEMP"), omgeving.pad());
-    programma.setProcessEnvironment(env);
-    programma.start(QStringLiteral(KVQ_PROGRAMMA), {QStringLiteral("/Nacht")});
-    return programma.waitForFinished(60000);
-}
+    Geen,     // no mail asked
+    Weigert,  // a server that refuses the recipient
+    Dicht,    // nobody listening at the port
+    Aanvaardt // a server that takes the message
+};
+
+const QString kMailMislukt =
+    QStringLiteral("Het verslag van deze back-up kon niet per e-mail worden verzonden: ");
 
 } // namespace
 
@@ -47,34 +49,40 @@ void TstOnbeheerd::zonderScherm_data()
 {
     QTest::addColumn<QStringList>("selectie");
     QTest::addColumn<QString>("plaats");
-    QTest::addColumn<bool>("mail");
+    QTest::addColumn<Smtp>("smtp");
     QTest::addColumn<int>("status");
     QTest::addColumn<QStringList>("regels");
     const QString d = QStringLiteral("D:\\Map\\een.txt");
     // A name holding a backslash cannot be stored: a problem of level 5.
     const QString map = QStringLiteral("D:\\Map");
     const QString doel = QStringLiteral("E:\\Doel");
-    QTest::newRow("zonder problemen") << QStringList{d} << doel << false << 0
-                                      << QStringList{QStringLiteral("Back-up set              : Nacht"),
-                                                     QStringLiteral("De back-up is met succes uitgevoerd.")};
+    const QStringList gelukt{QStringLiteral("Back-up set              : Nacht"),
+                             QStringLiteral("De back-up is met succes uitgevoerd.")};
+    const QStringList geweigerd{
+        QStringLiteral("FOUT"),
+        QStringLiteral("De door u opgegeven plaats waar de back-up terecht moet komen bestaat niet."),
+        QStringLiteral("Er is geen back-up gemaakt.")};
+    QTest::newRow("zonder problemen") << QStringList{d} << doel << Smtp::Geen << 0 << gelukt;
     QTest::newRow("naam met backslash")
-        << QStringList{map} << doel << false << 5
+        << QStringList{map} << doel << Smtp::Geen << 5
         << QStringList{QStringLiteral("OVERZICHT VAN DE OPGETREDEN PROBLEMEN"),
                        QStringLiteral("- Van bestand D:\\Map\\a\\b.txt")};
-    QTest::newRow("mail mislukt") << QStringList{map} << doel << true << 5
-                                  << QStringList{QStringLiteral("- Van bestand D:\\Map\\a\\b.txt")};
-    QTest::newRow("geweigerd") << QStringList{d} << QStringLiteral("E:\\Nergens") << false << 1
-                               << QStringList{QStringLiteral("FOUT"),
-                                              QStringLiteral("De door u opgegeven plaats waar de back-up "
-                                                             "terecht moet komen bestaat niet."),
-                                              QStringLiteral("Er is geen back-up gemaakt.")};
+    // A run with problems keeps its own status; the mail's failure is said all the same.
+    QTest::newRow("mail geweigerd") << QStringList{map} << doel << Smtp::Weigert << 5
+                                    << QStringList{QStringLiteral("- Van bestand D:\\Map\\a\\b.txt")};
+    QTest::newRow("mail naar gesloten poort") << QStringList{d} << doel << Smtp::Dicht << 4 << gelukt;
+    QTest::newRow("mail verzonden") << QStringList{d} << doel << Smtp::Aanvaardt << 0 << gelukt;
+    QTest::newRow("geweigerd") << QStringList{d} << QStringLiteral("E:\\Nergens") << Smtp::Geen << 1
+                               << geweigerd;
+    QTest::newRow("geweigerd, mail naar gesloten poort")
+        << QStringList{d} << QStringLiteral("E:\\Nergens") << Smtp::Dicht << 1 << geweigerd;
 }
 
 void TstOnbeheerd::zonderScherm()
 {
     QFETCH(QStringList, selectie);
     QFETCH(QString, plaats);
-    QFETCH(bool, mail);
+    QFETCH(Smtp, smtp);
     QFETCH(int, status);
     QFETCH(QStringList, regels);
     TestOmgeving omgeving;
@@ -97,37 +105,87 @@ void TstOnbeheerd::zonderScherm()
     SchrijfTestSet(omgeving.appData(), QStringLiteral("Nacht"), selectie, opties);
 
     SmtpServer server;
-    if (mail) {
+    int poort = 0;
+    if (smtp == Smtp::Dicht) {
+        QTcpServer vrij;
+        QVERIFY(vrij.listen(QHostAddress::LocalHost, 0));
+        poort = vrij.serverPort();
+    } else if (smtp != Smtp::Geen) {
         QVERIFY(server.start());
+        poort = server.poort();
+    }
+    if (smtp != Smtp::Geen) {
         TInstellingen ini;
         ini.SchrijfBool(kSectieBackUp, QStringLiteral("EMailZend"), true);
         ini.SchrijfTekst(kSectieBackUp, QStringLiteral("SMTPAdrs"), QStringLiteral("backup@kantoor.nl"));
         ini.SchrijfTekst(kSectieBackUp, QStringLiteral("SMTPHost"), QStringLiteral("127.0.0.1"));
-        ini.SchrijfGetal(kSectieBackUp, QStringLiteral("SMTPPrt"), server.poort());
+        ini.SchrijfGetal(kSectieBackUp, QStringLiteral("SMTPPrt"), poort);
         ini.SchrijfGetal(kSectieBackUp, QStringLiteral("EMailOntvangers"), 1);
         ini.SchrijfTekst(kSectieBackUp, QStringLiteral("EMailAdres0"),
-                         QStringLiteral("geweigerd@kantoor.nl"));
+                         smtp == Smtp::Weigert ? QStringLiteral("geweigerd@kantoor.nl")
+                                               : QStringLiteral("beheer@kantoor.nl"));
     }
 
     QProcess programma;
-    QVERIFY(Draai(programma, omgeving));
+    QVERIFY(DraaiOnbeheerd(programma, omgeving));
     const QString uit = QString::fromUtf8(programma.readAllStandardOutput());
+    const QString fout = QString::fromUtf8(programma.readAllStandardError());
     QCOMPARE(programma.exitStatus(), QProcess::NormalExit);
     QCOMPARE(programma.exitCode(), status);
-    const QStringList uitRegels = uit.split(QLatin1Char('\n'));
+    const QStringList uitRegels = uit.trimmed().split(QLatin1Char('\n'));
     for (const QString& regel : regels)
         QVERIFY2(uitRegels.contains(regel), qPrintable(uit));
     if (status != 1)
         // The drive holds nothing else, so the whole drive is the root.
         QVERIFY2(QFile::exists(e + QStringLiteral("/Doel/BackUpData/Map/een.txt")), qPrintable(uit));
-    if (mail)
+
+    // A mail that did not go out is said last in the report and on standard error, with its reason.
+    const bool mislukt = smtp == Smtp::Weigert || smtp == Smtp::Dicht;
+    const QString laatste = uitRegels.last();
+    QCOMPARE(laatste.startsWith(kMailMislukt), mislukt);
+    QCOMPARE(fout.contains(kMailMislukt), mislukt);
+    if (mislukt)
+        QVERIFY2(fout.split(QLatin1Char('\n')).contains(laatste), qPrintable(fout));
+    if (smtp == Smtp::Dicht)
+        QCOMPARE(laatste,
+                 kMailMislukt +
+                     QStringLiteral("de server 127.0.0.1:%1 is niet bereikbaar (foutcode 7).").arg(poort));
+    if (smtp == Smtp::Weigert || smtp == Smtp::Aanvaardt)
         QVERIFY(server.verbindingen().contains(QStringLiteral("VERBINDING")));
+    if (smtp == Smtp::Aanvaardt)
+        QCOMPARE(server.berichten().size(), 1);
+}
+
+void TstOnbeheerd::naarDeServer_data()
+{
+    QTest::addColumn<QStringList>("server");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("regels");
+    const QString geenData = QStringLiteral("de gegevensverbinding met de server kon niet worden gemaakt "
+                                            "(foutcode 19, antwoord van de server 425): 425 Geen "
+                                            "gegevensverbinding.");
+    QTest::newRow("gelukt") << QStringList() << 0
+                            << QStringList{QStringLiteral("De back-up is met succes uitgevoerd.")};
+    // A listing that fails never reads as a missing folder: "BackUpData" is not made.
+    QTest::newRow("klantmap niet te lezen")
+        << QStringList{QStringLiteral("--weiger-lijst"), QStringLiteral("klant7")} << 1
+        << QStringList{
+               QStringLiteral("De inhoud van de map op de FTP server kon niet worden gelezen, melding: ") +
+               geenData};
+    QTest::newRow("map niet te lezen")
+        << QStringList{QStringLiteral("--weiger-lijst"), QStringLiteral("Map")} << 10
+        << QStringList{QStringLiteral("- Van map D:\\Map\\"),
+                       QStringLiteral("  De inhoud van de map op de FTP server kon niet worden gelezen: ") +
+                           geenData};
 }
 
 // A set whose location is the FTP server: the whole chain from the command line through the
 // connection, the customer folder and the remote walk to a real server.
 void TstOnbeheerd::naarDeServer()
 {
+    QFETCH(QStringList, server);
+    QFETCH(int, status);
+    QFETCH(QStringList, regels);
     TestOmgeving omgeving;
     const QString d = omgeving.koppelStation(QLatin1Char('D'));
     QDir().mkpath(d + QStringLiteral("/Map"));
@@ -137,12 +195,12 @@ void TstOnbeheerd::naarDeServer()
     b.close();
     const QString klant = omgeving.pad() + QStringLiteral("/home/Backup_Klanten/klant7");
     QVERIFY(QDir().mkpath(klant));
-    PythonServer server;
-    QVERIFY(StartFtpServer(server, omgeving.pad() + QStringLiteral("/home"), QStringLiteral("klant7"),
-                           QStringLiteral("geheim")));
+    PythonServer ftp;
+    QVERIFY(StartFtpServer(ftp, omgeving.pad() + QStringLiteral("/home"), QStringLiteral("klant7"),
+                           QStringLiteral("geheim"), server));
     TInstellingen ini;
     ini.SchrijfTekst(kSectieAlgemeen, QStringLiteral("FTPAdres"),
-                     QStringLiteral("127.0.0.1:%1").arg(server.poort()));
+                     QStringLiteral("127.0.0.1:%1").arg(ftp.poort()));
     ini.SchrijfTekst(kSectieBackUp, QStringLiteral("FTPLogin"), CodeerTekst(QStringLiteral("klant7")));
     ini.SchrijfTekst(kSectieBackUp, QStringLiteral("FTPPass"), CodeerTekst(QStringLiteral("geheim")));
 
@@ -158,10 +216,18 @@ void TstOnbeheerd::naarDeServer()
     QVERIFY(BackUpSetBestand::SchrijfSet(QStringLiteral("Nacht"), opties, boom));
 
     QProcess programma;
-    QVERIFY(Draai(programma, omgeving));
+    QVERIFY(DraaiOnbeheerd(programma, omgeving));
     const QString uit = QString::fromUtf8(programma.readAllStandardOutput());
-    QCOMPARE(programma.exitCode(), 0);
-    QVERIFY2(uit.contains(QStringLiteral("De back-up is met succes uitgevoerd.")), qPrintable(uit));
+    QCOMPARE(programma.exitCode(), status);
+    const QStringList uitRegels = uit.split(QLatin1Char('\n'));
+    for (const QString& regel : regels)
+        QVERIFY2(uitRegels.contains(regel), qPrintable(uit));
+    // Nothing was made or stored on the strength of a listing that failed.
+    QCOMPARE(QFileInfo::exists(klant + QStringLiteral("/BackUpData")), status != 1);
+    QCOMPARE(Bestanden(klant + QStringLiteral("/BackUpData")),
+             status == 0 ? QStringList{QStringLiteral("Map/een.txt")} : QStringList());
+    if (status != 0)
+        return;
     QVERIFY(QFile::exists(klant + QStringLiteral("/BackUpData.KVQBckDat")));
     QVERIFY(QFile::exists(klant + QStringLiteral("/DirStruct.KVQBckDat")));
     // The drive holds only this folder, so the drive is the root; the file is stored compressed.

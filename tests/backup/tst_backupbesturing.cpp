@@ -3,12 +3,14 @@
 
 #include "backup/BackUpStart.h"
 #include "backup/TBackUpBesturing.h"
-#include "common/GeluidSpeler.h"
 #include "backup/TBackUpThread.h"
 #include "backup/TBackUpVenster.h"
+#include "common/GeluidSpeler.h"
 #include "common/KVQVars.h"
+#include "common/TInstellingen.h"
 #include "remote/TFTPModule.h"
 
+#include <QTcpServer>
 #include <QtTest>
 
 namespace {
@@ -148,13 +150,16 @@ void TstBackUpBesturing::weigering()
 void TstBackUpBesturing::run_data()
 {
     QTest::addColumn<bool>("onbeheerd");
-    QTest::newRow("met de hand") << false;
-    QTest::newRow("onbeheerd") << true;
+    QTest::addColumn<bool>("mail");
+    QTest::newRow("met de hand") << false << false;
+    QTest::newRow("onbeheerd") << true << false;
+    QTest::newRow("onbeheerd, mail naar gesloten poort") << true << true;
 }
 
 void TstBackUpBesturing::run()
 {
     QFETCH(bool, onbeheerd);
+    QFETCH(bool, mail);
     TCheckKnoop* d = m_boom->station(QLatin1Char('D'));
     m_boom->bestand(d, QStringLiteral("a.txt"));
     m_boom->zet(d, CheckStaat::Aan);
@@ -162,6 +167,19 @@ void TstBackUpBesturing::run()
     venster.keuze.boom = &m_boom->boom();
     venster.keuze.opties.plaats = QStringLiteral("E:\\Doel");
     venster.keuze.opties.comprimeren = false;
+    quint16 poort = 0;
+    if (mail) {
+        QTcpServer vrij;
+        QVERIFY(vrij.listen(QHostAddress::LocalHost, 0));
+        poort = vrij.serverPort();
+        TInstellingen ini;
+        ini.SchrijfBool(kSectieBackUp, QStringLiteral("EMailZend"), true);
+        ini.SchrijfTekst(kSectieBackUp, QStringLiteral("SMTPAdrs"), QStringLiteral("backup@kantoor.nl"));
+        ini.SchrijfTekst(kSectieBackUp, QStringLiteral("SMTPHost"), QStringLiteral("127.0.0.1"));
+        ini.SchrijfGetal(kSectieBackUp, QStringLiteral("SMTPPrt"), poort);
+        ini.SchrijfGetal(kSectieBackUp, QStringLiteral("EMailOntvangers"), 1);
+        ini.SchrijfTekst(kSectieBackUp, QStringLiteral("EMailAdres0"), QStringLiteral("beheer@kantoor.nl"));
+    }
     AutomatischeRun = onbeheerd;
     TBackUpBesturing besturing(venster, m_ftp);
     besturing.StartBackUp();
@@ -170,17 +188,26 @@ void TstBackUpBesturing::run()
     QTRY_VERIFY_WITH_TIMEOUT(!besturing.Werker(), 30000);
 
     QVERIFY(!besturing.Bezig());
-    QCOMPARE(besturing.EindStatus(), 0);
+    QCOMPARE(besturing.EindStatus(), mail ? TBackUpBesturing::kMailMislukt : 0);
     QCOMPARE(besturing.RunData().FoutNiveau, 0);
     QVERIFY(QFileInfo::exists(m_e + QStringLiteral("/Doel/BackUpData/a.txt")));
     QStringList verwacht{QStringLiteral("controle"), QStringLiteral("/controle"),
                          QStringLiteral("panel"),    QStringLiteral("Back-up wordt gemaakt"),
                          QStringLiteral("Klaar!"),   QStringLiteral("klaar")};
-    // By hand the sound says how it went; an unattended run without problems closes the program.
-    if (onbeheerd)
+    // By hand the sound says how it went; an unattended run without problems closes the program,
+    // unless its report could not be mailed: then the panel stays and says so.
+    if (onbeheerd && !mail)
         verwacht << QStringLiteral("sluit");
     QCOMPARE(venster.stappen, verwacht);
     QCOMPARE(m_geluiden, onbeheerd ? QStringList() : QStringList{QStringLiteral("GESLAAGD")});
+    if (mail) {
+        QCOMPARE(
+            venster.log,
+            QStringList{QStringLiteral("Het verslag van deze back-up kon niet per e-mail worden "
+                                       "verzonden: de server 127.0.0.1:%1 is niet bereikbaar (foutcode 7).")
+                            .arg(poort)});
+        QVERIFY(!AutomatischeRun);
+    }
 }
 
 QTEST_MAIN(TstBackUpBesturing)

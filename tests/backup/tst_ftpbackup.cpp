@@ -32,6 +32,10 @@ const QString kWachtwoord = QStringLiteral("Geheim 12");
 const QDateTime kOud(QDate(2001, 1, 1), QTime(0, 0, 0));
 const QString kSelectie =
     QStringLiteral("  (met alle daar geselecteerde bestanden) kon geen back-up worden gemaakt.");
+// The reason of a listing that ftpserver.py's --weiger-lijst refused.
+const QString kGeenData =
+    QStringLiteral("de gegevensverbinding met de server kon niet worden gemaakt (foutcode "
+                   "19, antwoord van de server 425): 425 Geen gegevensverbinding.");
 
 class Recorder : public TBackUpWaarnemer
 {
@@ -181,7 +185,8 @@ private:
         data.CheckBestaat = true;
         data.CheckDirFiles = o.verwijderRest;
         bool nieuw = false;
-        if (!start.MaakStoreMap(nieuw)) {
+        QString leesFout;
+        if (!start.MaakStoreMap(nieuw, leesFout)) {
             u.niveau = -2;
             return u;
         }
@@ -283,6 +288,9 @@ private slots:
     void deelsGeselecteerd();
     void fouten_data();
     void fouten();
+    void lijstMislukt();
+    void nietTeVerwijderen_data();
+    void nietTeVerwijderen();
     void afbreken_data();
     void afbreken();
     void oudeStore_data();
@@ -494,6 +502,19 @@ void TstFTPBackup::fouten_data()
         << QStringList{QStringLiteral("- Van map D:\\Data\\Brieven\\"), kSelectie,
                        QStringLiteral("  ChangeDir naar de map op de FTP server is mislukt.")}
         << 2 << QStringList{QStringLiteral("0001|D|Brieven|0")} + zonderBrieven;
+    // A listing that fails is no empty folder: nothing is made, stored or removed in it.
+    for (const bool mlsd : {true, false}) {
+        QStringList server{QStringLiteral("--weiger-lijst"), QStringLiteral("Brieven")};
+        if (!mlsd)
+            server << QStringLiteral("--zonder-mlsd");
+        QTest::newRow(mlsd ? "map niet te lezen (MLSD)" : "map niet te lezen (LIST)")
+            << server << 10
+            << QStringList{QStringLiteral("- Van map D:\\Data\\Brieven\\"), kSelectie,
+                           QStringLiteral(
+                               "  De inhoud van de map op de FTP server kon niet worden gelezen: ") +
+                               kGeenData}
+            << 2 << QStringList{QStringLiteral("0001|D|Brieven|0")} + zonderBrieven;
+    }
     QStringList zonderA = kDataStructuur;
     zonderA.removeAll(QStringLiteral("0001|F|a.txt|*"));
     QTest::newRow("upload geweigerd")
@@ -522,6 +543,72 @@ void TstFTPBackup::fouten()
     // A file that did not go up keeps its archive attribute for the next fast run.
     QCOMPARE(bool(Platform::LeesAttributen(m_d + QStringLiteral("/Data/a.txt")) & Platform::faArchive),
              niveau == 5);
+}
+
+// A folder of the store whose listing fails on a later run keeps what it holds: nothing in it is
+// uploaded, made or removed, though its source changed.
+void TstFTPBackup::lijstMislukt()
+{
+    QVERIFY(startServer());
+    QCOMPARE(draai(opties()).niveau, 0);
+    verouderServer();
+    const QStringList brieven = Bestanden(m_store + QStringLiteral("/Brieven"));
+    Schrijf(m_d + QStringLiteral("/Data/Brieven/memo.txt"), "gewijzigd", kT0.addSecs(60));
+    QVERIFY(QDir(m_d + QStringLiteral("/Data/Brieven/Oud")).removeRecursively());
+    Schrijf(m_d + QStringLiteral("/Data/Brieven/Nieuw/n.txt"), "nieuw");
+    Schrijf(m_d + QStringLiteral("/Data/n.txt"), "nieuw");
+
+    QVERIFY(startServer({QStringLiteral("--weiger-lijst"), QStringLiteral("Brieven")}));
+    const Uitslag u = draai(opties());
+    QCOMPARE(u.niveau, 10);
+    QCOMPARE(u.log.value(2),
+             QStringLiteral("  De inhoud van de map op de FTP server kon niet worden gelezen: ") + kGeenData);
+    QCOMPARE(Bestanden(m_store + QStringLiteral("/Brieven")), brieven);
+    QVERIFY(!QDir(m_store + QStringLiteral("/Brieven/Nieuw")).exists());
+    QCOMPARE(nieuwOpServer(), QStringList{QStringLiteral("n.txt")});
+}
+
+void TstFTPBackup::nietTeVerwijderen_data()
+{
+    QTest::addColumn<QStringList>("server");
+    QTest::addColumn<QString>("bron");
+    QTest::addColumn<QString>("reden");
+    const QString klant = QStringLiteral("  %1 Backup_Klanten/") + kLogin;
+    QTest::newRow("bestand") << QStringList{QStringLiteral("--weiger-dele"), QStringLiteral("a.txt")}
+                             << QStringLiteral("a.txt")
+                             << klant.arg(QStringLiteral("Het bestand")) +
+                                    QStringLiteral("/BackUpData/a.txt op de FTP server kon niet worden "
+                                                   "verwijderd: 550 Geweigerd.");
+    // A stored folder where the source now has a file.
+    QTest::newRow("map") << QStringList{QStringLiteral("--weiger-rmd"), QStringLiteral("Oud")}
+                         << QStringLiteral("Brieven\\Oud")
+                         << klant.arg(QStringLiteral("De map")) +
+                                QStringLiteral(
+                                    "/BackUpData/Brieven/Oud op de FTP server kon niet worden verwijderd, "
+                                    "hoewel de server er niets meer in liet zien: 550 Geweigerd.");
+}
+
+// An earlier copy that the server will not let go: the file is reported with the server's word.
+void TstFTPBackup::nietTeVerwijderen()
+{
+    QFETCH(QStringList, server);
+    QFETCH(QString, bron);
+    QFETCH(QString, reden);
+    QVERIFY(startServer(server));
+    QCOMPARE(draai(opties()).niveau, 0);
+    if (bron == QLatin1String("a.txt")) {
+        Schrijf(m_d + QStringLiteral("/Data/a.txt"), "nieuw a", kT0.addSecs(60));
+    } else {
+        QVERIFY(QDir(m_d + QStringLiteral("/Data/Brieven/Oud")).removeRecursively());
+        Schrijf(m_d + QStringLiteral("/Data/Brieven/Oud"), "nu een bestand");
+    }
+    const Uitslag u = draai(opties());
+    QCOMPARE(u.niveau, 5);
+    QCOMPARE(u.log,
+             (QStringList{QStringLiteral("- Van bestand D:\\Data\\") + bron,
+                          QStringLiteral("  kon geen back-up worden gemaakt; de vorige back-up versie met "
+                                         "deze naam kon niet worden verwijderd."),
+                          reden}));
 }
 
 void TstFTPBackup::afbreken_data()
@@ -578,23 +665,41 @@ void TstFTPBackup::afbreken()
 
 void TstFTPBackup::oudeStore_data()
 {
+    QTest::addColumn<QStringList>("server");
     QTest::addColumn<bool>("indexWeg");
-    QTest::addColumn<bool>("indexBlijft");
-    QTest::newRow("leeg en opnieuw") << false << false;
-    QTest::newRow("geen index") << true << false;
-    QTest::newRow("index niet te verwijderen") << false << true;
+    // The line that says why the old store stayed; empty when it went.
+    QTest::addColumn<QString>("reden");
+    const QString klant = QStringLiteral("Backup_Klanten/") + kLogin;
+    QTest::newRow("leeg en opnieuw") << QStringList() << false << QString();
+    QTest::newRow("geen index") << QStringList() << true << QString();
+    QTest::newRow("index niet te verwijderen")
+        << QStringList{QStringLiteral("--weiger-dele"), kBackUpInfoBestand} << false
+        << QStringLiteral("  Het bestand ") + klant +
+               QStringLiteral(
+                   "/BackUpData.KVQBckDat op de FTP server kon niet worden verwijderd: 550 Geweigerd.");
+    // A folder the server will not remove although it listed nothing more in it.
+    QTest::newRow("map niet te verwijderen")
+        << QStringList{QStringLiteral("--weiger-rmd"), QStringLiteral("Dieper")} << false
+        << QStringLiteral("  De map ") + klant +
+               QStringLiteral(
+                   "/BackUpData/Vreemd/Dieper op de FTP server kon niet worden verwijderd, hoewel de "
+                   "server er niets meer in liet zien: 550 Geweigerd.");
+    // Nothing is removed from a folder whose listing failed.
+    QTest::newRow("map niet te lezen")
+        << QStringList{QStringLiteral("--weiger-lijst"), QStringLiteral("Dieper")} << false
+        << QStringLiteral("  De inhoud van de map ") + klant +
+               QStringLiteral("/BackUpData/Vreemd/Dieper op de FTP server kon niet worden gelezen: ") +
+               kGeenData;
 }
 
 // Removal on and fast mode off: the old store goes first; the old index is deleted with at most
-// three attempts, and an index that is not there does not stop the run.
+// three attempts, and an index that is not there does not stop the run. What stays is said.
 void TstFTPBackup::oudeStore()
 {
+    QFETCH(QStringList, server);
     QFETCH(bool, indexWeg);
-    QFETCH(bool, indexBlijft);
-    QStringList extra{QStringLiteral("--weiger-dele"), QStringLiteral("KVQ-EINDE")};
-    if (indexBlijft)
-        extra << QStringLiteral("--weiger-dele") << kBackUpInfoBestand;
-    QVERIFY(startServer(extra));
+    QFETCH(QString, reden);
+    QVERIFY(startServer(QStringList{QStringLiteral("--weiger-dele"), QStringLiteral("KVQ-EINDE")} + server));
     QCOMPARE(draai(opties()).niveau, 0);
     Schrijf(m_store + QStringLiteral("/Vreemd/Dieper/z.txt"), "vreemd");
     if (indexWeg)
@@ -606,20 +711,25 @@ void TstFTPBackup::oudeStore()
     QCOMPARE(FTPBackUpStart::OpenKlantMap(ftp), Aansluiting::Verbonden);
     QVERIFY(!ftp.FTPDelFile(QStringLiteral("KVQ-EINDE")));
     const QStringList serverRegels = m_server->leesTot(QStringLiteral("WEIGER DELE KVQ-EINDE"));
-    QCOMPARE(serverRegels.filter(QStringLiteral("WEIGER")).size(),
-             indexBlijft ? TFTPStore::kIndexPogingen : 0);
-    QVERIFY(!QDir(m_store + QStringLiteral("/Vreemd")).exists());
-    if (indexBlijft) {
+    QCOMPARE(serverRegels.filter(QStringLiteral("WEIGER DELE ") + kBackUpInfoBestand).size(),
+             server.contains(kBackUpInfoBestand) ? TFTPStore::kIndexPogingen : 0);
+    if (!reden.isEmpty()) {
         QCOMPARE(u.niveau, 20);
-        QCOMPARE(u.log,
-                 (QStringList{QStringLiteral(
-                                  "De vorige back-up kon niet verwijderd worden; maken back-up afgebroken."),
-                              QString(), QStringLiteral("WAARSCHUWING"), QStringLiteral("============"),
-                              QStringLiteral("Er is geen back-up gemaakt; bovendien kan de back-up die hier"),
-                              QStringLiteral("stond inmiddels deels zijn verwijderd!")}));
-        QCOMPARE(Bestanden(m_store), QStringList());
+        QCOMPARE(
+            u.log,
+            (QStringList{
+                QStringLiteral("De vorige back-up kon niet verwijderd worden; maken back-up afgebroken."),
+                reden, QString(), QStringLiteral("WAARSCHUWING"), QStringLiteral("============"),
+                QStringLiteral("Er is geen back-up gemaakt; bovendien kan de back-up die hier"),
+                QStringLiteral("stond inmiddels deels zijn verwijderd!")}));
+        QVERIFY(QFile::exists(m_klant + QStringLiteral("/BackUpData.KVQBckDat")));
+        QCOMPARE(QFile::exists(m_store + QStringLiteral("/Vreemd/Dieper/z.txt")),
+                 server.contains(QStringLiteral("--weiger-lijst")));
+        if (server.contains(kBackUpInfoBestand))
+            QCOMPARE(Bestanden(m_store), QStringList());
         return;
     }
+    QVERIFY(!QDir(m_store + QStringLiteral("/Vreemd")).exists());
     QCOMPARE(u.log, QStringList());
     QCOMPARE(u.niveau, 0);
     QCOMPARE(nieuwOpServer(), Bestanden(m_store));
@@ -698,6 +808,18 @@ void TstFTPBackup::startControles()
         QCOMPARE(FTPBackUpStart::OpenKlantMap(ftp), Aansluiting::GeenKlantMap);
     }
     FTPLoginNaam = kLogin;
+    // A customer folder that cannot be listed: the store folder is not taken for missing.
+    {
+        QVERIFY(startServer({QStringLiteral("--weiger-lijst"), kLogin}));
+        TFTPModule ftp;
+        QCOMPARE(FTPBackUpStart::OpenKlantMap(ftp), Aansluiting::Verbonden);
+        bool nieuw = true;
+        QString leesFout;
+        QVERIFY(!FTPBackUpStart::MaakStoreMap(ftp, nieuw, &leesFout));
+        QVERIFY(!nieuw);
+        QCOMPARE(leesFout, kGeenData);
+        QVERIFY(!QFileInfo::exists(m_store));
+    }
     QVERIFY(startServer());
 
     TFTPModule ftp;

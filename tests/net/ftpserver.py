@@ -6,8 +6,10 @@ every connection, "LOGIN <user>" for every successful login, "ONTVANGEN <path>" 
 command it receives is appended to a file as well, so a test can count what a run asked for.
 
 Options make it a poorer server: without MLSD or MDTM, hanging up after a change into a folder
-named "ophangen", or refusing one command on entries of a given name with 550, as a server would
-that lacks permission there; each refusal prints "WEIGER <command> <name>".
+named "ophangen", refusing one command on entries of a given name with 550, as a server would
+that lacks permission there, or answering the listing of a folder of a given name with 425, as a
+server does that cannot open the data connection, or refusing options of LIST ("LIST -a") with 501
+as a server does that knows none; each refusal prints "WEIGER <command> <name>".
 """
 import argparse
 import logging
@@ -30,9 +32,13 @@ def main():
                    help="append every command the server receives to this file, one per line")
     p.add_argument("--ophangen", action="store_true",
                    help="hang up right after a successful change into a folder named 'ophangen'")
-    for commando in ("cwd", "mkd", "stor", "dele"):
+    for commando in ("cwd", "mkd", "stor", "dele", "rmd"):
         p.add_argument("--weiger-" + commando, action="append", default=[], metavar="NAAM",
                        help="refuse " + commando.upper() + " on entries of this name with 550")
+    p.add_argument("--weiger-lijst", action="append", default=[], metavar="NAAM",
+                   help="answer LIST and MLSD of a folder of this name with 425")
+    p.add_argument("--zonder-lijstopties", action="store_true",
+                   help="refuse LIST with an option such as -a with 501")
     a = p.parse_args()
     # Uploads are reported relative to the home folder as the server resolves it.
     home = os.path.realpath(a.home)
@@ -57,6 +63,10 @@ def main():
             if a.commandolog:
                 with open(a.commandolog, "a", encoding="utf-8") as log:
                     log.write(cmd + (" " + arg if arg and cmd != "PASS" else "") + "\n")
+            if a.zonder_lijstopties and cmd == "LIST" and arg.startswith("-"):
+                print("WEIGER LIST", arg, flush=True)
+                self.respond("501 Onbekende optie.")
+                return None
             return FTPHandler.pre_process_command(self, line, cmd, arg)
 
         def ftp_CWD(self, path):
@@ -65,22 +75,26 @@ def main():
                 self.close_when_done()
             return antwoord
 
-    def weigeraar(commando, namen):
+    def weigeraar(commando, namen, antwoord):
         origineel = getattr(Handler, "ftp_" + commando)
 
         def ftp_x(self, path, *rest):
             naam = os.path.basename(path.rstrip("/"))
             if naam in namen:
                 print("WEIGER", commando, naam, flush=True)
-                self.respond("550 Geweigerd.")
+                self.respond(antwoord)
                 return None
             return origineel(self, path, *rest)
         return ftp_x
 
-    for commando, namen in (("CWD", a.weiger_cwd), ("MKD", a.weiger_mkd), ("STOR", a.weiger_stor),
-                            ("DELE", a.weiger_dele)):
+    for commando, namen, antwoord in (
+            ("CWD", a.weiger_cwd, "550 Geweigerd."), ("MKD", a.weiger_mkd, "550 Geweigerd."),
+            ("STOR", a.weiger_stor, "550 Geweigerd."), ("DELE", a.weiger_dele, "550 Geweigerd."),
+            ("RMD", a.weiger_rmd, "550 Geweigerd."),
+            ("LIST", a.weiger_lijst, "425 Geen gegevensverbinding."),
+            ("MLSD", a.weiger_lijst, "425 Geen gegevensverbinding.")):
         if namen:
-            setattr(Handler, "ftp_" + commando, weigeraar(commando, set(namen)))
+            setattr(Handler, "ftp_" + commando, weigeraar(commando, set(namen), antwoord))
 
     Handler.authorizer = authorizer
     Handler.proto_cmds = dict(FTPHandler.proto_cmds)

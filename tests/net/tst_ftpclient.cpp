@@ -31,6 +31,9 @@ private slots:
     void weigeringen();
     void mdtmZonder213();
     void onbruikbareNamenInLijst();
+    void lijstGeweigerd_data();
+    void lijstGeweigerd();
+    void lijstZonderOpties();
     void verbindingWeg();
     void serverHangtOp();
     void serverZwijgt();
@@ -241,6 +244,63 @@ void TstFtpClient::onbruikbareNamenInLijst()
     QList<FtpItem> items;
     QVERIFY(client.LeesMap(items));
     QCOMPARE(items, (QList<FtpItem>{{QStringLiteral("Backup_Klanten"), FtpItem::Map, 0}}));
+}
+
+void TstFtpClient::lijstGeweigerd_data()
+{
+    QTest::addColumn<bool>("mlsd");
+    QTest::newRow("MLSD") << true;
+    QTest::newRow("LIST -a") << false;
+}
+
+// A listing the server cannot send is a failure with the server's word, never an empty folder; it
+// is asked once (a 4xx is no reason to try without "-a"), and the connection goes on.
+void TstFtpClient::lijstGeweigerd()
+{
+    QFETCH(bool, mlsd);
+    QVERIFY(SchrijfBestand(m_klant + QStringLiteral("/.verborgen"), "x"));
+    QStringList extra{QStringLiteral("--weiger-lijst"), QStringLiteral("klant 1")};
+    if (!mlsd)
+        extra << QStringLiteral("--zonder-mlsd");
+    QVERIFY(startServer(extra));
+    FtpClient client;
+    QVERIFY(verbind(client));
+    QVERIFY(client.WijzigMap(QStringLiteral("Backup_Klanten")));
+    QVERIFY(client.WijzigMap(QStringLiteral("klant 1")));
+    QList<FtpItem> items{{QStringLiteral("oud"), FtpItem::Bestand, 1}};
+    QVERIFY(!client.LeesMap(items));
+    QVERIFY(items.isEmpty());
+    QCOMPARE(client.LaatsteAntwoord(), 425);
+    QVERIFY2(client.Reden().endsWith(QLatin1String(": 425 Geen gegevensverbinding.")),
+             qPrintable(client.Reden()));
+    QVERIFY(client.Verbonden());
+
+    QVERIFY(client.MapOmhoog());
+    QVERIFY(client.LeesMap(items));
+    QCOMPARE(items, (QList<FtpItem>{{QStringLiteral("klant 1"), FtpItem::Map, 0}}));
+    client.Verbreek();
+    const QStringList regels = m_server->leesTot(QStringLiteral("WEG"));
+    QCOMPARE(regels.filter(QStringLiteral("WEIGER")),
+             QStringList{(mlsd ? QStringLiteral("WEIGER MLSD") : QStringLiteral("WEIGER LIST")) +
+                         QStringLiteral(" klant 1")});
+}
+
+// A server that knows no options of LIST is asked without "-a" once it refused it, and from then on
+// for the whole connection.
+void TstFtpClient::lijstZonderOpties()
+{
+    QVERIFY(SchrijfBestand(m_home + QStringLiteral("/.verborgen"), "x"));
+    QVERIFY(startServer({QStringLiteral("--zonder-mlsd"), QStringLiteral("--zonder-lijstopties")}));
+    FtpClient client;
+    QVERIFY(verbind(client));
+    for (int i = 0; i < 2; ++i) {
+        QList<FtpItem> items;
+        QVERIFY2(client.LeesMap(items), qPrintable(client.Reden()));
+        QVERIFY(zoek(items, QStringLiteral("Backup_Klanten")));
+    }
+    client.Verbreek();
+    QCOMPARE(m_server->leesTot(QStringLiteral("WEG")).filter(QStringLiteral("WEIGER")),
+             QStringList{QStringLiteral("WEIGER LIST -a")});
 }
 
 void TstFtpClient::verbindingWeg()

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "TestOmgeving.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+
+// Runs the set "/Nacht" with the program (KVQ_PROGRAMMA) as the scheduler would: no display, the
+// test's settings and stations. False when it did not end within the time.
+inline bool DraaiOnbeheerd(QProcess& programma, const TestOmgeving& omgeving, int msec = 60000)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("KVQ_COMMON_APPDATA"), omgeving.appData());
+    // The runtime folder must be the user's alone, whatever the test made of its own folder.
+    const QString run = omgeving.pad() + QStringLiteral("/run");
+    QDir().mkpath(run);
+    QFile::setPermissions(run, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), run);
+    env.insert(QStringLiteral("TEMP"), omgeving.pad());
+    programma.setProcessEnvironment(env);
+    programma.start(QStringLiteral(KVQ_PROGRAMMA), {QStringLiteral("/Nacht")});
+    return programma.waitForFinished(msec);
+}
