@@ -12,6 +12,17 @@ start_ftp_server() {
     [[ -n "$poort" ]] || { echo "FTP server niet gestart" >&2; exit 2; }
 }
 
+# Every file over active FTP leaves a connection in TIME_WAIT on the loopback; thousands of them make
+# every new data connection's port search slow and the figures depend on the round before. A run
+# waits (at most 90 s) until the earlier rounds' connections are gone, as on a user's machine.
+wacht_op_poorten() {
+    command -v ss >/dev/null || return 0
+    for _ in $(seq 90); do
+        (($(ss -Htan state time-wait | wc -l) < 500)) && return 0
+        sleep 1
+    done
+}
+
 # meet <tool>: one timed round of a tool (a shell function) after leeg, added to tijden[tool].
 declare -A tijden
 meet() {

@@ -19,3 +19,9 @@ if(KVQ_SANITIZE)
   target_compile_options(kvq_settings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(kvq_settings INTERFACE -fsanitize=address,undefined)
 endif()
+if(KVQ_FUZZ)
+  # Every library is instrumented for coverage; only the fuzz executables link libFuzzer's main.
+  target_compile_options(kvq_settings INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
+  target_link_options(kvq_settings INTERFACE -fsanitize=address,undefined)
+endif()

@@ -1,5 +1,7 @@
 #include "FTPAdres.h"
 
+#include "platform/TekstCodering.h"
+
 #include <QRegularExpression>
 
 bool LeesFTPAdres(const QString& adres, QString& host, quint16& poort)
@@ -22,4 +24,12 @@ bool LeesFTPAdres(const QString& adres, QString& host, quint16& poort)
     }
     host = m.captured(1);
     return true;
+}
+
+QString FTPAdresUitPagina(const QByteArray& inhoud)
+{
+    const QString adres = Platform::DecodeerAnsi(inhoud).trimmed();
+    QString host;
+    quint16 poort = 21;
+    return LeesFTPAdres(adres, host, poort) ? adres : QString();
 }

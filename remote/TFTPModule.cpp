@@ -148,9 +148,5 @@ QString TFTPModule::GeefFTPAdres()
     if (!Platform::HaalWebPagina(basis + QStringLiteral("/IPHelper.html"), FTPClient.AntwoordTijd(), inhoud,
                                  fout))
         return QString();
-    // The page holds nothing but the address; a line end after it is no part of it.
-    const QString adres = Platform::DecodeerAnsi(inhoud).trimmed();
-    QString host;
-    quint16 poort = 21;
-    return LeesFTPAdres(adres, host, poort) ? adres : QString();
+    return FTPAdresUitPagina(inhoud);
 }

@@ -1,5 +1,7 @@
 #include "WachtwoordVerificatie.h"
 
+#include <QRegularExpression>
+
 #include <sodium.h>
 
 namespace {
@@ -16,6 +18,18 @@ bool SodiumKlaar()
 bool IsVerificatie(const QString& tekst)
 {
     return tekst.startsWith(QLatin1String("$argon2"));
+}
+
+// A verifier names its own cost. It comes from a run index that may have come over plain FTP, so a
+// cost far beyond what this program ever writes (64 MiB, 2 passes) is refused instead of spending
+// gigabytes and minutes on it: at most 1 GiB and 16 passes, one lane.
+bool KostenRedelijk(const QString& verificatie)
+{
+    static const QRegularExpression patroon(
+        QStringLiteral("^\\$argon2id?\\$v=19\\$m=(\\d{1,10}),t=(\\d{1,10}),p=(\\d{1,3})\\$"));
+    const QRegularExpressionMatch m = patroon.match(verificatie);
+    return m.hasMatch() && m.captured(1).toULongLong() <= 1024ull * 1024 &&
+           m.captured(2).toULongLong() <= 16 && m.captured(3).toUInt() == 1;
 }
 
 } // namespace
@@ -39,7 +53,7 @@ bool WachtwoordPast(const QString& verificatie, const QString& wachtwoord)
 {
     if (!IsVerificatie(verificatie))
         return !verificatie.isEmpty() && verificatie == wachtwoord;
-    if (!SodiumKlaar())
+    if (!KostenRedelijk(verificatie) || !SodiumKlaar())
         return false;
     const QByteArray v = verificatie.toLatin1();
     const QByteArray pw = wachtwoord.toUtf8();

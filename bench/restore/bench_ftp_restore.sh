@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Times a restore of a whole server store (pyftpdlib on 127.0.0.1, active mode as our client uses)
 # into an empty folder beside the same work done by standard tools: `lftp mirror` of the store
-# folder followed by `unzip -P` of its archives (once per folder with a wildcard, the fair
-# single-process peer, and once per archive, what a script over the store does).
+# folder followed by `unzip -P` of its archives, once per folder with a wildcard (the fair
+# single-process peer; once per archive, what a naive script does, is only checked).
 # Every tool's result is checked with diff -r against the corpus first; then the rounds are
 # interleaved (one of each tool per round) and the median is taken.
 # Usage: bench/restore/bench_ftp_restore.sh [build folder] [files] [mean size] [rounds]
@@ -18,7 +18,7 @@ ftp_bench=$(realpath "$bouw/backup/kvq_ftp_bench")
 [[ -x "$restore" && -x "$ftp_bench" ]] || { echo "bouw kvq_restore_bench en kvq_ftp_bench (-DKVQ_BENCH=ON)" >&2; exit 2; }
 aantal=${2:-3000}
 gemiddeld=${3:-20000}
-rondes=${4:-5}
+rondes=${4:-3}
 wachtwoord="Bench wachtwoord 1"
 command -v lftp >/dev/null || { echo "lftp ontbreekt (apt-get install lftp)" >&2; exit 2; }
 command -v unzip >/dev/null || { echo "unzip ontbreekt" >&2; exit 2; }
@@ -42,7 +42,7 @@ cat $(find "$klant" -type f) >/dev/null
 
 doel="$werk/doel"
 spiegel="$werk/spiegel"
-leeg() { rm -rf "$doel" "$spiegel"; mkdir -p "$doel" "$spiegel"; sync; }
+leeg() { rm -rf "$doel" "$spiegel"; mkdir -p "$doel" "$spiegel"; sync; wacht_op_poorten; }
 
 kvq() { "$restore" --ftp "127.0.0.1:$poort" klant geheim "$doel" "$wachtwoord" >/dev/null; }
 haal() {
@@ -66,7 +66,8 @@ lftp_unzip_per_archief() {
 }
 alleen_lftp() { haal; }
 
-gereedschappen=(kvq lftp_unzip_per_map lftp_unzip_per_archief alleen_lftp)
+# One process per archive is checked for its result but not timed: it is not the peer to beat.
+gereedschappen=(kvq lftp_unzip_per_map alleen_lftp)
 # A restore elsewhere puts the content of the first level where the selection branches in the
 # target itself: with one top folder in the corpus, that folder's content.
 eerste=("$bron"/*)
@@ -85,9 +86,8 @@ for ((r = 0; r < rondes; r++)); do
         meet "$gereedschap"
     done
 done
-k=$(mediaan kvq); um=$(mediaan lftp_unzip_per_map); ua=$(mediaan lftp_unzip_per_archief); l=$(mediaan alleen_lftp)
+k=$(mediaan kvq); um=$(mediaan lftp_unzip_per_map); l=$(mediaan alleen_lftp)
 echo "mediaan van $rondes rondes:"
 echo "kvq restore van de server:        ${k}s"
 echo "lftp mirror + unzip -P per map:    ${um}s  (kvq/peer $(verhouding "$k" "$um"))"
-echo "lftp mirror + unzip -P per archief: ${ua}s  (kvq/peer $(verhouding "$k" "$ua"))"
 echo "lftp mirror alleen:                ${l}s"

@@ -346,13 +346,9 @@ QDateTime FtpClient::WijzigingsDatum(const QString& naam)
     // answers as header lines into the data.
     if (!naamGoed(naam) || !commando("MDTM " + naam.toUtf8()) || m_antwoord != 213)
         return QDateTime();
-    const QString tekst = m_antwoordTekst.mid(4).trimmed().left(14);
-    QDateTime tijd = QDateTime::fromString(tekst, QStringLiteral("yyyyMMddHHmmss"));
-    if (!tijd.isValid()) {
+    const QDateTime tijd = LeesMdtmDatum(m_antwoordTekst);
+    if (!tijd.isValid())
         m_fout = QStringLiteral("Onleesbare datum van de FTP server: ") + m_antwoordTekst;
-        return QDateTime();
-    }
-    tijd.setTimeZone(QTimeZone::utc());
     return tijd;
 }
 

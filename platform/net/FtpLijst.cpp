@@ -3,6 +3,7 @@
 #include "platform/TekstCodering.h"
 
 #include <QRegularExpression>
+#include <QTimeZone>
 
 namespace Platform {
 
@@ -92,6 +93,15 @@ bool leesDosRegel(const QString& regel, FtpItem& item)
 }
 
 } // namespace
+
+QDateTime LeesMdtmDatum(const QString& antwoordTekst)
+{
+    const QString tekst = antwoordTekst.mid(4).trimmed().left(14);
+    QDateTime tijd = QDateTime::fromString(tekst, QStringLiteral("yyyyMMddHHmmss"));
+    if (tijd.isValid())
+        tijd.setTimeZone(QTimeZone::utc());
+    return tijd;
+}
 
 bool FtpNaamBruikbaar(const QString& naam)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -30,5 +31,9 @@ QList<FtpItem> LeesFtpLijst(const QByteArray& lijst, bool mlsd);
 
 // True when a name can stand for one entry of the current folder in a command or a path.
 bool FtpNaamBruikbaar(const QString& naam);
+
+// The time in the text of an MDTM reply ("213 YYYYMMDDHHMMSS[.sss]"), UTC; invalid when the text
+// holds no such time.
+QDateTime LeesMdtmDatum(const QString& antwoordTekst);
 
 } // namespace Platform

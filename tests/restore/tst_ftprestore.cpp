@@ -151,7 +151,8 @@ void TstFTPRestore::maakBackUp(bool meerdere)
     bool nieuw = false;
     QString melding;
     QVERIFY(start.OpenKlantMap(verbonden, melding));
-    QVERIFY(start.MaakStoreMap(nieuw));
+    QString leesFout;
+    QVERIFY2(start.MaakStoreMap(nieuw, leesFout), qPrintable(leesFout));
     TBackupThreadData run;
     run.ViaFTP = run.FTPVerbonden = true;
     run.MeerdereSchijven = meerdere;

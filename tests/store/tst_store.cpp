@@ -235,6 +235,11 @@ void TstStore::verificatie()
     QVERIFY(!WachtwoordPast(v1, QString()));
     // Knowing the verifier (the index password is no secret) must not pass for the password.
     QVERIFY(!WachtwoordPast(v1, v1));
+    // A verifier from a crafted index that asks 4 GiB and a thousand passes is refused, not computed.
+    QString duur = v1;
+    duur.replace(QStringLiteral("m=65536,t=2,"), QStringLiteral("m=4194304,t=1000,"));
+    QVERIFY(duur != v1);
+    QVERIFY(!WachtwoordPast(duur, wachtwoord));
 }
 
 void TstStore::wachtwoordRegel_data()

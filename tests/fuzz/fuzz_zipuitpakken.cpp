@@ -1,0 +1,48 @@
+// A stored file (a ZIP archive) extracted as a restore does, and a whole archive unpacked as the
+// updater's rollback does: nothing may be written outside the folder it is extracted into.
+#include "FuzzOmgeving.h"
+#include "platform/Bestanden.h"
+#include "platform/zip/TZipComponent.h"
+
+#include <QDirIterator>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Every entry below the sandbox must be the archive itself or lie inside one of the two targets.
+void ControleerZandbak(const QString& zandbak)
+{
+    QDirIterator it(zandbak, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString rel = QDir(zandbak).relativeFilePath(it.next());
+        if (rel == QLatin1String("brief.txt") || rel == QLatin1String("uit") ||
+            rel == QLatin1String("alles") || rel.startsWith(QLatin1String("uit/")) ||
+            rel.startsWith(QLatin1String("alles/")))
+            continue;
+        std::fprintf(stderr, "buiten de doelmap geschreven: %s\n", qPrintable(rel));
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t grootte)
+{
+    FuzzOmgeving& omgeving = FuzzOmgeving::Een();
+    const QString zandbak = omgeving.Station() + QStringLiteral("/zandbak");
+    QDir(zandbak).removeRecursively();
+    QDir().mkpath(zandbak + QStringLiteral("/uit"));
+    QDir().mkpath(zandbak + QStringLiteral("/alles"));
+    if (!SchrijfBestand(zandbak + QStringLiteral("/brief.txt"), Bytes(data, grootte)))
+        return 0;
+    TZipComponent zip;
+    zip.Extract(QStringLiteral("K:\\zandbak\\brief.txt"), QStringLiteral("K:\\zandbak\\uit\\"),
+                QStringLiteral("Geheim 12"));
+    zip.ExtractAll(QStringLiteral("K:\\zandbak\\brief.txt"), QStringLiteral("K:\\zandbak\\alles\\"));
+    ControleerZandbak(zandbak);
+    QDir(zandbak).removeRecursively();
+    return 0;
+}
