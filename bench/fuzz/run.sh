@@ -19,7 +19,8 @@ if [[ ! -f "$bouw/build.ninja" ]]; then
     CC=clang CXX=clang++ cmake -S "$wortel" -B "$bouw" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DKVQ_FUZZ=ON -DKVQ_TESTS=OFF >/dev/null
 fi
-cmake --build "$bouw" --target "${doelen[@]/#/fuzz_}" >/dev/null
+# Two runs side by side share one build: the second says KVQ_FUZZ_NIET_BOUWEN=1.
+[[ -n "${KVQ_FUZZ_NIET_BOUWEN:-}" ]] || cmake --build "$bouw" --target "${doelen[@]/#/fuzz_}" >/dev/null
 
 export QT_QPA_PLATFORM=offscreen
 # Leaks of the Qt and libzip singletons are not findings of a reader.

@@ -82,6 +82,8 @@ void Indexen()
     beveiligd.Beveilig = true;
     QString verificatie;
     MaakWachtwoordVerificatie(QStringLiteral("Geheim 12"), verificatie);
+    // The fuzz target computes only cheap verifiers: the form stays, the cost goes down.
+    verificatie.replace(QStringLiteral("m=65536,t=2,"), QStringLiteral("m=4096,t=1,"));
     Zaad("runindex", "verificatie", BackUpInfoTekst(beveiligd, verificatie));
     Zaad("runindex", "eerdere vorm", BackUpInfoTekst(beveiligd, QStringLiteral("Geheim 12")));
     TIndexGegevens stations = enkel;
