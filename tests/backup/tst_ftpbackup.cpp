@@ -764,18 +764,21 @@ void TstFTPBackup::ongeldigeNamen()
     Schrijf(m_d + QStringLiteral("/Data/p|q/in.txt"), "in pijpmap");
     Schrijf(m_d + QStringLiteral("/Data/c\\d.txt"), "schuin");
     Schrijf(m_d + QStringLiteral("/Data/e\\f/in.txt"), "in schuine map");
+    // A colon would name a drive or a stream where the store is restored; the restore refuses it.
+    Schrijf(m_d + QStringLiteral("/Data/10:30 notities.txt"), "dubbele punt");
 
     const Uitslag u = draai(opties());
     QCOMPARE(u.niveau, 10);
-    QCOMPARE(u.fNietGedaan, 3);
-    QCOMPARE(u.log.size(), 8);
+    QCOMPARE(u.fNietGedaan, 4);
+    QCOMPARE(u.log.size(), 10);
     QStringList blokken;
     for (qsizetype i = 0; i < u.log.size(); i += 2)
         blokken << u.log.mid(i, 2).join(QLatin1Char('\n'));
     blokken.sort();
     const QString bestand = QStringLiteral("\n  kon geen back-up worden gemaakt.");
     const QString map = QLatin1Char('\n') + kSelectie;
-    QCOMPARE(blokken, (QStringList{QStringLiteral("- Van bestand D:\\Data\\a|b.txt") + bestand,
+    QCOMPARE(blokken, (QStringList{QStringLiteral("- Van bestand D:\\Data\\10:30 notities.txt") + bestand,
+                                   QStringLiteral("- Van bestand D:\\Data\\a|b.txt") + bestand,
                                    QStringLiteral("- Van bestand D:\\Data\\c\\d.txt") + bestand,
                                    QStringLiteral("- Van map D:\\Data\\e\\f") + map,
                                    QStringLiteral("- Van map D:\\Data\\p|q") + map}));
