@@ -36,7 +36,8 @@ bool leesMlsdRegel(const QString& regel, FtpItem& item)
                      waarde.compare(QLatin1String("pdir"), Qt::CaseInsensitive) == 0)
                 return false; // the folder itself or its parent, not an entry
         } else if (sleutel.compare(QLatin1String("size"), Qt::CaseInsensitive) == 0) {
-            item.grootte = waarde.toLongLong();
+            // The server's word: a size that is no whole number of bytes is no size at all.
+            item.grootte = qMax<qint64>(0, waarde.toLongLong());
         }
     }
     if (item.soort != FtpItem::Bestand)

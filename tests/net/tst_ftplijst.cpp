@@ -58,6 +58,10 @@ void TstFtpLijst::regels_data()
                                         "size=5; zonder soort\r\n")
                           << true << L{map("BackUpData"), bestand("met  spaties ", 99), anders("link")};
     // Whatever the server sends, no entry may name another folder.
+    // Found by fuzzing: a negative size from the server must not become a negative count.
+    QTest::newRow("mlsd negatieve grootte")
+        << QByteArray("type=file;size=-20; x\r\ntype=file;size=12x; y\r\n") << true
+        << L{bestand("x", 0), bestand("y", 0)};
     QTest::newRow("onbruikbare namen mlsd")
         << QByteArray("type=dir; a/b\r\ntype=file;size=1; ..\\x\r\n"
                       "type=dir; ..\r\ntype=dir; .\r\ntype=file;size=1; \r\n"
