@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int kBreedte = 360;
-constexpr int kHoogte = 275;
+constexpr int kHoogte = 291;
 
 QString OngeldigTeken(const QString& waarin)
 {
@@ -46,20 +46,20 @@ TOndSnelkoppeling::TOndSnelkoppeling(QWidget* ouder) : QDialog(ouder)
     Plaats = new TRadioGroep(QStringLiteral("Plaats"),
                              {QStringLiteral("Bureaublad"), QStringLiteral("Start menu")}, this, true);
     Plaats->setObjectName(QStringLiteral("Plaats"));
-    Plaats->setGeometry(16, 64, kBreedte - 32, 46);
+    Plaats->setGeometry(16, 64, kBreedte - 32, 52);
 
-    Stijl::MaakLabel(this, QStringLiteral("Groep in start menu"), 16, 120, 300, 16);
+    Stijl::MaakLabel(this, QStringLiteral("Groep in start menu"), 16, 128, 300, 16);
     StartGroep = new QLineEdit(QStringLiteral("KVQ Halvik BV"), this);
     StartGroep->setObjectName(QStringLiteral("StartGroep"));
-    StartGroep->setGeometry(16, 138, kBreedte - 32, 23);
+    StartGroep->setGeometry(16, 146, kBreedte - 32, 23);
 
-    Stijl::MaakLabel(this, QStringLiteral("Gebruik back-up set"), 16, 172, 300, 16);
+    Stijl::MaakLabel(this, QStringLiteral("Gebruik back-up set"), 16, 180, 300, 16);
     BackUpSet = new QComboBox(this);
     BackUpSet->setObjectName(QStringLiteral("BackUpSet"));
-    BackUpSet->setGeometry(16, 190, kBreedte - 32, 23);
+    BackUpSet->setGeometry(16, 198, kBreedte - 32, 23);
 
     MaakKnop = Stijl::MaakKnop(this, QStringLiteral("MaakKnop"), QStringLiteral("Maak snelkoppeling"), 16,
-                               224, kBreedte - 32, 27);
+                               234, kBreedte - 32, 27);
     QFrame* status = Stijl::MaakStatusBalk(this, QStringLiteral("StatusPanel"));
     status->setGeometry(0, kHoogte - Stijl::kStatusHoogte, kBreedte, Stijl::kStatusHoogte);
     TerugKnop = Stijl::MaakKnop(status, QStringLiteral("TerugKnop"), QStringLiteral("Terug"), kBreedte - 82,

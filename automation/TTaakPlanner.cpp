@@ -41,7 +41,7 @@ TTaakPlanner::TTaakPlanner(QWidget* ouder) : QDialog(ouder)
 
     QGroupBox* dagen = Stijl::MaakGroep(this, QStringLiteral("Maak back-up op"), 16, 64, kBreedte - 32, 72);
     const auto dag = [dagen](const QString& naam, int kolom, int rij, bool aan) {
-        return Stijl::MaakVinkje(dagen, naam, naam, 12 + kolom * 96, 22 + rij * 22, 92, aan);
+        return Stijl::MaakVinkje(dagen, naam, naam, 12 + kolom * 92, 22 + rij * 22, 90, aan);
     };
     Maandag = dag(QStringLiteral("Maandag"), 0, 0, true);
     Dinsdag = dag(QStringLiteral("Dinsdag"), 1, 0, true);
