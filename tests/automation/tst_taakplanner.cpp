@@ -92,6 +92,7 @@ private slots:
     void cleanup();
     void openen();
     void plannenEnVerwijderen();
+    void zonderCrontab();
     void weigeringen_data();
     void weigeringen();
     void geplandeOpdrachtWerkt_data();
@@ -258,6 +259,23 @@ void TstTaakPlanner::plannenEnVerwijderen()
     // The password is neither stored nor passed on.
     QFile ini(TInstellingen().pad());
     QVERIFY(!ini.open(QIODevice::ReadOnly) || !ini.readAll().contains("GeheimWachtwoord"));
+}
+
+// A user without a crontab gets one with the task, and an empty one when it is removed again.
+void TstTaakPlanner::zonderCrontab()
+{
+    schrijfSets({QStringLiteral("Kantoor")});
+    Draai({QStringLiteral("crontab"), QStringLiteral("-u"), m_gebruiker, QStringLiteral("-r")});
+    TTaakPlanner d(nullptr);
+    kies(d, QStringLiteral("Kantoor"));
+    d.VerwijderKnopClick();
+    d.MaakKnopClick();
+    const QList<QByteArray> regels = crontab().split('\n');
+    QCOMPARE(regels.size(), 2);
+    QVERIFY(regels.first().endsWith(" '/Kantoor' # KVQBackUp_Kantoor"));
+    d.VerwijderKnopClick();
+    QCOMPARE(crontab(), QByteArray());
+    QCOMPARE(m_berichten->berichten, (QStringList{kNietGepland, kToegevoegd, kVerwijderd}));
 }
 
 void TstTaakPlanner::weigeringen_data()
