@@ -4,6 +4,11 @@
 #include "platform/Omgeving.h"
 #include "platform/Stations.h"
 
+#include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 QString LeesTeOpenenSet(const QStringList& parameters)
 {
     if (parameters.isEmpty())
@@ -39,4 +44,14 @@ QString TijdelijkeBasis()
     if (!basis.endsWith(QLatin1Char('\\')))
         basis += QLatin1Char('\\');
     return basis;
+}
+
+bool RuntimeMapGeldig(const QString& map)
+{
+    struct stat st
+    {
+    };
+    if (map.isEmpty() || ::lstat(QFile::encodeName(map).constData(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700;
 }

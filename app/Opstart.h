@@ -14,3 +14,7 @@ bool HeeftScherm();
 // The base of the temporary folder: TEMP, then TMP, then the company folder in the common
 // application data. Internal form, ending with a backslash.
 QString TijdelijkeBasis();
+
+// Whether Qt accepts the folder as XDG_RUNTIME_DIR without a warning: a real folder of this
+// user that nobody else may enter.
+bool RuntimeMapGeldig(const QString& map);

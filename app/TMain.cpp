@@ -3,6 +3,8 @@
 #include "Opstart.h"
 #include "TModules.h"
 
+#include "automation/TOndSnelkoppeling.h"
+#include "automation/TTaakPlanner.h"
 #include "backup/TBackUpBesturing.h"
 #include "backup/TBackUpPanel.h"
 #include "common/AlgemeneFuncties.h"
@@ -101,6 +103,8 @@ TMain::TMain(TModules& modules, const QString& teOpenenSet, QWidget* ouder)
     connect(InfoKnop, &QPushButton::clicked, this, &TMain::InfoKnopClick);
     connect(FTPGegevensKnop, &QPushButton::clicked, this, &TMain::FTPGegevensKnopClick);
     connect(EMailInstKnop, &QPushButton::clicked, this, &TMain::EMailInstKnopClick);
+    connect(SnelkoppelingKnop, &QPushButton::clicked, this, &TMain::SnelkoppelingKnopClick);
+    connect(TaakPlannerKnop, &QPushButton::clicked, this, &TMain::TaakPlannerKnopClick);
     new TToetsVoorvertoning(this, [this](int toets) { return FormKeyUp(toets); });
 
     m_toonBericht = new TToonBericht(this);
@@ -442,6 +446,16 @@ void TMain::FTPGegevensKnopClick()
 void TMain::EMailInstKnopClick()
 {
     TEMailGegevens::Toon(this);
+}
+
+void TMain::SnelkoppelingKnopClick()
+{
+    TOndSnelkoppeling::Toon(this);
+}
+
+void TMain::TaakPlannerKnopClick()
+{
+    TTaakPlanner::Toon(this);
 }
 
 bool TMain::FormKeyUp(int toets)

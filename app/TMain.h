@@ -55,6 +55,8 @@ public:
     void InfoKnopClick();
     void FTPGegevensKnopClick();
     void EMailInstKnopClick();
+    void SnelkoppelingKnopClick();
+    void TaakPlannerKnopClick();
     bool FormKeyUp(int toets);
     void ZetFTPKeuze();
     // "Maak back-up": the automatic save of the chosen set, then the run.

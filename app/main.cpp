@@ -5,8 +5,13 @@
 #include "ui/TToonBericht.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QTemporaryDir>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char* argv[])
 {
@@ -16,6 +21,9 @@ int main(int argc, char* argv[])
     const QString teOpenenSet = LeesTeOpenenSet(parameters);
 
     const bool scherm = HeeftScherm();
+    // Cron mails whatever reaches standard error: Qt's warning about a missing runtime folder
+    // would be in every mail, so a run without a display brings a private one of its own.
+    std::unique_ptr<QTemporaryDir> runtime;
     if (!scherm) {
         if (teOpenenSet.isEmpty()) {
             std::fputs("KVQ Back-up heeft een beeldscherm nodig; zonder beeldscherm maakt het alleen een "
@@ -24,6 +32,11 @@ int main(int argc, char* argv[])
             return 2;
         }
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (!RuntimeMapGeldig(qEnvironmentVariable("XDG_RUNTIME_DIR"))) {
+            runtime = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/KVQBackUp-XXXXXX"));
+            if (runtime->isValid())
+                qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+        }
     }
 
     QApplication app(argc, argv);
@@ -32,10 +45,18 @@ int main(int argc, char* argv[])
     // Without a display every end of the process is an explicit exit with its status.
     QApplication::setQuitOnLastWindowClosed(scherm);
 
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictogram/KVQBackUp.png")));
+
+    // A start without a display (cron) never hands over: the open window would only come to the
+    // front and the backup would silently not happen. It runs on its own; the lock of the store
+    // keeps it and a run of the window apart. Nor does it listen: a later start with a display
+    // would hand over to a process that has no window to show.
     TEenInstantie instantie(TEenInstantie::StandaardNaam());
-    if (instantie.DraagOver(parameters))
-        return 0;
-    instantie.Luister();
+    if (scherm) {
+        if (instantie.DraagOver(parameters))
+            return 0;
+        instantie.Luister();
+    }
 
     TModules modules;
     TMain hoofdvenster(modules, teOpenenSet);

@@ -14,6 +14,7 @@
 #include "mail/VerzendLogMail.h"
 #include "platform/Bestanden.h"
 #include "platform/Shell.h"
+#include "remote/FTPAdres.h"
 #include "sets/SelectieBoom.h"
 #include "sets/TCheckBoom.h"
 #include "store/BackUpIndex.h"
@@ -88,6 +89,7 @@ void TBackUpBesturing::StartBackUp()
         return;
     }
     verbreek();
+    m_slot.GeefVrij();
     const bool gemaild = AutomatischeRun && weigerOnbeheerd();
     m_bezig = false;
     if (gemaild)
@@ -142,6 +144,8 @@ bool TBackUpBesturing::controles(const TCheckBoom& boom)
             m_run.RootPad = BackUpStart::RootPad(m_run.RootKnoop);
         }
     }
+    if (ok)
+        ok = neemSlot();
     if (ok && m_run.ViaFTP)
         ok = ftpStartControles();
     if (ok)
@@ -171,6 +175,26 @@ bool TBackUpBesturing::ftpStartControles()
         weiger(BackUpStart::kGeenVerbinding + QLatin1Char(' ') + melding + QStringLiteral("."), ok);
     }
     return ok;
+}
+
+// Two runs never write into one store at once: the second is refused before it reads or writes
+// anything of the store, and says so.
+bool TBackUpBesturing::neemSlot()
+{
+    const QString slot =
+        m_run.ViaFTP
+            ? TStoreSlot::ServerSlot(TInstellingen().LeesTekst(kSectieAlgemeen, kSleutelFTPAdres, QString()),
+                                     FTPLoginNaam)
+            : TStoreSlot::LokaalSlot(m_run.NaarPad);
+    const TStoreSlot::Uitslag uitslag = m_slot.Neem(slot);
+    if (uitslag == TStoreSlot::Uitslag::Genomen)
+        return true;
+    const QString tekst = uitslag == TStoreSlot::Uitslag::Bezet ? TStoreSlot::kBezet : m_slot.Foutmelding;
+    if (ZonderScherm)
+        std::fputs((tekst + QLatin1Char('\n')).toUtf8().constData(), stderr);
+    bool ok = true;
+    weiger(tekst, ok);
+    return false;
 }
 
 bool TBackUpBesturing::controleerBestaandeBackUp()
@@ -327,6 +351,7 @@ void TBackUpBesturing::BackUpKlaar()
     delete m_werker;
     m_werker = nullptr;
     verbreek();
+    m_slot.GeefVrij();
     TBackUpPaneel& paneel = m_venster.Paneel();
     paneel.Klaar(QDateTime::currentDateTime());
     if (m_zandloper) {

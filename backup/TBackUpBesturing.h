@@ -2,6 +2,7 @@
 
 #include "BackUpRapport.h"
 #include "TBackupThreadData.h"
+#include "automation/TStoreSlot.h"
 
 #include <QObject>
 
@@ -49,6 +50,7 @@ private:
     void weiger(const QString& tekst, bool& ok);
     bool controles(const TCheckBoom& boom);
     bool ftpStartControles();
+    bool neemSlot();
     bool controleerBestaandeBackUp();
     bool maakStoreMap(bool& ok);
     void startWerker();
@@ -64,6 +66,8 @@ private:
     TBackUpVenster& m_venster;
     std::unique_ptr<TFTPStart> m_ftpStart;
     TBackupThreadData m_run;
+    // The destination store, this run's alone from the start checks to the end of the worker.
+    TStoreSlot m_slot;
     QString m_set;
     TBackUpThread* m_werker = nullptr;
     bool m_bezig = false;

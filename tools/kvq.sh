@@ -13,10 +13,15 @@ build_pkgs=(g++ cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-multimedia-dev qt6-base-dev-tools libgl-dev
   libzip-dev zlib1g-dev libcurl4-openssl-dev libsodium-dev
   fonts-dejavu-core)
-test_pkgs=(python3 python3-pyftpdlib python3-aiosmtpd openssl zip unzip p7zip-full attr)
-# FTP daemons the tests start themselves, each on a port of its own; their system services must not
-# run.
-daemon_pkgs=(vsftpd)
+# What the program uses at run time: the crontab of planned backups, the user's desktop folder.
+run_pkgs=(cron xdg-user-dirs)
+# passwd: a user of the tests' own for crontab; desktop-file-utils and GLib's gio check and start
+# the shortcuts.
+test_pkgs=(python3 python3-pyftpdlib python3-aiosmtpd openssl zip unzip p7zip-full attr
+  passwd desktop-file-utils libglib2.0-bin xdg-user-dirs)
+# Daemons the tests install without their services running: FTP servers the tests start
+# themselves, each on a port of its own, and cron, whose crontab program is all the tests use.
+daemon_pkgs=(vsftpd cron)
 
 install_missing() {
   local missing=()
@@ -71,6 +76,21 @@ install_daemons() {
   return 0
 }
 
+# Planned backups start only while the cron service runs: start it where a service manager is.
+ensure_cron() {
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  if [ -d /run/systemd/system ]; then
+    systemctl is-active --quiet cron || "${sudo[@]}" systemctl enable --now cron ||
+      echo "Let op: de cron-service kon niet worden gestart; geplande back-ups starten niet." >&2
+  elif command -v service >/dev/null && [ -x /etc/init.d/cron ]; then
+    # A test run may have installed it disabled for the next boot.
+    "${sudo[@]}" update-rc.d cron enable >/dev/null 2>&1 || true
+    service cron status >/dev/null 2>&1 || "${sudo[@]}" service cron start ||
+      echo "Let op: de cron-service kon niet worden gestart; geplande back-ups starten niet." >&2
+  fi
+}
+
 configure_and_build() {
   local dir="$1"
   shift
@@ -84,7 +104,8 @@ configure_and_build() {
 
 case "$mode" in
 start)
-  install_missing "${build_pkgs[@]}"
+  install_missing "${build_pkgs[@]}" "${run_pkgs[@]}"
+  ensure_cron
   configure_and_build "$top/build" -DKVQ_TESTS=OFF
   exec "$top/build/app/KVQBackUp" "$@"
   ;;
