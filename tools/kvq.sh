@@ -11,9 +11,9 @@ shift || true
 
 build_pkgs=(g++ cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-multimedia-dev qt6-base-dev-tools libgl-dev
-  libzip-dev zlib1g-dev libcurl4-openssl-dev libsodium-dev
+  libzip-dev zlib1g-dev libcurl4-openssl-dev libsodium-dev libsqlite3-dev
   fonts-dejavu-core)
-test_pkgs=(python3 python3-pyftpdlib python3-aiosmtpd openssl zip unzip p7zip-full attr)
+test_pkgs=(python3 python3-pyftpdlib python3-aiosmtpd openssl zip unzip p7zip-full attr dosfstools)
 
 install_missing() {
   local missing=()
