@@ -70,3 +70,12 @@ inline QStringList BronFoto(const QString& map)
     FotoVan(QFile::encodeName(map), QByteArray("."), regels);
     return regels;
 }
+
+// A file's inode: a stored copy that was written again has a new one.
+inline quint64 Inode(const QString& pad)
+{
+    struct stat st
+    {
+    };
+    return ::stat(QFile::encodeName(pad).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
+}
