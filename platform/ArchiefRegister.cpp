@@ -202,6 +202,10 @@ bool Register::zorgOpen()
 
 bool Register::openBestand()
 {
+    struct stat st
+    {
+    };
+    const bool naCrash = ::stat((m_pad + "-wal").constData(), &st) == 0 && st.st_size > 0;
     if (sqlite3_open_v2(m_pad.constData(), &m_db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
@@ -225,7 +229,9 @@ bool Register::openBestand()
         goed = false;
     }
     s = nullptr;
-    if (goed) {
+    // Damage shows as an error of the query that meets it. A whole check costs a read of the whole
+    // file, so only after a process that did not close the register (its log is still there).
+    if (goed && naCrash) {
         goed = sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &s, nullptr) == SQLITE_OK &&
                sqlite3_step(s) == SQLITE_ROW &&
                qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok") == 0;
