@@ -21,9 +21,11 @@ int main(int argc, char** argv)
             << "gebruik: kvq_backup_bench kopie|zip <bronmap> <doelmap> [niveau] [wachtwoord]\n";
         return 2;
     }
-    // Private settings holding the two stations: D: the source, E: the destination.
+    // Private settings holding the two stations: D: the source, E: the destination. A settings
+    // folder given in KVQ_COMMON_APPDATA is used instead, so its archive register outlives the run.
     QTemporaryDir instellingen;
-    qputenv("KVQ_COMMON_APPDATA", QFile::encodeName(instellingen.path()));
+    if (qEnvironmentVariableIsEmpty("KVQ_COMMON_APPDATA"))
+        qputenv("KVQ_COMMON_APPDATA", QFile::encodeName(instellingen.path()));
     QDir().mkpath(args.at(3));
     TInstellingen().SchrijfTekst(Platform::kStationsSectie, QStringLiteral("D"),
                                  QDir(args.at(2)).absolutePath());
@@ -49,7 +51,8 @@ int main(int argc, char** argv)
     data.Opties.beveilig = args.size() > 5;
     data.Opties.wachtwoord = args.value(5);
     data.Opties.snelleModus = true;
-    data.Opties.snelleModusSoort = 0;
+    // KVQ_SNELLE_MODUS=archief: fast mode by the archive attribute instead of by date.
+    data.Opties.snelleModusSoort = qgetenv("KVQ_SNELLE_MODUS") == "archief" ? 1 : 0;
 
     // KVQ_SPOELEN=bestand: each file's data flushed as it is stored, instead of the destination's
     // file system once at the end (bench/backup/bench_backup.sh compares both).
@@ -59,7 +62,8 @@ int main(int argc, char** argv)
     werker.Uitvoeren();
     QTextStream uit(stdout);
     uit << "niveau " << data.FoutNiveau << " totaal " << werker.TotGrootte() << " gedaan "
-        << werker.AlGedaan() << " opgeslagen " << werker.ComprGrootte() << '\n';
+        << werker.AlGedaan() << " opgeslagen " << werker.ComprGrootte() << " register "
+        << QString::number(double(Platform::ArchiefRegisterTijd()) / 1e9, 'f', 3) << '\n';
     for (const QString& regel : std::as_const(data.LogEntries))
         uit << regel << '\n';
     return data.FoutNiveau == 0 ? 0 : 1;

@@ -64,12 +64,15 @@ void TBackUpWerk::reset()
     m_diskVol = false;
     m_totGrootte = m_comprGrootte = m_alGedaan = m_nietGedaan = m_fNietGedaan = 0;
     m_gecomprimeerd = m_data.Opties.comprimeren || m_doel.AltijdGecomprimeerd();
+    m_archiefVergeleken = false;
     m_doel.Begin(*this);
 }
 
 void TBackUpWerk::Uitvoeren()
 {
     reset();
+    // Taken before anything is looked at, so what this run finds is what it reports.
+    const bool archiefVernieuwd = Platform::ArchiefRegisterVernieuwd();
     const TSetOpties& opties = m_data.Opties;
     const TCheckKnoop* root = m_data.RootKnoop;
 
@@ -107,7 +110,17 @@ void TBackUpWerk::Uitvoeren()
             m_doel.RondAf();
         if (m_diskVol)
             Meld(20, m_doel.AfgebrokenRegels());
+        // Also a register found damaged during the walk.
+        const bool vernieuwd = Platform::ArchiefRegisterVernieuwd() || archiefVernieuwd;
+        if (vernieuwd && m_archiefVergeleken)
+            Meld(3,
+                 {QStringLiteral(
+                      "- De snelle modus (archief vlag) is opnieuw begonnen: de gegevens van de vorige"),
+                  QStringLiteral("  back-ups ontbraken of waren beschadigd, daarom worden bestanden opnieuw "
+                                 "opgeslagen.")});
     }
+    // The next run, maybe another process, finds every record of this one.
+    Platform::BewaarArchiefRegister();
 }
 
 void TBackUpWerk::verwijderOudeBackUp()
@@ -145,6 +158,8 @@ void TBackUpWerk::bereidZipVoor()
     // A run that compresses with the check box off (the server's) does so at the highest level.
     m_zip.ZetNiveau(m_data.Opties.comprimeren ? qBound(0, m_data.Opties.niveau, 9) : 9);
     m_zip.ZetWachtwoord(m_data.Opties.beveilig ? m_data.Opties.wachtwoord : QString());
+    // The stores clear the source's attribute once its copy is in place.
+    m_zip.ZetWisArchief(false);
 }
 
 void TBackUpWerk::backUpStations()
@@ -395,6 +410,8 @@ void TBackUpWerk::bewaar(const QString& bron, const MapItem& item)
             bestaand = TStoreItem();
         } else if (bestaand.soort == Soort::Bestand && m_data.Opties.snelleModus) {
             qint64 opgeslagen = 0;
+            // The server keeps no times: it always goes by the attribute.
+            m_archiefVergeleken = m_archiefVergeleken || m_data.Opties.snelleModusSoort == 1 || m_data.ViaFTP;
             if (m_doel.Ongewijzigd(item, bestaand, opgeslagen)) {
                 telGedaan(item.naam, item.grootte, opgeslagen);
                 return;

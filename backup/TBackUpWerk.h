@@ -86,6 +86,9 @@ private:
     TZipComponent m_zip;
 
     bool m_gecomprimeerd = false;
+    // A stored file was kept or replaced by its source's archive attribute: a register that had to
+    // start afresh then made a difference the report must name.
+    bool m_archiefVergeleken = false;
     QString m_bezig;
     int m_deelStand = 0;
     bool m_diskVol = false;

@@ -250,13 +250,12 @@ TBewaarUitslag TFTPStore::Bewaar(const QString& bronPad, const MapItem& item, co
     }
 
     uitslag.opgeslagen = zip.ArchiefGrootte();
-    if (m_ftp.FTPPutFile(item.naam))
-        return uitslag;
-    // The component already took the source's archive attribute; a later fast run must not take
+    // The source's attribute goes only once the server has the copy: a later fast run must not take
     // a half-uploaded copy for a good one.
-    const quint32 attributen = Platform::LeesAttributen(bronPad);
-    if (attributen != Platform::kGeenAttributen)
-        Platform::ZetAttributen(bronPad, attributen | Platform::faArchive);
+    if (m_ftp.FTPPutFile(item.naam)) {
+        Platform::WisArchiefAttribuut(bronPad, zip.BronToestand());
+        return uitslag;
+    }
     uitslag.soort = TBewaarUitslag::Mislukt;
     uitslag.regel = QStringLiteral("  kon geen back-up worden gemaakt; FTP upload mislukt.");
     return uitslag;

@@ -172,14 +172,14 @@ bool TLokaleStore::schrijfGecomprimeerd(const QString& s, const QString& p, quin
         foutMelding = zip.FoutMelding();
         Platform::VerwijderBestand(tijdelijk);
     } else if (Platform::ZetModus(tijdelijk, modus & 0666) && Platform::HernoemBestand(tijdelijk, p)) {
+        // Only now: before the rename a crash would leave the old copy under a cleared attribute.
+        Platform::WisArchiefAttribuut(s, zip.BronToestand());
         uitslag.opgeslagen = zip.ArchiefGrootte();
         return true;
     } else {
         foutCode = Platform::LaatsteFoutCode();
         foutMelding = Platform::LaatsteFoutTekst();
         Platform::VerwijderBestand(tijdelijk);
-        // The component already took the source's archive attribute; it was not stored after all.
-        Platform::ZetAttributen(s, Platform::LeesAttributen(s) | Platform::faArchive);
     }
     uitslag.regel = FoutcodeRegel(foutCode, foutMelding);
     return false;

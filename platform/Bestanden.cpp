@@ -1,9 +1,11 @@
 #include "Bestanden.h"
 
+#include "ArchiefRegister.h"
 #include "Stations.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTimeZone>
 
 #include <cerrno>
@@ -12,8 +14,10 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -23,7 +27,8 @@ namespace {
 
 thread_local int t_fout = 0;
 
-constexpr const char* kArchiefSleutel = "user.kvq.archief";
+// Where earlier versions kept the archive record, on the file itself; only read now.
+constexpr const char* kOudeArchiefSleutel = "user.kvq.archief";
 
 bool mislukt(int code = errno)
 {
@@ -44,25 +49,110 @@ bool isVerborgen(const QString& naam)
     return naam.startsWith(QLatin1Char('.'));
 }
 
-QByteArray archiefRecord(const struct stat& st)
+// Which parts of a file's identity survive a remount: FAT makes inode numbers up as it goes, and
+// network and FUSE mounts get a new device number each time. What does not survive is not
+// recorded, or every file would count as changed after each remount.
+struct Identiteit
 {
-    return QByteArray::number(static_cast<qint64>(st.st_mtim.tv_sec)) + '.' +
-           QByteArray::number(static_cast<qint64>(st.st_mtim.tv_nsec)).rightJustified(9, '0') + ' ' +
-           QByteArray::number(static_cast<qint64>(st.st_size)) + ' ' +
-           QByteArray::number(static_cast<quint64>(st.st_ino));
+    bool inode = true;
+    bool apparaat = true;
+};
+
+Identiteit identiteitVan(const struct statfs& fs)
+{
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case MSDOS_SUPER_MAGIC:
+    case EXFAT_SUPER_MAGIC:
+        return {false, false};
+    case NFS_SUPER_MAGIC:
+    case SMB_SUPER_MAGIC:
+    case CIFS_SUPER_MAGIC:
+    case SMB2_SUPER_MAGIC:
+    case FUSE_SUPER_MAGIC:
+        return {true, false};
+    default:
+        return {};
+    }
 }
 
-// A file carries the archive attribute unless its record still matches it.
-bool heeftArchief(const char* pad, const struct stat& st)
+Identiteit identiteitVanPad(const char* pad)
+{
+    struct statfs fs
+    {
+    };
+    return ::statfs(pad, &fs) == 0 ? identiteitVan(fs) : Identiteit{};
+}
+
+Identiteit identiteitVanFd(int fd)
+{
+    struct statfs fs
+    {
+    };
+    return ::fstatfs(fd, &fs) == 0 ? identiteitVan(fs) : Identiteit{};
+}
+
+ArchiefRecord recordVan(const struct stat& st, Identiteit id)
+{
+    ArchiefRecord r;
+    r.sec = static_cast<qint64>(st.st_mtim.tv_sec);
+    r.nsec = static_cast<qint64>(st.st_mtim.tv_nsec);
+    r.grootte = static_cast<qint64>(st.st_size);
+    r.inode = id.inode ? static_cast<quint64>(st.st_ino) : 0;
+    r.apparaat = id.apparaat ? static_cast<quint64>(st.st_dev) : 0;
+    return r;
+}
+
+// Stands in for a file that must have the attribute while an old extended attribute says otherwise.
+constexpr ArchiefRecord kNooitGelijk{0, 0, -1, 0, 0};
+
+// A native path as the register keys it: its folder and its name.
+std::pair<QByteArray, QByteArray> splits(const QByteArray& pad)
+{
+    const qsizetype i = pad.lastIndexOf('/');
+    if (i < 0)
+        return {QByteArray(), pad};
+    return {i == 0 ? QByteArray("/") : pad.left(i), pad.mid(i + 1)};
+}
+
+// What earlier versions wrote onto the file; read, never written, so a store made by them needs no
+// full rewrite. A record that still matches moves into the register.
+bool oudAttribuutKlopt(const char* pad, const struct stat& st)
 {
     char buffer[96];
-    const ssize_t lengte = ::getxattr(pad, kArchiefSleutel, buffer, sizeof buffer);
+    const ssize_t lengte = ::getxattr(pad, kOudeArchiefSleutel, buffer, sizeof buffer);
     if (lengte <= 0)
-        return true;
-    return QByteArray(buffer, lengte) != archiefRecord(st);
+        return false;
+    const QByteArray oud =
+        QByteArray::number(static_cast<qint64>(st.st_mtim.tv_sec)) + '.' +
+        QByteArray::number(static_cast<qint64>(st.st_mtim.tv_nsec)).rightJustified(9, '0') + ' ' +
+        QByteArray::number(static_cast<qint64>(st.st_size)) + ' ' +
+        QByteArray::number(static_cast<quint64>(st.st_ino));
+    return QByteArray(buffer, lengte) == oud;
 }
 
-quint32 attributenVan(const char* pad, const QString& naam, const struct stat& st)
+// A file carries the archive attribute unless its record still matches it. The folder's records
+// come with its listing; a single file asks the register itself.
+bool heeftArchief(const QByteArray& map, const QByteArray& naam, const char* pad, const struct stat& st,
+                  Identiteit id, const ArchiefRegister::Map* records)
+{
+    const ArchiefRecord nu = recordVan(st, id);
+    std::optional<ArchiefRecord> record;
+    if (records) {
+        const auto gevonden = records->bestanden.constFind(naam);
+        if (gevonden != records->bestanden.constEnd())
+            record = *gevonden;
+    } else {
+        record = ArchiefRegister::Lees(map, naam);
+    }
+    if (record)
+        return *record != nu;
+    if (!oudAttribuutKlopt(pad, st))
+        return true;
+    ArchiefRegister::Schrijf(map, naam, nu);
+    return false;
+}
+
+quint32 attributenVan(const QString& naam, const struct stat& st, bool archief)
 {
     quint32 attr = 0;
     if (S_ISDIR(st.st_mode)) {
@@ -70,12 +160,23 @@ quint32 attributenVan(const char* pad, const QString& naam, const struct stat& s
     } else {
         if (!(st.st_mode & S_IWUSR))
             attr |= faReadOnly;
-        if (heeftArchief(pad, st))
+        if (archief)
             attr |= faArchive;
     }
     if (isVerborgen(naam))
         attr |= faHidden;
     return attr;
+}
+
+// The attributes of the file at a native path, its archive attribute asked of the register.
+quint32 attributenVanPad(const QByteArray& pad, const QString& naam, const struct stat& st)
+{
+    if (S_ISDIR(st.st_mode))
+        return attributenVan(naam, st, false);
+    const auto [map, eigenNaam] = splits(pad);
+    return attributenVan(
+        naam, st,
+        heeftArchief(map, eigenNaam, pad.constData(), st, identiteitVanPad(pad.constData()), nullptr));
 }
 
 quint32 dosVan(time_t sec)
@@ -100,12 +201,12 @@ bool statVolg(const char* pad, struct stat& st)
     return ::stat(pad, &st) == 0;
 }
 
-MapItem itemVan(const char* pad, const QString& naam, const struct stat& st)
+MapItem itemVan(const QString& naam, const struct stat& st, quint32 attributen)
 {
     MapItem item;
     item.naam = naam;
     item.grootte = S_ISDIR(st.st_mode) ? 0 : static_cast<qint64>(st.st_size);
-    item.attributen = attributenVan(pad, naam, st);
+    item.attributen = attributen;
     item.modus = st.st_mode & 07777;
     item.dosTijd = dosVan(st.st_mtim.tv_sec);
     item.ongeldigeNaam = naam.contains(QLatin1Char('\\'));
@@ -220,6 +321,17 @@ bool LeesMap(const QString& map, QList<MapItem>& items, bool metAttributen)
     {
     };
     ::fstat(dirFd, &mapStat);
+    // The folder's records come along with its listing: one look into the register per folder.
+    ArchiefRegister::Map records;
+    Identiteit identiteit;
+    if (metAttributen) {
+        records = ArchiefRegister::LeesMap(mapBytes);
+        identiteit = identiteitVanFd(dirFd);
+    }
+    // What is still here, so the register can forget the rest; only needed when it holds something.
+    const bool snoeien = !records.bestanden.isEmpty() || !records.mappen.isEmpty();
+    QSet<QByteArray> gezienBestanden;
+    QSet<QByteArray> gezienMappen;
     while (struct dirent* ent = ::readdir(dir)) {
         if (std::strcmp(ent->d_name, ".") == 0 || std::strcmp(ent->d_name, "..") == 0)
             continue;
@@ -242,6 +354,8 @@ bool LeesMap(const QString& map, QList<MapItem>& items, bool metAttributen)
         }
         if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode))
             continue;
+        if (snoeien)
+            (S_ISDIR(st.st_mode) ? gezienMappen : gezienBestanden).insert(QByteArray(ent->d_name));
         const QString naam = QFile::decodeName(ent->d_name);
         if (S_ISDIR(st.st_mode)) {
             const QString volledig = voorvoegsel + naam;
@@ -251,9 +365,14 @@ bool LeesMap(const QString& map, QList<MapItem>& items, bool metAttributen)
                 continue;
         }
         if (metAttributen) {
-            const QByteArray volledigBytes =
-                mapBytes == "/" ? QByteArray("/") + ent->d_name : mapBytes + '/' + ent->d_name;
-            items.append(itemVan(volledigBytes.constData(), naam, st));
+            bool archief = false;
+            if (!S_ISDIR(st.st_mode)) {
+                const QByteArray eigenNaam(ent->d_name);
+                const QByteArray volledig =
+                    mapBytes == "/" ? QByteArray("/") + eigenNaam : mapBytes + '/' + eigenNaam;
+                archief = heeftArchief(mapBytes, eigenNaam, volledig.constData(), st, identiteit, &records);
+            }
+            items.append(itemVan(naam, st, attributenVan(naam, st, archief)));
         } else {
             MapItem item;
             item.naam = naam;
@@ -266,6 +385,24 @@ bool LeesMap(const QString& map, QList<MapItem>& items, bool metAttributen)
         // Decoding replaced what is no UTF-8; the path of that name names another file.
         if (QFile::encodeName(naam) != ent->d_name)
             items.last().ongeldigeNaam = items.last().vreemdeCodering = true;
+    }
+    if (snoeien) {
+        QList<QByteArray> wegBestanden;
+        QList<QByteArray> wegMappen;
+        for (auto it = records.bestanden.cbegin(); it != records.bestanden.cend(); ++it)
+            if (!gezienBestanden.contains(it.key()))
+                wegBestanden.append(it.key());
+        // A folder the listing leaves out (a link to it, another station's root) is still there.
+        for (const QByteArray& naam : std::as_const(records.mappen)) {
+            struct stat st
+            {
+            };
+            if (!gezienMappen.contains(naam) &&
+                (::fstatat(dirFd, naam.constData(), &st, 0) != 0 ? errno == ENOENT || errno == ENOTDIR
+                                                                 : !S_ISDIR(st.st_mode)))
+                wegMappen.append(naam);
+        }
+        ArchiefRegister::Snoei(mapBytes, wegBestanden, wegMappen);
     }
     ::closedir(dir);
     return true;
@@ -318,7 +455,8 @@ bool LeesItem(const QString& pad, MapItem& item)
         return mislukt(ENOENT);
     if (!statVolg(n.constData(), st))
         return mislukt();
-    item = itemVan(n.constData(), QFileInfo(QFile::decodeName(n)).fileName(), st);
+    const QString naam = QFileInfo(QFile::decodeName(n)).fileName();
+    item = itemVan(naam, st, attributenVanPad(n, naam, st));
     return true;
 }
 
@@ -430,6 +568,15 @@ qint64 BestandGrootte(const QString& pad)
     return static_cast<qint64>(st.st_size);
 }
 
+int OpenLezen(const QByteArray& natief)
+{
+    // Only the owner (and root) may ask for it; anyone else reads as usual.
+    const int fd = ::open(natief.constData(), O_RDONLY | O_CLOEXEC | O_NOATIME);
+    if (fd >= 0 || errno != EPERM)
+        return fd;
+    return ::open(natief.constData(), O_RDONLY | O_CLOEXEC);
+}
+
 bool KopieerBestand(const QString& bron, const QString& doel, bool nietOverschrijven)
 {
     KopieOpties opties;
@@ -456,7 +603,7 @@ bool KopieerBestand(const QString& bron, const QString& doel, const KopieOpties&
         if (!(doelStat.st_mode & S_IWUSR))
             return mislukt(EACCES);
     }
-    const int in = ::open(van.constData(), O_RDONLY | O_CLOEXEC);
+    const int in = OpenLezen(van);
     if (in < 0)
         return mislukt();
     struct stat st
@@ -522,30 +669,22 @@ bool KopieerBestand(const QString& bron, const QString& doel, const KopieOpties&
                 break;
         }
     }
-    // Writable by its owner while the attributes are set: a user's extended attribute needs write
-    // permission, which only root goes without.
-    const mode_t modus = (opties.doelAttributen ? st.st_mode | S_IWUSR : st.st_mode) & 07777;
+    // Clearing read-only adds owner write, as the attribute does elsewhere.
+    mode_t modus = st.st_mode & 07777;
+    if (opties.doelAttributen)
+        modus =
+            (*opties.doelAttributen & faReadOnly) ? modus & ~(S_IWUSR | S_IWGRP | S_IWOTH) : modus | S_IWUSR;
     if (fout == 0 && ::fchmod(uit, modus) != 0)
         fout = errno;
     const struct timespec tijden[2] = {st.st_atim, st.st_mtim};
     if (fout == 0 && ::futimens(uit, tijden) != 0)
         fout = errno;
-    if (fout == 0 && opties.doelAttributen) {
-        // The archive record first: it needs write permission, which read-only then takes away.
-        struct stat kopie
-        {
-        };
-        if (!(*opties.doelAttributen & faArchive) && ::fstat(uit, &kopie) == 0) {
-            const QByteArray record = archiefRecord(kopie);
-            if (::fsetxattr(uit, kArchiefSleutel, record.constData(), static_cast<size_t>(record.size()),
-                            0) != 0 &&
-                errno != ENOTSUP && errno != EOPNOTSUPP)
-                fout = errno;
-        }
-        if (fout == 0 && (*opties.doelAttributen & faReadOnly) &&
-            ::fchmod(uit, st.st_mode & 07777 & ~(S_IWUSR | S_IWGRP | S_IWOTH)) != 0)
-            fout = errno;
-    }
+    struct stat kopie
+    {
+    };
+    if (fout == 0 && ::fstat(uit, &kopie) != 0)
+        fout = errno;
+    const Identiteit doelIdentiteit = identiteitVanFd(uit);
     if (::close(uit) != 0 && fout == 0)
         fout = errno;
     if (fout == 0) {
@@ -553,14 +692,16 @@ bool KopieerBestand(const QString& bron, const QString& doel, const KopieOpties&
                                                       naar.constData(), RENAME_NOREPLACE)
                                         : ::rename(tijdelijk.constData(), naar.constData());
         if (r == 0) {
+            // The records only once the copy is in place: a crash before leaves both files with
+            // the attribute, so the next run by the attribute stores the file again.
+            const auto [doelMap, doelNaam] = splits(naar);
+            if (opties.doelAttributen && !(*opties.doelAttributen & faArchive))
+                ArchiefRegister::Schrijf(doelMap, doelNaam, recordVan(kopie, doelIdentiteit));
+            else if (ArchiefRegister::Lees(doelMap, doelNaam))
+                ArchiefRegister::Verwijder(doelMap, doelNaam);
             if (opties.wisBronArchief) {
-                const QByteArray record = archiefRecord(st);
-                // A read-only source refuses the attribute through its descriptor; the path
-                // route gives it write permission for the moment.
-                if (::fsetxattr(in, kArchiefSleutel, record.constData(), static_cast<size_t>(record.size()),
-                                0) != 0 &&
-                    errno != ENOTSUP && errno != EOPNOTSUPP)
-                    WisArchiefAttribuut(bron);
+                const auto [bronMap, bronNaam] = splits(van);
+                ArchiefRegister::Schrijf(bronMap, bronNaam, recordVan(st, identiteitVanFd(in)));
             }
             ::close(in);
             return true;
@@ -582,7 +723,7 @@ quint32 LeesAttributen(const QString& pad)
         t_fout = ENOENT;
         return kGeenAttributen;
     }
-    return attributenVan(n.constData(), QFileInfo(QFile::decodeName(n)).fileName(), st);
+    return attributenVanPad(n, QFileInfo(QFile::decodeName(n)).fileName(), st);
 }
 
 bool WisArchiefAttribuut(const QString& pad)
@@ -590,18 +731,18 @@ bool WisArchiefAttribuut(const QString& pad)
     return WisArchiefAttribuut(pad, ArchiefToestand(pad));
 }
 
-QByteArray ArchiefToestand(const QString& pad)
+std::optional<ArchiefRecord> ArchiefToestand(const QString& pad)
 {
     const QByteArray n = natief(pad);
     struct stat st
     {
     };
     if (n.isEmpty() || !statVolg(n.constData(), st) || S_ISDIR(st.st_mode))
-        return {};
-    return archiefRecord(st);
+        return std::nullopt;
+    return recordVan(st, identiteitVanPad(n.constData()));
 }
 
-bool WisArchiefAttribuut(const QString& pad, const QByteArray& record)
+bool WisArchiefAttribuut(const QString& pad, const std::optional<ArchiefRecord>& toestand)
 {
     const QByteArray n = natief(pad);
     struct stat st
@@ -611,21 +752,11 @@ bool WisArchiefAttribuut(const QString& pad, const QByteArray& record)
         return mislukt(ENOENT);
     if (S_ISDIR(st.st_mode))
         return true;
-    if (record.isEmpty())
+    if (!toestand)
         return mislukt(ENOENT);
-    const bool tijdelijkSchrijfbaar = !(st.st_mode & S_IWUSR);
-    if (tijdelijkSchrijfbaar && ::chmod(n.constData(), (st.st_mode | S_IWUSR) & 07777) != 0)
-        return mislukt();
-    int fout = 0;
-    if (::setxattr(n.constData(), kArchiefSleutel, record.constData(), static_cast<size_t>(record.size()),
-                   0) != 0)
-        fout = errno;
-    if (tijdelijkSchrijfbaar)
-        ::chmod(n.constData(), st.st_mode & 07777);
-    // Without extended attributes every file keeps the attribute: a change is never missed.
-    if (fout == ENOTSUP || fout == EOPNOTSUPP)
-        return true;
-    return fout == 0 || mislukt(fout);
+    const auto [map, naam] = splits(n);
+    ArchiefRegister::Schrijf(map, naam, *toestand);
+    return true;
 }
 
 bool ZetAttributen(const QString& pad, quint32 attributen)
@@ -642,22 +773,23 @@ bool ZetAttributen(const QString& pad, quint32 attributen)
         (attributen & faReadOnly) ? (st.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)) : (st.st_mode | S_IWUSR);
     if ((modus & 07777) != (st.st_mode & 07777) && ::chmod(n.constData(), modus & 07777) != 0)
         return mislukt();
+    // The register only changes where the attribute does.
+    const auto [map, naam] = splits(n);
+    const ArchiefRecord nu = recordVan(st, identiteitVanPad(n.constData()));
+    const std::optional<ArchiefRecord> record = ArchiefRegister::Lees(map, naam);
     if (attributen & faArchive) {
-        if (::removexattr(n.constData(), kArchiefSleutel) != 0 && errno != ENODATA && errno != ENOTSUP &&
-            errno != EOPNOTSUPP) {
-            // Writing needs write permission for a moment, as with clearing.
-            const mode_t huidig = modus & 07777;
-            if (!(huidig & S_IWUSR) && ::chmod(n.constData(), huidig | S_IWUSR) == 0) {
-                const int r = ::removexattr(n.constData(), kArchiefSleutel);
-                const int fout = errno;
-                ::chmod(n.constData(), huidig);
-                return r == 0 || fout == ENODATA || mislukt(fout);
-            }
-            return mislukt();
-        }
-        return true;
+        if (record == kNooitGelijk)
+            return true;
+        // Without a record an old extended attribute that still matches would speak again.
+        const bool oud = oudAttribuutKlopt(n.constData(), st);
+        if (!record && !oud)
+            return true;
+        return ArchiefRegister::Verwijder(map, naam, oud ? std::optional(kNooitGelijk) : std::nullopt) ||
+               mislukt(EIO);
     }
-    return WisArchiefAttribuut(pad);
+    if (record != nu)
+        ArchiefRegister::Schrijf(map, naam, nu);
+    return true;
 }
 
 bool WisAttributen(const QString& pad)

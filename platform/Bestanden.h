@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ArchiefRegister.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -79,15 +81,19 @@ bool KopieerBestand(const QString& bron, const QString& doel, bool nietOverschri
 struct KopieOpties
 {
     bool nietOverschrijven = false;
-    // Read-only and archive of the copy, set before it is renamed into place; without them the
-    // copy keeps the source's mode and carries the archive attribute.
+    // Read-only of the copy, set before it is renamed into place, and its archive attribute;
+    // without them the copy keeps the source's mode and carries the archive attribute.
     std::optional<quint32> doelAttributen;
-    // Clear the source's archive attribute once the copy is in place.
+    // Clear the source's archive attribute once the copy is in place, with its state from before
+    // it was read.
     bool wisBronArchief = false;
 };
 // The same copy, with the attribute work done on the open files: a backup copies many files.
 bool KopieerBestand(const QString& bron, const QString& doel, const KopieOpties& opties);
 qint64 BestandGrootte(const QString& pad); // -1 when missing
+// Opens a file for reading (a descriptor, or -1 with errno) without changing its access time where
+// the system allows that: a backup reads without leaving a trace on what it backs up.
+int OpenLezen(const QByteArray& natief);
 // Writes what the file system holds in memory to the disk: of the whole file system the path lies
 // on, or of one file's data.
 bool SpoelBestandssysteem(const QString& pad);
@@ -96,14 +102,15 @@ bool SpoelBestand(const QString& pad);
 quint32 LeesAttributen(const QString& pad);
 // Sets read-only and archive as given; hidden and system cannot change and are ignored.
 bool ZetAttributen(const QString& pad, quint32 attributen);
-// Clears the emulated archive attribute: records the file's current state.
+// Clears the emulated archive attribute: records the file's current state in the register
+// (ArchiefRegister.h). The file itself is never touched.
 bool WisArchiefAttribuut(const QString& pad);
-// A file's state as the archive attribute records it, taken before the file is read; empty when
+// A file's state as the archive attribute records it, taken before the file is read; none when
 // the file cannot be looked up.
-QByteArray ArchiefToestand(const QString& pad);
+std::optional<ArchiefRecord> ArchiefToestand(const QString& pad);
 // Clears the attribute with a state taken before reading: a file that changed while it was read
 // keeps the attribute, so the next run by the attribute stores it again.
-bool WisArchiefAttribuut(const QString& pad, const QByteArray& toestand);
+bool WisArchiefAttribuut(const QString& pad, const std::optional<ArchiefRecord>& toestand);
 
 // Modification time (invalid when missing) and setting it.
 QDateTime LeesBestandTijd(const QString& pad);

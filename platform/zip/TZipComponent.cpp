@@ -182,7 +182,7 @@ bool TZipComponent::Add(const QString& archief, const QString& bron)
         return faal(kOngeldigPad);
 
     // Taken before the file is read: a change while it is read must not count as stored.
-    const QByteArray toestand = Platform::ArchiefToestand(QFile::decodeName(b));
+    m_bronToestand = Platform::ArchiefToestand(QFile::decodeName(b));
     zip_t* za = open(a, ZIP_CREATE);
     if (!za)
         return false;
@@ -219,7 +219,8 @@ bool TZipComponent::Add(const QString& archief, const QString& bron)
     const QString archiefPad = QFile::decodeName(a);
     Platform::ZetBestandTijd(
         archiefPad, Platform::VanDosTijd(Platform::NaarDosTijd(QDateTime::fromSecsSinceEpoch(mtime))));
-    Platform::WisArchiefAttribuut(QFile::decodeName(b), toestand);
+    if (m_wisArchief)
+        Platform::WisArchiefAttribuut(QFile::decodeName(b), m_bronToestand);
     m_archiefGrootte = qMax<qint64>(0, Platform::BestandGrootte(archiefPad));
     return true;
 }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "platform/ArchiefRegister.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 typedef struct zip zip_t;
 
@@ -29,10 +33,16 @@ public:
     int Niveau() const { return m_niveau; }
     void ZetWachtwoord(const QString& wachtwoord) { m_wachtwoord = wachtwoord; }
     QString Wachtwoord() const { return m_wachtwoord; }
+    // Whether Add clears the source's archive attribute itself. A caller that moves the archive
+    // into place afterwards clears it only then, with BronToestand, so a crash in between never
+    // leaves the source looking stored.
+    void ZetWisArchief(bool wissen) { m_wisArchief = wissen; }
+    // The source's state from before the last Add read it.
+    const std::optional<Platform::ArchiefRecord>& BronToestand() const { return m_bronToestand; }
 
     // Stores one file in the archive under its bare name, with its modification time; an entry
     // of that name in an existing archive is replaced. On success the archive file gets the
-    // entry's time and the source loses its archive attribute.
+    // entry's time and the source loses its archive attribute (see ZetWisArchief).
     bool Add(const QString& archief, const QString& bron);
     // Writes bytes as a named entry at level 9, encrypted when a password is given; replaces an
     // entry of that name or creates the archive.
@@ -85,4 +95,6 @@ private:
     qint64 m_archiefGrootte = 0;
     qint64 m_eersteGecomprimeerd = 0;
     qint64 m_eersteGrootte = 0;
+    bool m_wisArchief = true;
+    std::optional<Platform::ArchiefRecord> m_bronToestand;
 };

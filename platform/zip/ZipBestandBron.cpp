@@ -1,5 +1,7 @@
 #include "ZipBestandBron.h"
 
+#include "platform/Bestanden.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -43,7 +45,7 @@ zip_int64_t bronFunctie(void* gebruiker, void* data, zip_uint64_t lengte, zip_so
     auto* b = static_cast<Bron*>(gebruiker);
     switch (opdracht) {
     case ZIP_SOURCE_OPEN:
-        b->fd = ::open(b->pad.constData(), O_RDONLY | O_CLOEXEC);
+        b->fd = Platform::OpenLezen(b->pad);
         if (b->fd < 0)
             return b->faal(ZIP_ER_OPEN);
         b->positie = 0;

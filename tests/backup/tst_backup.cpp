@@ -1,3 +1,4 @@
+#include "BronFoto.h"
 #include "TestBestanden.h"
 #include "TestBoom.h"
 #include "TestOmgeving.h"
@@ -325,6 +326,9 @@ private slots:
     void achtergelatenTijdelijk();
     void opDeSchijf_data();
     void opDeSchijf();
+    void bronBlijftGelijk_data();
+    void bronBlijftGelijk();
+    void archiefRegisterOpnieuw();
 };
 
 void TstBackup::opslag_data()
@@ -822,3 +826,101 @@ void TstBackup::opDeSchijf()
 
 QTEST_GUILESS_MAIN(TstBackup)
 #include "tst_backup.moc"
+
+void TstBackup::bronBlijftGelijk_data()
+{
+    QTest::addColumn<bool>("gecomprimeerd");
+    QTest::addColumn<bool>("snel");
+    QTest::addColumn<int>("soort");
+    QTest::newRow("kopie") << false << false << 0;
+    QTest::newRow("zip") << true << false << 0;
+    QTest::newRow("kopie snel datum") << false << true << 0;
+    QTest::newRow("kopie snel archief") << false << true << 1;
+    QTest::newRow("zip snel archief") << true << true << 1;
+}
+
+// A backup in every mode leaves what it backs up as it found it: mode, owner, times to the
+// nanosecond and extended attributes of every entry, also of read-only files, a read-only folder and
+// a file of another user (as root one the test gives away, as a user one of root's reached through
+// a link).
+void TstBackup::bronBlijftGelijk()
+{
+    QFETCH(bool, gecomprimeerd);
+    QFETCH(bool, snel);
+    QFETCH(int, soort);
+    const QString map = m_d + QStringLiteral("/Map");
+    Schrijf(map + QStringLiteral("/gewoon.txt"), "gewoon");
+    Schrijf(map + QStringLiteral("/alleen-lezen.txt"), "alleen lezen");
+    ZetModus(map + QStringLiteral("/alleen-lezen.txt"), 0444);
+    Schrijf(map + QStringLiteral("/Vast/binnen.txt"), "in een map zonder schrijfrecht");
+    ZetModus(map + QStringLiteral("/Vast/binnen.txt"), 0400);
+    ZetModus(map + QStringLiteral("/Vast"), 0555);
+    Schrijf(map + QStringLiteral("/kenmerk.txt"), "met een eigen kenmerk");
+    // Where the file system has them; the photo then shows they stay as they were.
+    ::setxattr(QFile::encodeName(map + QStringLiteral("/kenmerk.txt")).constData(), "user.kleur", "blauw", 5,
+               0);
+    QVERIFY(QFile::link(QStringLiteral("gewoon.txt"), map + QStringLiteral("/verwijzing.txt")));
+    QString vreemd;
+    if (AlsRoot()) {
+        vreemd = map + QStringLiteral("/van-een-ander.txt");
+        Schrijf(vreemd, "van een ander");
+        QVERIFY(::chown(QFile::encodeName(vreemd).constData(), 65534, 65534) == 0);
+        ZetModus(vreemd, 0444);
+    } else {
+        vreemd = QCoreApplication::applicationFilePath();
+        QVERIFY(QFile::link(vreemd, map + QStringLiteral("/van-root")));
+    }
+    const auto foto = [&] { return BronFoto(m_d) + BronFoto(vreemd); };
+
+    Boom boom;
+    TCheckKnoop* d = boom.station(QLatin1Char('D'));
+    boom.zet(d, CheckStaat::Aan);
+    const TSetOpties o = opties(gecomprimeerd, snel, soort);
+    QStringList voor = foto();
+    Uitslag u = draai(d, QStringLiteral("D:\\"), o);
+    QVERIFY2(u.niveau == 0, qPrintable(u.log.join(QLatin1Char('\n'))));
+    QCOMPARE(foto(), voor);
+
+    // The second run replaces a stored copy and leaves the rest.
+    Schrijf(map + QStringLiteral("/gewoon.txt"), "gewoon, maar gewijzigd", kT0.addSecs(60));
+    voor = foto();
+    u = draai(d, QStringLiteral("D:\\"), o);
+    QVERIFY2(u.niveau == 0, qPrintable(u.log.join(QLatin1Char('\n'))));
+    QCOMPARE(foto(), voor);
+    controleerOpslag(m_store + QStringLiteral("/Map/gewoon.txt"), map + QStringLiteral("/gewoon.txt"),
+                     gecomprimeerd, QString());
+    ZetModus(map + QStringLiteral("/Vast"), 0755);
+}
+
+// A register that is gone makes fast mode by the archive attribute start afresh: every file is
+// stored once more and the report says why, at a level that is no failure; the run after is quiet.
+void TstBackup::archiefRegisterOpnieuw()
+{
+    Schrijf(m_d + QStringLiteral("/Map/a.txt"), "a");
+    Schrijf(m_d + QStringLiteral("/Map/b.txt"), "b");
+    Boom boom;
+    TCheckKnoop* d = boom.station(QLatin1Char('D'));
+    boom.zet(d, CheckStaat::Aan);
+    const TSetOpties o = opties(false, true, 1);
+    const auto inode = [this] { return Inode(m_store + QStringLiteral("/Map/a.txt")); };
+    QCOMPARE(draai(d, QStringLiteral("D:\\"), o).niveau, 0);
+    const auto eerste = inode();
+    Uitslag u = draai(d, QStringLiteral("D:\\"), o);
+    QCOMPARE(u.niveau, 0);
+    QCOMPARE(inode(), eerste); // not stored again
+
+    QVERIFY(QFile::remove(m_omg->appData() + QStringLiteral("/KVQ Halvik BV/KVQArchief.db")));
+    u = draai(d, QStringLiteral("D:\\"), o);
+    QCOMPARE(u.niveau, 3);
+    QCOMPARE(
+        u.log,
+        (QStringList{QStringLiteral("- De snelle modus (archief vlag) is opnieuw begonnen: de gegevens van "
+                                    "de vorige"),
+                     QStringLiteral("  back-ups ontbraken of waren beschadigd, daarom worden bestanden "
+                                    "opnieuw opgeslagen.")}));
+    QVERIFY(inode() != eerste);
+    const auto tweede = inode();
+    u = draai(d, QStringLiteral("D:\\"), o);
+    QCOMPARE(u.niveau, 0);
+    QCOMPARE(inode(), tweede);
+}

@@ -1,3 +1,4 @@
+#include "BronFoto.h"
 #include "PythonServer.h"
 #include "TestBestanden.h"
 #include "TestBoom.h"
@@ -347,7 +348,10 @@ void TstFTPBackup::nieuweStore()
     o.comprimeren = comprimeren;
     o.beveilig = !wachtwoord.isEmpty();
     o.wachtwoord = wachtwoord;
+    const QStringList foto = BronFoto(m_d) + BronFoto(m_f);
     const Uitslag u = draai(o, stations);
+    // The run leaves its sources as they were.
+    QCOMPARE(BronFoto(m_d) + BronFoto(m_f), foto);
     QCOMPARE(u.log, QStringList());
     QCOMPARE(u.niveau, 0);
     QCOMPARE(u.mapNaAfloop, (QStringList{QStringLiteral("Backup_Klanten"), kLogin}));

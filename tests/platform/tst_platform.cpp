@@ -1,3 +1,4 @@
+#include "BronFoto.h"
 #include "TestOmgeving.h"
 
 #include "platform/Bestanden.h"
@@ -9,6 +10,7 @@
 #include <QtTest>
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -31,6 +33,10 @@ private slots:
     void mapLezenZonderToegang();
     void wandelingSlaatStationsOver();
     void archiefAttribuut();
+    void oudArchiefAttribuut();
+    void archiefRegisterSnoeit();
+    void archiefRegisterBeschadigd_data();
+    void archiefRegisterBeschadigd();
     void alleenLezen();
     void dosTijd_data();
     void dosTijd();
@@ -42,10 +48,18 @@ private:
     std::unique_ptr<TestOmgeving> m_omgeving;
     QString m_d;
     QString m_e;
+
+    QString registerPad() const
+    {
+        return m_omgeving->appData() + QStringLiteral("/KVQ Halvik BV/KVQArchief.db");
+    }
+    // The paths the register holds records of, read by SQLite itself.
+    QStringList registerInhoud() const;
 };
 
 static void maakBestand(const QString& pad, const QByteArray& inhoud = "inhoud")
 {
+    QDir().mkpath(QFileInfo(pad).absolutePath());
     QFile f(pad);
     QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(pad));
     f.write(inhoud);
@@ -247,16 +261,18 @@ void TstPlatform::wandelingSlaatStationsOver()
 
 void TstPlatform::archiefAttribuut()
 {
-    if (!xattrMogelijk(m_d))
-        QSKIP("this file system has no extended attributes");
     const QString pad = m_d + QStringLiteral("/doc.txt");
     const QString intern = QStringLiteral("D:\\doc.txt");
     maakBestand(pad);
     QVERIFY(LeesAttributen(intern) & faArchive); // new file
+    QStringList foto = BronFoto(m_d);
     QVERIFY(WisArchiefAttribuut(intern));
     QVERIFY(!(LeesAttributen(intern) & faArchive));
+    // The state lives beside the file: the file keeps its times, mode and extended attributes.
+    QCOMPARE(BronFoto(m_d), foto);
 
-    // Another process sees the cleared attribute: it lives with the file.
+    // Another process sees the cleared attribute once the batch is written.
+    BewaarArchiefRegister();
     QProcess lezer;
     lezer.start(QStringLiteral(KVQ_LEES_ATTRIBUTEN), {pad});
     QVERIFY(lezer.waitForFinished());
@@ -282,10 +298,168 @@ void TstPlatform::archiefAttribuut()
     QVERIFY(ZetAttributen(intern, faArchive));
     QVERIFY(LeesAttributen(intern) & faArchive);
 
-    // A read-only file can have its attribute cleared and stays read-only.
+    // A read-only file has its attribute cleared without being made writable for a moment.
     QVERIFY(ZetAttributen(intern, faReadOnly | faArchive));
+    foto = BronFoto(m_d);
     QVERIFY(WisArchiefAttribuut(intern));
     QCOMPARE(LeesAttributen(intern) & (faArchive | faReadOnly), quint32(faReadOnly));
+    QCOMPARE(BronFoto(m_d), foto);
+}
+
+// Earlier versions wrote the record onto the file. It still counts where it matches, so a store they
+// made needs no full rewrite; it is never written or removed.
+void TstPlatform::oudArchiefAttribuut()
+{
+    if (!xattrMogelijk(m_d))
+        QSKIP("this file system has no extended attributes");
+    const auto zetOud = [](const QString& pad, qint64 grootteVerschil) {
+        struct stat st
+        {
+        };
+        const QByteArray n = QFile::encodeName(pad);
+        QVERIFY(::stat(n.constData(), &st) == 0);
+        const QByteArray record = QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' +
+                                  QByteArray::number(qint64(st.st_mtim.tv_nsec)).rightJustified(9, '0') +
+                                  ' ' + QByteArray::number(qint64(st.st_size) + grootteVerschil) + ' ' +
+                                  QByteArray::number(quint64(st.st_ino));
+        QVERIFY(::setxattr(n.constData(), "user.kvq.archief", record.constData(), size_t(record.size()), 0) ==
+                0);
+    };
+    maakBestand(m_d + QStringLiteral("/Map/klopt.txt"));
+    maakBestand(m_d + QStringLiteral("/Map/oud.txt"));
+    maakBestand(m_d + QStringLiteral("/Map/los.txt"));
+    zetOud(m_d + QStringLiteral("/Map/klopt.txt"), 0);
+    zetOud(m_d + QStringLiteral("/Map/oud.txt"), 1); // changed since
+    zetOud(m_d + QStringLiteral("/Map/los.txt"), 0);
+    const QStringList foto = BronFoto(m_d);
+
+    QList<MapItem> items;
+    QVERIFY(LeesMap(QStringLiteral("D:\\Map\\"), items));
+    QMap<QString, bool> archief;
+    for (const MapItem& item : std::as_const(items))
+        archief.insert(item.naam, item.attributen & faArchive);
+    QCOMPARE(archief, (QMap<QString, bool>{{QStringLiteral("klopt.txt"), false},
+                                           {QStringLiteral("los.txt"), false},
+                                           {QStringLiteral("oud.txt"), true}}));
+    QVERIFY(!(LeesAttributen(QStringLiteral("D:\\Map\\los.txt")) & faArchive));
+    // Setting the attribute outvotes an old record that still matches.
+    QVERIFY(ZetAttributen(QStringLiteral("D:\\Map\\klopt.txt"), faArchive));
+    QVERIFY(LeesAttributen(QStringLiteral("D:\\Map\\klopt.txt")) & faArchive);
+    QVERIFY(LeesMap(QStringLiteral("D:\\Map\\"), items));
+    for (const MapItem& item : std::as_const(items))
+        QCOMPARE(bool(item.attributen & faArchive), item.naam != QStringLiteral("los.txt"));
+    QCOMPARE(BronFoto(m_d), foto);
+}
+
+QStringList TstPlatform::registerInhoud() const
+{
+    BewaarArchiefRegister();
+    QStringList paden;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(registerPad()).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(
+                db,
+                "SELECT CAST(m.pad AS TEXT) || '/' || CAST(b.naam AS TEXT) FROM bestanden b "
+                "JOIN mappen m ON m.id = b.map UNION ALL SELECT CAST(pad AS TEXT) || '/' "
+                "FROM mappen WHERE NOT EXISTS (SELECT 1 FROM mappen k WHERE k.ouder = mappen.id) "
+                "AND NOT EXISTS (SELECT 1 FROM bestanden WHERE map = mappen.id)",
+                -1, &s, nullptr) == SQLITE_OK)
+            while (sqlite3_step(s) == SQLITE_ROW)
+                paden << QDir(m_omgeving->pad())
+                             .relativeFilePath(
+                                 QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))));
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    paden.sort();
+    return paden;
+}
+
+// Records of files and folders that are gone go when their folder is listed; a folder the listing
+// leaves out because it is another station's root keeps its records.
+void TstPlatform::archiefRegisterSnoeit()
+{
+    const QStringList namen = {QStringLiteral("Map/a.txt"), QStringLiteral("Map/b.txt"),
+                               QStringLiteral("Map/Sub/c.txt"), QStringLiteral("Map/Sub/Diep/d.txt")};
+    for (const QString& naam : namen) {
+        maakBestand(m_d + QLatin1Char('/') + naam);
+        QVERIFY(WisArchiefAttribuut(m_d + QLatin1Char('/') + naam));
+    }
+    maakBestand(m_e + QStringLiteral("/e.txt"));
+    QVERIFY(WisArchiefAttribuut(QStringLiteral("E:\\e.txt")));
+    QCOMPARE(registerInhoud(),
+             (QStringList{QStringLiteral("station_D/Map/Sub/Diep/d.txt"),
+                          QStringLiteral("station_D/Map/Sub/c.txt"), QStringLiteral("station_D/Map/a.txt"),
+                          QStringLiteral("station_D/Map/b.txt"), QStringLiteral("station_D/genest/e.txt")}));
+
+    QVERIFY(QFile::remove(m_d + QStringLiteral("/Map/b.txt")));
+    QVERIFY(QDir(m_d + QStringLiteral("/Map/Sub")).removeRecursively());
+    QList<MapItem> items;
+    QVERIFY(LeesMap(QStringLiteral("D:\\"), items));
+    QVERIFY(LeesMap(QStringLiteral("D:\\Map\\"), items));
+    QCOMPARE(registerInhoud(),
+             (QStringList{QStringLiteral("station_D/Map/a.txt"), QStringLiteral("station_D/genest/e.txt")}));
+
+    // A file that comes back with the same time and size is a new file.
+    maakBestand(m_d + QStringLiteral("/Map/b.txt"));
+    QVERIFY(LeesAttributen(QStringLiteral("D:\\Map\\b.txt")) & faArchive);
+    QVERIFY(!(LeesAttributen(QStringLiteral("D:\\Map\\a.txt")) & faArchive));
+}
+
+void TstPlatform::archiefRegisterBeschadigd_data()
+{
+    QTest::addColumn<QString>("schade");
+    QTest::newRow("ontbreekt") << QStringLiteral("ontbreekt");
+    QTest::newRow("rommel") << QStringLiteral("rommel");
+    QTest::newRow("afgekapt") << QStringLiteral("afgekapt");
+    QTest::newRow("andere versie") << QStringLiteral("versie");
+}
+
+// A register that is gone or cannot be read makes every file have the attribute, says so once, and
+// works again from there; nothing fails.
+void TstPlatform::archiefRegisterBeschadigd()
+{
+    QFETCH(QString, schade);
+    const QString intern = QStringLiteral("D:\\doc.txt");
+    maakBestand(m_d + QStringLiteral("/doc.txt"));
+    for (int i = 0; i < 50; ++i) {
+        maakBestand(m_d + QStringLiteral("/Vulling/%1.txt").arg(i));
+        QVERIFY(WisArchiefAttribuut(m_d + QStringLiteral("/Vulling/%1.txt").arg(i)));
+    }
+    QVERIFY(WisArchiefAttribuut(intern));
+    QVERIFY(ArchiefRegisterVernieuwd()); // new
+    QVERIFY(!ArchiefRegisterVernieuwd());
+    BewaarArchiefRegister();
+    QVERIFY(!(LeesAttributen(intern) & faArchive));
+    BewaarArchiefRegister();
+    QVERIFY(!ArchiefRegisterVernieuwd());
+    BewaarArchiefRegister();
+
+    QFile db(registerPad());
+    if (schade == QStringLiteral("ontbreekt")) {
+        QVERIFY(db.remove());
+    } else if (schade == QStringLiteral("rommel")) {
+        QVERIFY(db.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        db.write(QByteArray(8192, 'x'));
+        db.close();
+    } else if (schade == QStringLiteral("afgekapt")) {
+        QVERIFY(db.size() > 8192);
+        QVERIFY(db.resize(db.size() / 2 + 100));
+    } else {
+        sqlite3* s = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(registerPad()).constData(), &s), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(s, "PRAGMA user_version=99", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(s);
+    }
+
+    QVERIFY(LeesAttributen(intern) & faArchive);
+    QVERIFY(ArchiefRegisterVernieuwd());
+    QVERIFY(WisArchiefAttribuut(intern));
+    BewaarArchiefRegister();
+    QVERIFY(!(LeesAttributen(intern) & faArchive));
+    QVERIFY(!ArchiefRegisterVernieuwd());
 }
 
 void TstPlatform::alleenLezen()
@@ -396,14 +570,16 @@ void TstPlatform::kopieren()
 
     // A backup copy: the copy read-only without the archive attribute, the source's attribute
     // cleared, both done on the open files.
-    if (xattrMogelijk(m_d)) {
+    {
         QVERIFY(WisAttributen(QStringLiteral("E:\\a\\b\\c\\doel.txt")));
         QVERIFY(LeesAttributen(QStringLiteral("D:\\bron.txt")) & faArchive);
         KopieOpties opties;
         opties.doelAttributen = faReadOnly;
         opties.wisBronArchief = true;
+        const QStringList foto = BronFoto(bron);
         QVERIFY(
             KopieerBestand(QStringLiteral("D:\\bron.txt"), QStringLiteral("E:\\a\\b\\c\\doel.txt"), opties));
+        QCOMPARE(BronFoto(bron), foto);
         QCOMPARE(LeesAttributen(QStringLiteral("E:\\a\\b\\c\\doel.txt")) & (faReadOnly | faArchive),
                  quint32(faReadOnly));
         QCOMPARE(LeesAttributen(QStringLiteral("D:\\bron.txt")) & faArchive, 0u);
