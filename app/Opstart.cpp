@@ -4,7 +4,13 @@
 #include "platform/Omgeving.h"
 #include "platform/Stations.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,4 +60,39 @@ bool RuntimeMapGeldig(const QString& map)
     if (map.isEmpty() || ::lstat(QFile::encodeName(map).constData(), &st) != 0)
         return false;
     return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700;
+}
+
+namespace {
+
+int g_signaalPijp[2] = {-1, -1};
+
+void signaalOntvangen(int signaal)
+{
+    // Only what is safe in a signal handler: one byte into the pipe.
+    const int fout = errno;
+    const char teken = static_cast<char>(signaal);
+    [[maybe_unused]] const ssize_t n = ::write(g_signaalPijp[1], &teken, 1);
+    errno = fout;
+}
+
+} // namespace
+
+void VangBeeindiging(std::function<void(int)> wat)
+{
+    if (::pipe2(g_signaalPijp, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto* melder = new QSocketNotifier(g_signaalPijp[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(melder, &QSocketNotifier::activated, melder, [wat = std::move(wat)] {
+        char teken = 0;
+        while (::read(g_signaalPijp[0], &teken, 1) == 1)
+            wat(static_cast<unsigned char>(teken));
+    });
+    struct sigaction actie
+    {
+    };
+    actie.sa_handler = signaalOntvangen;
+    sigemptyset(&actie.sa_mask);
+    actie.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &actie, nullptr);
+    ::sigaction(SIGINT, &actie, nullptr);
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The set name from the first command-line parameter: quotes around it are stripped, then a
 // leading "/" marks a set name; anything else names nothing. Further parameters are ignored.
 QString LeesTeOpenenSet(const QStringList& parameters);
@@ -18,3 +20,8 @@ QString TijdelijkeBasis();
 // Whether Qt accepts the folder as XDG_RUNTIME_DIR without a warning: a real folder of this
 // user that nobody else may enter.
 bool RuntimeMapGeldig(const QString& map);
+
+// SIGTERM and SIGINT (cron's timeout, a shutdown, Ctrl+C) reach wat on the window thread with the
+// signal's number, instead of ending the process in the middle of a file. Call once, after the
+// application object exists.
+void VangBeeindiging(std::function<void(int)> wat);

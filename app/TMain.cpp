@@ -86,6 +86,9 @@ TMain::TMain(TModules& modules, const QString& teOpenenSet, QWidget* ouder)
     bouwInformatiePagina();
     BBezigPanel = new TBackUpPanel(this);
     RBezigPanel = new TRestorePanel(this);
+    for (TBezigPanel* panel :
+         {static_cast<TBezigPanel*>(BBezigPanel), static_cast<TBezigPanel*>(RBezigPanel)})
+        connect(panel->StopKnop(), &QPushButton::clicked, this, &TMain::StopKnopClick);
 
     QFrame* status = Stijl::MaakStatusBalk(this, QStringLiteral("StatusPanel"));
     status->setGeometry(0, kPaginaHoogte, kBreedte, Stijl::kStatusHoogte);
@@ -387,11 +390,20 @@ void TMain::ToonBezigPanel(bool backup)
 {
     TerugKnop->setEnabled(false);
     OptiePanel->hide();
-    (backup ? static_cast<QWidget*>(BBezigPanel) : RBezigPanel)->show();
+    TBezigPanel* panel = backup ? static_cast<TBezigPanel*>(BBezigPanel) : RBezigPanel;
+    panel->StopKnop()->setEnabled(true);
+    panel->show();
 }
 
 void TMain::RunKlaar(int tag)
 {
+    BBezigPanel->StopKnop()->setEnabled(false);
+    RBezigPanel->StopKnop()->setEnabled(false);
+    if (m_signaal) {
+        // The run's own end (report, mail, a run without a display its exit) comes first.
+        const int status = tag == 1 && m_backUp->EindStatus() != 0 ? m_backUp->EindStatus() : 128 + m_signaal;
+        QTimer::singleShot(0, qApp, [status] { QCoreApplication::exit(status); });
+    }
     TerugKnop->setEnabled(true);
     MenuKnop->setProperty("tag", tag);
     MenuKnop->show();
@@ -460,11 +472,54 @@ void TMain::TaakPlannerKnopClick()
 
 bool TMain::FormKeyUp(int toets)
 {
+    if (toets == Qt::Key_F6) {
+        for (TBezigPanel* panel :
+             {static_cast<TBezigPanel*>(BBezigPanel), static_cast<TBezigPanel*>(RBezigPanel)}) {
+            if (!panel->isHidden() && panel->StopKnop()->isEnabled()) {
+                StopKnopClick();
+                return true;
+            }
+        }
+    }
     if (toets == Qt::Key_F5 && TerugKnop->isEnabled() && TerugKnop->isVisible()) {
         TerugKnopClick();
         return true;
     }
     return false;
+}
+
+void TMain::StopKnopClick()
+{
+    const bool backup = !BBezigPanel->isHidden();
+    TBezigPanel* panel = backup ? static_cast<TBezigPanel*>(BBezigPanel) : RBezigPanel;
+    if (!panel->StopKnop()->isEnabled())
+        return;
+    const int antwoord = ToonBevestiging(
+        backup ? QStringLiteral("Weet u zeker dat u het maken van de back-up wilt stoppen? Het "
+                                "bestand dat nu wordt opgeslagen, wordt niet afgemaakt.")
+               : QStringLiteral("Weet u zeker dat u het terugzetten wilt stoppen? Het bestand dat "
+                                "nu wordt teruggezet, wordt niet afgemaakt."));
+    // The run may have ended while the question was open: stopping is then nothing.
+    if (antwoord != kAntwoordJa || !panel->StopKnop()->isEnabled())
+        return;
+    panel->StopKnop()->setEnabled(false);
+    if (backup)
+        m_backUp->Stop();
+    else
+        m_restore->Stop();
+}
+
+void TMain::Beeindig(int signaal)
+{
+    if (m_backUp->Werker() || m_restore->Werker()) {
+        m_signaal = signaal;
+        BBezigPanel->StopKnop()->setEnabled(false);
+        RBezigPanel->StopKnop()->setEnabled(false);
+        m_backUp->Stop();
+        m_restore->Stop();
+        return;
+    }
+    QCoreApplication::exit(128 + signaal);
 }
 
 void TMain::closeEvent(QCloseEvent* event)

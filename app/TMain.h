@@ -58,6 +58,11 @@ public:
     void SnelkoppelingKnopClick();
     void TaakPlannerKnopClick();
     bool FormKeyUp(int toets);
+    // "Stoppen" of a busy panel: asks, then stops the run after its current file.
+    void StopKnopClick();
+    // SIGTERM or SIGINT: a running worker stops as by "Stoppen" and the program ends after the
+    // run's end with a non-zero status; without one it ends at once.
+    void Beeindig(int signaal);
     void ZetFTPKeuze();
     // "Maak back-up": the automatic save of the chosen set, then the run.
     void BackUpStartClick();
@@ -101,6 +106,7 @@ private:
     bool m_stilOpslaan = false;
     bool m_zonderScherm = false;
     bool m_tijdelijkKlaar = false;
+    int m_signaal = 0;
 
     TToonBericht* m_toonBericht = nullptr;
     TKiesDirectory* m_kiesDirectory = nullptr;

@@ -68,6 +68,7 @@ int main(int argc, char* argv[])
         hoofdvenster.raise();
         hoofdvenster.activateWindow();
     };
+    VangBeeindiging([&hoofdvenster](int signaal) { hoofdvenster.Beeindig(signaal); });
     hoofdvenster.show();
     const int status = QApplication::exec();
     ZetBerichtDoel(nullptr);

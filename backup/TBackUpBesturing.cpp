@@ -41,8 +41,12 @@ bool LeesInstelling(const QString& sleutel)
 } // namespace
 
 TBackUpBesturing::TBackUpBesturing(TBackUpVenster& venster, TFTPModule& ftp, QObject* ouder)
-    : QObject(ouder), m_venster(venster), m_ftpStart(std::make_unique<TFTPStart>(ftp))
+    : QObject(ouder), m_venster(venster), m_ftpStart(std::make_unique<TFTPStart>(ftp)),
+      m_klok(new QTimer(this))
 {
+    // Often enough to look alive, seldom enough that painting costs the run nothing.
+    m_klok->setInterval(100);
+    connect(m_klok, &QTimer::timeout, this, &TBackUpBesturing::toon);
 }
 
 TBackUpBesturing::~TBackUpBesturing()
@@ -275,10 +279,33 @@ void TBackUpBesturing::startWerker()
                              m_run.Opties.comprimeren);
     QCoreApplication::processEvents();
 
-    m_werker =
-        new TBackUpThread(m_run, &m_venster.Paneel(), m_run.ViaFTP ? m_ftpStart->WerkerStappen() : nullptr);
+    m_getoondeRegels = 0;
+    m_werker = new TBackUpThread(m_run, nullptr, m_run.ViaFTP ? m_ftpStart->WerkerStappen() : nullptr);
     connect(m_werker, &QThread::finished, this, &TBackUpBesturing::BackUpKlaar, Qt::QueuedConnection);
     m_werker->start();
+    // Without a display nobody looks: only the last state is shown, for the report.
+    if (!ZonderScherm)
+        m_klok->start();
+}
+
+void TBackUpBesturing::Stop()
+{
+    if (m_werker)
+        m_werker->Stop();
+}
+
+void TBackUpBesturing::toon()
+{
+    if (!m_werker)
+        return;
+    const TBackUpWerk& werk = m_werker->Werk();
+    const TBackUpStand stand = werk.Stand();
+    QStringList nieuw;
+    if (stand.LogRegels != m_getoondeRegels) {
+        nieuw = werk.Log(m_getoondeRegels);
+        m_getoondeRegels += static_cast<int>(nieuw.size());
+    }
+    m_venster.Paneel().Toon(stand, nieuw);
 }
 
 // An unattended run refused before it started: the failure panel, the report and its mail.
@@ -348,6 +375,9 @@ void TBackUpBesturing::BackUpKlaar()
         return;
     m_bezig = true;
     m_werker->wait();
+    m_klok->stop();
+    // The last state, with every line not shown yet: the report repeats the panel's figures.
+    toon();
     delete m_werker;
     m_werker = nullptr;
     verbreek();

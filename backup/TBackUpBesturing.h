@@ -13,6 +13,7 @@ class TBackUpVenster;
 class TCheckBoom;
 class TFTPModule;
 class TFTPStart;
+class QTimer;
 
 // One backup run from "Maak back-up" to its end: the start checks in their order with their
 // messages (unattended: problem lines), the reconciliation with a store already at the
@@ -38,6 +39,8 @@ public:
 
     // The start checks, the worker or its end are busy: the window may not close.
     bool Bezig() const { return m_bezig || m_werker; }
+    // The user (or a signal) stops the running worker; without one nothing happens.
+    void Stop();
     const TBackupThreadData& RunData() const { return m_run; }
     TBackUpThread* Werker() const { return m_werker; }
     // Exit status of a run without a display: 0 only when the run had no problems and a report mail
@@ -54,6 +57,8 @@ private:
     bool controleerBestaandeBackUp();
     bool maakStoreMap(bool& ok);
     void startWerker();
+    // The engine's latest state on the panel.
+    void toon();
     bool weigerOnbeheerd();
     BackUpRapport::TPanelTeksten panelTeksten() const;
     // Mails the report; on failure the line that says so, else an empty text.
@@ -70,6 +75,8 @@ private:
     TStoreSlot m_slot;
     QString m_set;
     TBackUpThread* m_werker = nullptr;
+    QTimer* m_klok = nullptr;
+    int m_getoondeRegels = 0;
     bool m_bezig = false;
     bool m_zandloper = false;
     int m_eindStatus = 0;

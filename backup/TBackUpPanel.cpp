@@ -6,7 +6,6 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QThread>
 
 TBackUpPanel::TBackUpPanel(QWidget* venster)
     : TBezigPanel(venster, QStringLiteral("BBezigPanel"), QStringLiteral("BezigKop"),
@@ -38,7 +37,6 @@ void TBackUpPanel::Begin(const QString& kop, const QDateTime& start, bool compre
     BFNietGedaan->clear();
     LEind->setText(QStringLiteral("Klaar op (geschat)"));
     m_start = start;
-    m_getoondeDeelStand = 0;
     ZetVoortgang(0, BackUpRapport::VoortgangTekst(0));
     if (compressieOnbekend)
         BCompressie->setText(comprimeren ? kOnbekend : QStringLiteral("n.v.t."));
@@ -72,71 +70,30 @@ BackUpRapport::TPanelTeksten TBackUpPanel::Teksten() const
     return p;
 }
 
-void TBackUpPanel::opVensterDraad(const std::function<void()>& stap)
+void TBackUpPanel::Toon(const TBackUpStand& stand, const QStringList& nieuweRegels)
 {
-    if (QThread::currentThread() == thread())
-        stap();
-    else
-        QMetaObject::invokeMethod(this, stap, Qt::BlockingQueuedConnection);
-}
-
-void TBackUpPanel::ToonBezig(const TBackUpWerk& werker)
-{
-    opVensterDraad([&] { BVoortgang->setText(werker.Bezig()); });
-}
-
-void TBackUpPanel::ToonTotaal(const TBackUpWerk& werker)
-{
-    opVensterDraad([&] {
-        const int deel = werker.DeelStand();
-        BTotGrt->setText(BackUpRapport::GrootteTekst(werker.TotGrootte(), deel));
-        if (m_getoondeDeelStand != 2) {
-            BAlGedaan->setText(BackUpRapport::GrootteTekst(0, deel));
-            BNietGedaan->setText(BackUpRapport::GrootteTekst(0, deel));
-        }
-        m_getoondeDeelStand = deel;
-    });
-}
-
-void TBackUpPanel::toonVoortgang(const TBackUpWerk& werker, bool gecomprimeerd)
-{
-    const int deel = werker.DeelStand();
-    BAlGedaan->setText(BackUpRapport::GrootteTekst(werker.AlGedaan(), deel));
-    if (gecomprimeerd) {
-        BBackGrt->setText(BackUpRapport::GrootteTekst(werker.ComprGrootte(), deel));
-        BCompressie->setText(BackUpRapport::CompressieTekst(werker.ComprGrootte(), werker.AlGedaan()));
-    } else {
-        BBackGrt->setText(BAlGedaan->text());
+    const auto zet = [](QLabel* label, const TBackUpGetal& getal) {
+        if (getal.gezet)
+            label->setText(BackUpRapport::GrootteTekst(getal.waarde, getal.deel));
+    };
+    if (!stand.Bezig.isEmpty())
+        BVoortgang->setText(stand.Bezig);
+    zet(BTotGrt, stand.Totaal);
+    zet(BAlGedaan, stand.Gedaan);
+    zet(BNietGedaan, stand.NietGedaan);
+    zet(BBackGrt, stand.BackUpGrootte);
+    if (stand.FNietGedaan > 0)
+        BFNietGedaan->setText(BackUpRapport::BestandenTekst(stand.FNietGedaan));
+    if (stand.Compressie)
+        BCompressie->setText(BackUpRapport::CompressieTekst(stand.ComprGrootte, stand.ComprVan));
+    if (stand.Voortgang) {
+        ZetVoortgang(static_cast<int>(stand.VoortgangWaarde),
+                     BackUpRapport::VoortgangTekst(stand.VoortgangWaarde));
+        const QDateTime eind =
+            BackUpRapport::GeschatEinde(m_start, QDateTime::currentDateTime(), stand.VoortgangWaarde);
+        if (eind.isValid())
+            BEind->setText(BackUpRapport::PanelTijd(eind));
     }
-    const double voortgang =
-        BackUpRapport::Voortgang(werker.AlGedaan(), werker.NietGedaan(), werker.TotGrootte(), gecomprimeerd);
-    ZetVoortgang(static_cast<int>(voortgang), BackUpRapport::VoortgangTekst(voortgang));
-    const QDateTime eind = BackUpRapport::GeschatEinde(m_start, QDateTime::currentDateTime(), voortgang);
-    if (eind.isValid())
-        BEind->setText(BackUpRapport::PanelTijd(eind));
-}
-
-void TBackUpPanel::ToonVoortgangCompressie(const TBackUpWerk& werker)
-{
-    opVensterDraad([&] { toonVoortgang(werker, true); });
-}
-
-void TBackUpPanel::ToonVoortgangKopie(const TBackUpWerk& werker)
-{
-    opVensterDraad([&] { toonVoortgang(werker, false); });
-}
-
-void TBackUpPanel::ToonNietGedaan(const TBackUpWerk& werker)
-{
-    opVensterDraad([&] {
-        BNietGedaan->setText(BackUpRapport::GrootteTekst(werker.NietGedaan(),
-                                                         BackUpRapport::EigenDeelStand(werker.NietGedaan())));
-        if (werker.FNietGedaan() > 0)
-            BFNietGedaan->setText(BackUpRapport::BestandenTekst(werker.FNietGedaan()));
-    });
-}
-
-void TBackUpPanel::ToonLog(const TBackUpWerk& werker)
-{
-    opVensterDraad([&] { VulLogAan(werker.Data().LogEntries); });
+    // Lines only ever come after the ones shown.
+    VoegToe(nieuweRegels);
 }

@@ -3,12 +3,10 @@
 #include "TBackUpVenster.h"
 #include "ui/TBezigPanel.h"
 
-#include <functional>
-
 class QLabel;
 
-// "Back-up wordt gemaakt": the busy panel of a backup run. The worker's notifications arrive on
-// its thread and are shown on the window thread while the worker waits.
+// "Back-up wordt gemaakt": the busy panel of a backup run, fed by the run controller with the
+// engine's latest state.
 class TBackUpPanel : public TBezigPanel, public TBackUpPaneel
 {
     Q_OBJECT
@@ -22,17 +20,9 @@ public:
     void ZetLog(const QStringList& regels) override;
     BackUpRapport::TPanelTeksten Teksten() const override;
 
-    void ToonBezig(const TBackUpWerk& werker) override;
-    void ToonTotaal(const TBackUpWerk& werker) override;
-    void ToonVoortgangCompressie(const TBackUpWerk& werker) override;
-    void ToonVoortgangKopie(const TBackUpWerk& werker) override;
-    void ToonNietGedaan(const TBackUpWerk& werker) override;
-    void ToonLog(const TBackUpWerk& werker) override;
+    void Toon(const TBackUpStand& stand, const QStringList& nieuweRegels) override;
 
 private:
-    void toonVoortgang(const TBackUpWerk& werker, bool gecomprimeerd);
-    void opVensterDraad(const std::function<void()>& stap);
-
     QLabel* BTotGrt = nullptr;
     QLabel* BAlGedaan = nullptr;
     QLabel* BNietGedaan = nullptr;
@@ -44,5 +34,4 @@ private:
     QLabel* BEind = nullptr;
     QLabel* BVoortgang = nullptr;
     QDateTime m_start;
-    int m_getoondeDeelStand = 0;
 };

@@ -17,6 +17,8 @@ public:
                   QObject* parent = nullptr);
 
     const TBackUpWerk& Werk() const { return m_werk; }
+    // Thread-safe; see TBackUpWerk::Stop.
+    void Stop() { m_werk.Stop(); }
 
 protected:
     void run() override;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BackUpRapport.h"
-#include "TBackUpWaarnemer.h"
+#include "TBackUpStand.h"
 #include "sets/TSetOpties.h"
 
 #include <QDateTime>
@@ -21,16 +21,19 @@ struct TBackUpKeuze
     QString set;
 };
 
-// The busy panel of a backup run: the worker's notifications and what the run's end writes on it.
-class TBackUpPaneel : public TBackUpWaarnemer
+// The busy panel of a backup run: the worker's latest state and what the run's end writes on it.
+class TBackUpPaneel
 {
 public:
+    virtual ~TBackUpPaneel() = default;
     // All figures back to unknown under the heading kop; the compression figure says "n.v.t."
     // when nothing is compressed and compressieOnbekend asks for it.
     virtual void Begin(const QString& kop, const QDateTime& start, bool compressieOnbekend,
                        bool comprimeren) = 0;
     // The end of a run that ran: "Klaar!", the heading and the completion time.
     virtual void Klaar(const QDateTime& eind) = 0;
+    // The engine's latest state; nieuweRegels are the problem lines not yet shown.
+    virtual void Toon(const TBackUpStand& stand, const QStringList& nieuweRegels) = 0;
     virtual void ZetLog(const QStringList& regels) = 0;
     // The panel's figures as the report repeats them (the set name is the caller's).
     virtual BackUpRapport::TPanelTeksten Teksten() const = 0;

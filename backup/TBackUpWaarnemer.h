@@ -2,9 +2,9 @@
 
 class TBackUpWerk;
 
-// The engine's notifications. Each is called on the engine's thread; a window delivers it with a
-// blocking queued call so the engine waits while the panel reads the figures. The engine's fields
-// are read through the reference and only during the call.
+// The engine's notifications, called on the engine's thread. They must not block: the window reads
+// the engine's published state on a timer instead; tests and benchmarks record here, reading the
+// engine's fields through the reference during the call.
 class TBackUpWaarnemer
 {
 public:

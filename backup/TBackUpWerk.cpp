@@ -1,11 +1,13 @@
 #include "TBackUpWerk.h"
 
+#include "BackUpRapport.h"
 #include "Selectie.h"
 #include "TBackUpWaarnemer.h"
 #include "TStoreDoel.h"
 #include "store/BackUpIndex.h"
 
 #include <QCollator>
+#include <QMutexLocker>
 
 #include <algorithm>
 #include <numeric>
@@ -65,6 +67,13 @@ void TBackUpWerk::reset()
     m_totGrootte = m_comprGrootte = m_alGedaan = m_nietGedaan = m_fNietGedaan = 0;
     m_gecomprimeerd = m_data.Opties.comprimeren || m_doel.AltijdGecomprimeerd();
     m_archiefVergeleken = false;
+    m_gestopt = false;
+    m_binnen = 0;
+    {
+        QMutexLocker slot(&m_slot);
+        m_stand = TBackUpStand{};
+        m_log.clear();
+    }
     m_doel.Begin(*this);
 }
 
@@ -89,15 +98,15 @@ void TBackUpWerk::Uitvoeren()
     }
     toonTotaal();
 
-    if (m_data.BackUpWeg || (opties.verwijderRest && !opties.snelleModus)) {
+    if (!StopGevraagd() && (m_data.BackUpWeg || (opties.verwijderRest && !opties.snelleModus))) {
         ZetBezig(QStringLiteral("Oude back-up verwijderen"));
         verwijderOudeBackUp();
     }
 
-    if (m_data.FoutNiveau == 0)
+    if (m_data.FoutNiveau == 0 && !StopGevraagd())
         schrijfBackUpInfo();
 
-    if (m_data.FoutNiveau == 0 && root) {
+    if (m_data.FoutNiveau == 0 && root && !m_gestopt) {
         if (!m_data.ViaFTP)
             m_data.NaarPad += kStoreMap + kBackslash;
         // Every run sets all options, so nothing of an earlier run's level or password is used.
@@ -106,7 +115,8 @@ void TBackUpWerk::Uitvoeren()
             backUpStations();
         else
             backUpMap(root, m_data.RootPad, root->Staat() == CheckStaat::Aan, kStoreMap);
-        if (!m_diskVol)
+        // A stopped run leaves the store as a full destination does: what got in stays.
+        if (!m_diskVol && !m_gestopt)
             m_doel.RondAf();
         if (m_diskVol)
             Meld(20, m_doel.AfgebrokenRegels());
@@ -119,6 +129,8 @@ void TBackUpWerk::Uitvoeren()
                   QStringLiteral("  back-ups ontbraken of waren beschadigd, daarom worden bestanden opnieuw "
                                  "opgeslagen.")});
     }
+    if (m_gestopt)
+        Meld(20, {QStringLiteral("Back-up afgebroken door de gebruiker.")});
     // The next run, maybe another process, finds every record of this one.
     Platform::BewaarArchiefRegister();
 }
@@ -160,6 +172,8 @@ void TBackUpWerk::bereidZipVoor()
     m_zip.ZetWachtwoord(m_data.Opties.beveilig ? m_data.Opties.wachtwoord : QString());
     // The stores clear the source's attribute once its copy is in place.
     m_zip.ZetWisArchief(false);
+    m_zip.ZetOnderweg([this](qint64 bytes) { Onderweg(bytes); },
+                      [this] { return m_doel.StoptBinnenBestand() && StopGevraagd(); });
 }
 
 void TBackUpWerk::backUpStations()
@@ -176,6 +190,8 @@ void TBackUpWerk::backUpStations()
         const TCheckKnoop* station = root->Kind(i);
         if (station->Staat() == CheckStaat::Uit)
             continue;
+        if (StopGevraagd())
+            break;
         const QString x = StationLetter(station);
         const bool heel = station->Staat() == CheckStaat::Aan;
         if (m_diskVol) {
@@ -199,6 +215,8 @@ void TBackUpWerk::backUpStations()
 void TBackUpWerk::bepaalGrootte(const TCheckKnoop* knoop, const QString& pad, bool heel)
 {
     toonTotaal();
+    if (StopGevraagd())
+        return;
     // A checked folder is sized whole, also below a partly checked one: its content may never
     // have been loaded into the tree.
     for (const TSelectieStap& stap : SelectieVan(knoop, pad, heel)) {
@@ -230,6 +248,8 @@ void TBackUpWerk::telNietGedaan(const TCheckKnoop* knoop, const QString& pad, bo
 
 void TBackUpWerk::backUpMap(const TCheckKnoop* knoop, const QString& bron, bool heel, const QString& naam)
 {
+    if (m_gestopt)
+        return;
     // Only what is selected counts as not done.
     if (m_diskVol) {
         telNietGedaan(knoop, bron, heel);
@@ -319,6 +339,8 @@ void TBackUpWerk::bewaarStappen(const QString& bron, bool heel, const QList<TSel
     // A partly selected folder keeps in the store only what is chosen in it now.
     QSet<QString> gekozen;
     for (const TSelectieStap& stap : stappen) {
+        if (StopGevraagd())
+            return;
         if (m_diskVol) {
             if (m_doel.StoptBijVol())
                 break;
@@ -395,6 +417,7 @@ bool TBackUpWerk::maakStoreMap(const QString& naam)
 void TBackUpWerk::bewaar(const QString& bron, const MapItem& item)
 {
     const QString s = bron + item.naam;
+    m_binnen = 0;
     ZetBezig(QStringLiteral("Back-up van ") + item.naam);
     const QString nietVerwijderd = QStringLiteral("  kon geen back-up worden gemaakt; de vorige back-up "
                                                   "versie met deze naam kon niet worden verwijderd.");
@@ -420,6 +443,10 @@ void TBackUpWerk::bewaar(const QString& bron, const MapItem& item)
     }
 
     const TBewaarUitslag uitslag = m_doel.Bewaar(s, item, bestaand);
+    m_binnen = 0;
+    // An abandoned file left everything as it was; the stop is reported at the end.
+    if (m_gestopt && uitslag.soort != TBewaarUitslag::Gelukt)
+        return;
     switch (uitslag.soort) {
     case TBewaarUitslag::Gelukt:
         telGedaan(item.naam, item.grootte, uitslag.opgeslagen);
@@ -458,7 +485,7 @@ void TBackUpWerk::verwijderNietOrigineel(const QString& bron, const QSet<QString
 {
     const QList<TStoreItem> items = m_doel.LeesStoreMap();
     for (const TStoreItem& item : items) {
-        if (m_diskVol)
+        if (m_diskVol || StopGevraagd())
             return;
         ZetBezig(QStringLiteral("Niet-originelen controleren: ") + item.naam);
         const QString pad = bron + item.naam;
@@ -558,8 +585,53 @@ void TBackUpWerk::BreekAf(const QStringList& regels)
     m_diskVol = true;
 }
 
+bool TBackUpWerk::StopGevraagd()
+{
+    if (!m_gestopt && m_stop.load(std::memory_order_relaxed))
+        m_gestopt = true;
+    return m_gestopt;
+}
+
+void TBackUpWerk::Onderweg(qint64 bytes)
+{
+    m_binnen += bytes;
+    // Within a large file the panel moves at most every 100 ms.
+    const auto nu = std::chrono::steady_clock::now();
+    if (nu - m_gemeld < std::chrono::milliseconds(100))
+        return;
+    m_gemeld = nu;
+    voortgang();
+}
+
+TBackUpStand TBackUpWerk::Stand() const
+{
+    QMutexLocker slot(&m_slot);
+    return m_stand;
+}
+
+QStringList TBackUpWerk::Log(int vanaf) const
+{
+    QMutexLocker slot(&m_slot);
+    return m_log.mid(vanaf);
+}
+
 void TBackUpWerk::voortgang()
 {
+    {
+        QMutexLocker slot(&m_slot);
+        // Within a file what is read of it counts as done; the counters take it at its end.
+        const qint64 gedaan = m_alGedaan + m_binnen;
+        m_stand.Gedaan = {gedaan, m_deelStand, true};
+        m_stand.BackUpGrootte = {m_gecomprimeerd ? m_comprGrootte : gedaan, m_deelStand, true};
+        if (m_gecomprimeerd) {
+            m_stand.Compressie = true;
+            m_stand.ComprGrootte = m_comprGrootte;
+            m_stand.ComprVan = m_alGedaan;
+        }
+        m_stand.Voortgang = true;
+        m_stand.VoortgangWaarde =
+            BackUpRapport::Voortgang(gedaan, m_nietGedaan, m_totGrootte, m_gecomprimeerd);
+    }
     if (!m_waarnemer)
         return;
     if (m_gecomprimeerd)
@@ -570,6 +642,10 @@ void TBackUpWerk::voortgang()
 
 void TBackUpWerk::toonBezig()
 {
+    {
+        QMutexLocker slot(&m_slot);
+        m_stand.Bezig = m_bezig;
+    }
     if (m_waarnemer)
         m_waarnemer->ToonBezig(*this);
 }
@@ -583,18 +659,39 @@ void TBackUpWerk::toonTotaal()
         m_deelStand = m_totGrootte <= kGb ? 1 : 2;
     else if (m_deelStand == 1 && m_totGrootte > kGb)
         m_deelStand = 2;
+    {
+        QMutexLocker slot(&m_slot);
+        // Until the unit reached gigabytes, showing the total shows nothing done in its unit.
+        if (m_stand.Totaal.deel != 2) {
+            m_stand.Gedaan = {0, m_deelStand, true};
+            m_stand.NietGedaan = {0, m_deelStand, true};
+        }
+        m_stand.Totaal = {m_totGrootte, m_deelStand, true};
+    }
     if (m_waarnemer)
         m_waarnemer->ToonTotaal(*this);
 }
 
 void TBackUpWerk::toonNietGedaan()
 {
+    {
+        QMutexLocker slot(&m_slot);
+        m_stand.NietGedaan = {m_nietGedaan, BackUpRapport::EigenDeelStand(m_nietGedaan), true};
+        if (m_fNietGedaan > 0)
+            m_stand.FNietGedaan = m_fNietGedaan;
+    }
     if (m_waarnemer)
         m_waarnemer->ToonNietGedaan(*this);
 }
 
 void TBackUpWerk::toonLog()
 {
+    {
+        QMutexLocker slot(&m_slot);
+        // Lines are only ever added to the list.
+        m_log.append(m_data.LogEntries.mid(m_log.size()));
+        m_stand.LogRegels = static_cast<int>(m_log.size());
+    }
     if (m_waarnemer)
         m_waarnemer->ToonLog(*this);
 }

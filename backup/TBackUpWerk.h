@@ -1,13 +1,18 @@
 #pragma once
 
 #include "StoreItems.h"
+#include "TBackUpStand.h"
 #include "TBackupThreadData.h"
 #include "platform/Bestanden.h"
 #include "platform/zip/TZipComponent.h"
 
+#include <QMutex>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <atomic>
+#include <chrono>
 
 class TBackUpWaarnemer;
 class TStoreDoel;
@@ -15,8 +20,10 @@ struct TSelectieStap;
 
 // The backup engine: sizes the selection, clears the old store when asked, writes the run index,
 // walks the selection and stores every file in the store target, and removes what no longer
-// belongs there. It reads the selection tree and the option snapshot of the run data; it reports
-// only through the observer. Runs on the calling thread (TBackUpThread gives it its own).
+// belongs there. It reads the selection tree and the option snapshot of the run data. It never
+// waits for a window: it publishes what the panel shows (Stand, Log), which the window reads on a
+// timer, and notifies the observer without blocking. Runs on the calling thread (TBackUpThread
+// gives it its own).
 class TBackUpWerk
 {
 public:
@@ -24,8 +31,15 @@ public:
     TBackUpWerk(TBackupThreadData& data, TBackUpWaarnemer* waarnemer, TStoreDoel& doel);
 
     void Uitvoeren();
+    // Thread-safe: the run ends after the file it is at, which it finishes or abandons whole
+    // ("Back-up afgebroken door de gebruiker.", level 20).
+    void Stop() { m_stop.store(true, std::memory_order_relaxed); }
 
-    // What the notifications show.
+    // Thread-safe copies of the panel's state and of the problem lines from line vanaf on.
+    TBackUpStand Stand() const;
+    QStringList Log(int vanaf = 0) const;
+
+    // What the notifications show, on the engine's thread.
     const TBackupThreadData& Data() const { return m_data; }
     const QString& Bezig() const { return m_bezig; }
     int DeelStand() const { return m_deelStand; }
@@ -44,6 +58,10 @@ public:
     void Meld(int niveau, const QStringList& regels);
     // The store's position is lost: the lines go to the problem list and nothing more is stored.
     void BreekAf(const QStringList& regels);
+    // For the store while a file is read, copied or sent: the bytes as they go, and whether the
+    // user asked to stop (then the file is abandoned).
+    void Onderweg(qint64 bytes);
+    bool StopGevraagd();
 
 private:
     void reset();
@@ -97,4 +115,14 @@ private:
     qint64 m_alGedaan = 0;
     qint64 m_nietGedaan = 0;
     qint64 m_fNietGedaan = 0;
+
+    std::atomic<bool> m_stop{false};
+    bool m_gestopt = false;
+    // Bytes of the file being stored so far, and when the panel's state was last published for it.
+    qint64 m_binnen = 0;
+    std::chrono::steady_clock::time_point m_gemeld;
+
+    mutable QMutex m_slot;
+    TBackUpStand m_stand;
+    QStringList m_log;
 };

@@ -27,6 +27,7 @@ public:
     void RondAf() override;
     QStringList AfgebrokenRegels() const override;
 
+    bool StoptBinnenBestand() const override { return false; }
     bool AltijdGecomprimeerd() const override { return true; }
     bool Gesorteerd() const override { return true; }
     bool StoptBijVol() const override { return false; }

@@ -207,6 +207,8 @@ TBewaarUitslag TLokaleStore::Bewaar(const QString& bronPad, const MapItem& item,
         Platform::KopieOpties kopie;
         kopie.doelAttributen = item.attributen & ~Platform::faArchive;
         kopie.wisBronArchief = true;
+        kopie.onderweg = [this](qint64 bytes) { m_werk->Onderweg(bytes); };
+        kopie.afbreken = [this] { return m_werk->StopGevraagd(); };
         gelukt = Platform::KopieerBestand(bronPad, p, kopie);
         uitslag.regel = QStringLiteral("  kon geen back-up worden gemaakt.");
     }

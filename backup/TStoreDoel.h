@@ -59,6 +59,9 @@ public:
     virtual bool Gesorteerd() const { return false; }
     // A full store stops the walk at once; otherwise the rest is counted as not done.
     virtual bool StoptBijVol() const { return true; }
+    // Whether a file may be abandoned halfway when the user stops: not where its earlier copy is
+    // gone by then (the server's is removed before the new one is made).
+    virtual bool StoptBinnenBestand() const { return true; }
     virtual bool NaamGeldig(const QString& naam) const
     {
         (void)naam;

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -626,10 +627,23 @@ bool KopieerBestand(const QString& bron, const QString& doel, const KopieOpties&
     int fout = 0;
     off_t rest = st.st_size;
     bool gewoon = false;
+    // Watched copies go in blocks, so that progress shows and a stop is heard within a large file.
+    const bool gevolgd = opties.onderweg || opties.afbreken;
+    constexpr off_t kGevolgdBlok = 8 << 20;
+    const auto verder = [&opties](qint64 n) {
+        if (opties.onderweg)
+            opties.onderweg(n);
+        return !(opties.afbreken && opties.afbreken());
+    };
     while (rest > 0 && !gewoon) {
-        const ssize_t n = ::copy_file_range(in, nullptr, uit, nullptr, static_cast<size_t>(rest), 0);
+        const ssize_t n = ::copy_file_range(
+            in, nullptr, uit, nullptr, static_cast<size_t>(gevolgd ? std::min(rest, kGevolgdBlok) : rest), 0);
         if (n > 0) {
             rest -= n;
+            if (gevolgd && !verder(n)) {
+                fout = ECANCELED;
+                break;
+            }
         } else if (n == 0) {
             break;
         } else if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) {
@@ -667,6 +681,10 @@ bool KopieerBestand(const QString& bron, const QString& doel, const KopieOpties&
             }
             if (fout)
                 break;
+            if (gevolgd && !verder(n)) {
+                fout = ECANCELED;
+                break;
+            }
         }
     }
     // Clearing read-only adds owner write, as the attribute does elsewhere.

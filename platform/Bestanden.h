@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // Files, folders and their Windows attributes on Linux. Every path may be given in the internal
@@ -87,6 +88,10 @@ struct KopieOpties
     // Clear the source's archive attribute once the copy is in place, with its state from before
     // it was read.
     bool wisBronArchief = false;
+    // Told the bytes copied as they go (in blocks); asked between blocks whether to give up, which
+    // fails the copy with ECANCELED and leaves the target as it was.
+    std::function<void(qint64)> onderweg;
+    std::function<bool()> afbreken;
 };
 // The same copy, with the attribute work done on the open files: a backup copies many files.
 bool KopieerBestand(const QString& bron, const QString& doel, const KopieOpties& opties);

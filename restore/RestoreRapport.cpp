@@ -34,7 +34,7 @@ double Voortgang(const TRestoreStand& stand)
 {
     if (stand.GTotaal <= 0)
         return stand.Klaar ? 100.0 : 0.0;
-    return Voortgang(stand.GGedaan, stand.GTotaal);
+    return Voortgang(stand.GGedaan + stand.GBinnen, stand.GTotaal);
 }
 
 // The bar, the estimate, the times and the sounds read as the backup panel's do.

@@ -48,7 +48,7 @@ void TFTPBron::BepaalRoot()
 
 bool TFTPBron::gestopt() const
 {
-    return m_afgebroken || m_werk->DiskVol();
+    return m_afgebroken || m_werk->Afgebroken();
 }
 
 void TFTPBron::TelGrootte()

@@ -100,7 +100,7 @@ void TLokaleBron::ZetTerug()
         return;
     }
     for (const TRestoreKnoop& station : m_rootKnoop->kinderen) {
-        if (m_werk->DiskVol())
+        if (m_werk->Afgebroken())
             break;
         if (station.staat == CheckStaat::Uit)
             continue;
@@ -158,11 +158,11 @@ void TLokaleBron::telGrootte(const TRestoreKnoop* knoop, const QString& src, boo
 void TLokaleBron::zetMapTerug(const TRestoreKnoop* knoop, const QString& src, bool heel, const QString& dst,
                               bool nieuw)
 {
-    if (m_werk->DiskVol())
+    if (m_werk->Afgebroken())
         return;
     if (!heel) {
         for (const TRestoreKnoop& kind : knoop->kinderen) {
-            if (m_werk->DiskVol())
+            if (m_werk->Afgebroken())
                 return;
             if (kind.staat == CheckStaat::Uit || kind.soort == TCheckKnoop::Plaatshouder)
                 continue;
@@ -190,7 +190,7 @@ void TLokaleBron::zetMapTerug(const TRestoreKnoop* knoop, const QString& src, bo
         return;
     }
     for (const MapItem& item : std::as_const(items)) {
-        if (m_werk->DiskVol())
+        if (m_werk->Afgebroken())
             return;
         if (item.ongeldigeNaam) {
             meldOngeldig(src, item);

@@ -198,6 +198,12 @@ void TRestoreBesturing::startWerker(const TCheckBoom& boom)
     m_klok->start();
 }
 
+void TRestoreBesturing::Stop()
+{
+    if (m_werker)
+        m_werker->Werk().Stop();
+}
+
 void TRestoreBesturing::toon()
 {
     if (!m_werker)

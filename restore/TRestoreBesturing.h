@@ -36,6 +36,8 @@ public:
     void RestoreKlaar();
 
     bool Bezig() const { return m_bezig || m_werker; }
+    // The user (or a signal) stops the running worker; without one nothing happens.
+    void Stop();
     const TRestoreThreadData& RunData() const { return m_run; }
     TRestoreThread* Werker() const { return m_werker; }
 

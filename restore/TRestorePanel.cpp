@@ -31,7 +31,7 @@ void TRestorePanel::Begin(const QDateTime& start)
     LREind->setText(QStringLiteral("Klaar op (geschat)"));
     RVoortgang->setText(QStringLiteral("Root bepalen"));
     ZetVoortgang(0, RestoreRapport::VoortgangTekst(0));
-    Log()->clear();
+    ZetLog({});
 }
 
 void TRestorePanel::Toon(const TRestoreStand& stand, const QStringList& nieuweRegels, const QDateTime& start)
@@ -47,8 +47,7 @@ void TRestorePanel::Toon(const TRestoreStand& stand, const QStringList& nieuweRe
     if (eind.isValid())
         REind->setText(RestoreRapport::PanelTijd(eind));
     // Lines only ever come after the ones shown.
-    for (const QString& regel : nieuweRegels)
-        Log()->appendPlainText(regel);
+    VoegToe(nieuweRegels);
 }
 
 void TRestorePanel::Klaar(const QDateTime& eind)

@@ -11,6 +11,8 @@
 #include <QMutexLocker>
 #include <QRandomGenerator>
 
+#include <atomic>
+#include <chrono>
 #include <sys/stat.h>
 
 namespace {
@@ -52,6 +54,13 @@ struct TRestoreWerk::Staat
     mutable QMutex slot;
     TRestoreStand stand;
     bool diskVol = false;
+
+    std::atomic<bool> stop{false};
+    // Of the file being written: its stored size, the bytes written, and when the state was last
+    // published for it.
+    qint64 huidig = 0;
+    qint64 geschreven = 0;
+    std::chrono::steady_clock::time_point gemeld;
 };
 
 TRestoreWerk::TRestoreWerk(TRestoreThreadData& data, const TBackUpData& backup, const TCheckBoom& boom,
@@ -104,6 +113,37 @@ bool TRestoreWerk::DiskVol() const
     return m_staat->diskVol;
 }
 
+void TRestoreWerk::Stop()
+{
+    m_staat->stop.store(true, std::memory_order_relaxed);
+}
+
+bool TRestoreWerk::Afgebroken() const
+{
+    return m_staat->stop.load(std::memory_order_relaxed) || DiskVol();
+}
+
+void TRestoreWerk::onderweg(qint64 bytes)
+{
+    Staat& s = *m_staat;
+    s.geschreven += bytes;
+    // Within a large file the panel moves at most every 100 ms.
+    const auto nu = std::chrono::steady_clock::now();
+    if (nu - s.gemeld < std::chrono::milliseconds(100))
+        return;
+    s.gemeld = nu;
+    // An archive's entry is larger than the stored file: its share of the entry counts.
+    const qint64 heel = s.backup.Gecomprimeerd ? s.zip.EersteGrootte() : s.huidig;
+    {
+        QMutexLocker slot(&s.slot);
+        s.stand.GBinnen =
+            heel > 0
+                ? qMin(s.huidig, static_cast<qint64>(static_cast<double>(s.huidig) * s.geschreven / heel))
+                : 0;
+    }
+    ToonVoortgang();
+}
+
 void TRestoreWerk::bereidVoor()
 {
     Staat& s = *m_staat;
@@ -124,15 +164,22 @@ void TRestoreWerk::Uitvoeren()
         ZetBezig(QStringLiteral("Grootte bepalen"));
         s.bron->TelGrootte();
         s.zip.WisFout();
+        s.zip.ZetOnderweg([this](qint64 bytes) { onderweg(bytes); },
+                          [&s] { return s.stop.load(std::memory_order_relaxed); });
         s.wachtwoord = s.backup.HeeftWachtwoord ? s.data.Wachtwoord : QString();
         s.bron->ZetTerug();
     }
+    const bool gestopt = s.stop.load(std::memory_order_relaxed);
+    if (gestopt)
+        TelRestNietGedaan();
     if (DiskVol())
         Meld(20,
              {QStringLiteral(
                   "Er is niet voldoende ruimte op de plaats om de back-up terug te zetten beschikbaar."),
               QStringLiteral("Terugzetten back-up afgebroken."), QString(), QStringLiteral("WAARSCHUWING"),
               QStringLiteral("============"), QStringLiteral("Niet alle bestanden zijn teruggezet!")});
+    if (gestopt)
+        Meld(20, {QStringLiteral("Terugzetten afgebroken door de gebruiker.")});
     QMutexLocker slot(&s.slot);
     s.stand.Klaar = true;
 }
@@ -294,6 +341,8 @@ void TRestoreWerk::Plaats(const QString& archief, const QString& dst, const QStr
     bool gelukt;
     qint64 nodig;
     QString reden;
+    s.huidig = grootte;
+    s.geschreven = 0;
     if (s.backup.Gecomprimeerd) {
         // The stored file's own name is used, whatever the entry inside calls itself.
         gelukt = s.zip.Extract(archief, dst, s.wachtwoord);
@@ -306,11 +355,17 @@ void TRestoreWerk::Plaats(const QString& archief, const QString& dst, const QStr
         Platform::KopieOpties opties;
         opties.nietOverschrijven = true;
         opties.doelAttributen = attributen;
+        opties.onderweg = [this](qint64 bytes) { onderweg(bytes); };
+        opties.afbreken = [&s] { return s.stop.load(std::memory_order_relaxed); };
         gelukt = Platform::KopieerBestand(archief, doel, opties);
         nodig = grootte;
         reden = QStringLiteral("  kon niet worden teruggezet.");
     }
 
+    {
+        QMutexLocker slot(&s.slot);
+        s.stand.GBinnen = 0;
+    }
     if (gelukt) {
         if (!opzij.isEmpty())
             Platform::VerwijderBestand(opzij);
@@ -322,6 +377,11 @@ void TRestoreWerk::Plaats(const QString& archief, const QString& dst, const QStr
     // Neither the extraction nor the copy leaves a partial file; the user's file comes back.
     if (!opzij.isEmpty())
         Platform::HernoemBestand(opzij, doel);
+    // An abandoned file is not restored; the stop is reported at the end.
+    if (s.stop.load(std::memory_order_relaxed)) {
+        TelNietGedaan(grootte);
+        return;
+    }
     // Only a known lack of room is a full target; unknown free space is an ordinary failure.
     const qint64 vrij = Platform::VrijeRuimte(dst);
     if (vrij >= 0 && nodig > vrij) {

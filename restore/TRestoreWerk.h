@@ -25,6 +25,8 @@ struct TRestoreStand
     qint64 FNietGedaan = 0;
     qint64 GTotaal = 0;
     qint64 GGedaan = 0;
+    // Of the file being restored, the part of its stored size written so far.
+    qint64 GBinnen = 0;
     // Number of problem lines so far (LogEntries grows only).
     int LogRegels = 0;
     // The run has ended: an empty selection's bar then stands at 100.
@@ -49,11 +51,16 @@ public:
     ~TRestoreWerk();
 
     void Uitvoeren();
+    // Thread-safe: the run ends after the file it is at, which it finishes or abandons whole
+    // (the user's file as it was; "Terugzetten afgebroken door de gebruiker.", level 20).
+    void Stop();
 
     // Thread-safe copies of the state and of the problem lines from line vanaf on.
     TRestoreStand Stand() const;
     QStringList Log(int vanaf = 0) const;
     bool DiskVol() const;
+    // The walk is to end: the target is full or the user stopped the run.
+    bool Afgebroken() const;
 
     // For the source, on the engine's thread during the run.
     TRestoreThreadData& Data();
@@ -111,6 +118,7 @@ public:
 
 private:
     void bereidVoor();
+    void onderweg(qint64 bytes);
     void toonBezig();
     void toonLog();
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTextCursor>
 
 TBezigPanel::TBezigPanel(QWidget* venster, const QString& naam, const QString& kopNaam,
@@ -20,6 +21,10 @@ TBezigPanel::TBezigPanel(QWidget* venster, const QString& naam, const QString& k
     vet.setPixelSize(20);
     vet.setBold(true);
     m_kop->setFont(vet);
+    m_stop = Stijl::MaakKnop(this, naam + QStringLiteral("Stop"), QStringLiteral("Stoppen"), kBreedte - 124,
+                             14, 100, 25);
+    m_stop->setToolTip(QStringLiteral("Stopt de lopende run na het huidige bestand (F6)"));
+    m_stop->setEnabled(false);
 }
 
 QLabel* TBezigPanel::Waarde(const QString& naam, const QString& kop, int y, QLabel** kopLabel)
@@ -66,17 +71,13 @@ void TBezigPanel::ZetLog(const QStringList& regels)
     m_logRegels = regels.size();
 }
 
-void TBezigPanel::VulLogAan(const QStringList& regels)
+void TBezigPanel::VoegToe(const QStringList& nieuw)
 {
-    if (regels.size() < m_logRegels) {
-        ZetLog(regels);
+    if (nieuw.isEmpty())
         return;
-    }
-    if (regels.size() == m_logRegels)
-        return;
-    const QString nieuw = regels.mid(m_logRegels).join(QLatin1Char('\n'));
+    const QString tekst = nieuw.join(QLatin1Char('\n'));
     QTextCursor einde(m_log->document());
     einde.movePosition(QTextCursor::End);
-    einde.insertText(m_logRegels == 0 ? nieuw : QLatin1Char('\n') + nieuw);
-    m_logRegels = regels.size();
+    einde.insertText(m_logRegels == 0 ? tekst : QLatin1Char('\n') + tekst);
+    m_logRegels += nieuw.size();
 }

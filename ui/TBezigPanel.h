@@ -3,6 +3,7 @@
 #include <QFrame>
 
 class QLabel;
+class QPushButton;
 class QPlainTextEdit;
 class QProgressBar;
 
@@ -23,13 +24,15 @@ public:
     QLabel* Kop() const { return m_kop; }
     QProgressBar* Balk() const { return m_balk; }
     QPlainTextEdit* Log() const { return m_log; }
+    // "Stoppen": enabled only while a run is busy; the window asks and stops the run.
+    QPushButton* StopKnop() const { return m_stop; }
 
     // The bar with its text; the value is clamped to 0..100.
     void ZetVoortgang(int waarde, const QString& tekst);
     void ZetLog(const QStringList& regels);
-    // For a list that only grows during a run: adds the lines beyond those shown, so a long list
-    // is not laid out again for every new line. A shorter list is shown anew.
-    void VulLogAan(const QStringList& regels);
+    // For a list that only grows during a run: adds lines after those shown, so a long list is
+    // not laid out again for every new line.
+    void VoegToe(const QStringList& nieuw);
 
 protected:
     // A caption at the left and its value label (named naam) beside it.
@@ -41,5 +44,6 @@ private:
     QLabel* m_kop = nullptr;
     QProgressBar* m_balk = nullptr;
     QPlainTextEdit* m_log = nullptr;
+    QPushButton* m_stop = nullptr;
     qsizetype m_logRegels = 0; // the lines of the list shown
 };

@@ -189,7 +189,7 @@ bool TZipComponent::Add(const QString& archief, const QString& bron)
 
     time_t mtime = 0;
     int systeemFout = 0;
-    zip_source_t* src = ZipBestandBron::Maak(za, b, {}, mtime, systeemFout);
+    zip_source_t* src = ZipBestandBron::Maak(za, b, m_onderweg, mtime, systeemFout, m_afbreken);
     if (!src) {
         zip_discard(za);
         return faal(kGeenBronBestand, systeemFout);
@@ -383,7 +383,13 @@ bool TZipComponent::schrijfItem(zip_t* archief, quint64 index, const QByteArray&
         nietGemeld += n;
         if (nietGemeld >= kVoortgangsBlok) {
             emit Voortgang(nietGemeld);
+            if (m_onderweg)
+                m_onderweg(nietGemeld);
             nietGemeld = 0;
+            if (m_afbreken && m_afbreken()) {
+                code = ZIP_ER_CANCELLED;
+                break;
+            }
         }
     }
     const int sluitCode = zip_fclose(zf);
@@ -404,8 +410,11 @@ bool TZipComponent::schrijfItem(zip_t* archief, quint64 index, const QByteArray&
         code = ZIP_ER_RENAME;
         systeemFout = errno;
     }
-    if (nietGemeld > 0)
+    if (nietGemeld > 0) {
         emit Voortgang(nietGemeld);
+        if (m_onderweg)
+            m_onderweg(nietGemeld);
+    }
     if (code == 0)
         return true;
     ::unlink(tijdelijk.constData());

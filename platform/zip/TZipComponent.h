@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 typedef struct zip zip_t;
@@ -37,6 +38,14 @@ public:
     // into place afterwards clears it only then, with BronToestand, so a crash in between never
     // leaves the source looking stored.
     void ZetWisArchief(bool wissen) { m_wisArchief = wissen; }
+    // For Add and Extract of one file: told the bytes read or written as they go (in blocks), and
+    // asked between blocks whether to give up, which fails the call with ZIP_ER_CANCELLED and
+    // leaves the target as it was.
+    void ZetOnderweg(std::function<void(qint64)> onderweg, std::function<bool()> afbreken)
+    {
+        m_onderweg = std::move(onderweg);
+        m_afbreken = std::move(afbreken);
+    }
     // The source's state from before the last Add read it.
     const std::optional<Platform::ArchiefRecord>& BronToestand() const { return m_bronToestand; }
 
@@ -95,6 +104,8 @@ private:
     qint64 m_archiefGrootte = 0;
     qint64 m_eersteGecomprimeerd = 0;
     qint64 m_eersteGrootte = 0;
+    std::function<void(qint64)> m_onderweg;
+    std::function<bool()> m_afbreken;
     bool m_wisArchief = true;
     std::optional<Platform::ArchiefRecord> m_bronToestand;
 };

@@ -18,6 +18,7 @@ struct Bron
 {
     QByteArray pad;
     ZipBestandBron::Voortgang voortgang;
+    std::function<bool()> afbreken;
     time_t mtime = 0;
     qint64 grootte = 0;
     mode_t modus = 0;
@@ -67,6 +68,8 @@ zip_int64_t bronFunctie(void* gebruiker, void* data, zip_uint64_t lengte, zip_so
         b->positie += static_cast<qint64>(gelezen);
         b->nietGemeld += static_cast<qint64>(gelezen);
         b->meld(gelezen < lengte);
+        if (b->afbreken && b->afbreken())
+            return b->faal(ZIP_ER_CANCELLED, 0);
         return static_cast<zip_int64_t>(gelezen);
     }
     case ZIP_SOURCE_CLOSE:
@@ -149,7 +152,7 @@ bool leesStat(const QByteArray& natief, time_t& mtime, qint64& grootte, mode_t& 
 } // namespace
 
 zip_source_t* ZipBestandBron::Maak(zip_t* archief, const QByteArray& natief, Voortgang voortgang,
-                                   time_t& mtime, int& systeemFout)
+                                   time_t& mtime, int& systeemFout, std::function<bool()> afbreken)
 {
     auto* b = new Bron;
     if (!leesStat(natief, b->mtime, b->grootte, b->modus, systeemFout)) {
@@ -159,6 +162,7 @@ zip_source_t* ZipBestandBron::Maak(zip_t* archief, const QByteArray& natief, Voo
     mtime = b->mtime;
     b->pad = natief;
     b->voortgang = std::move(voortgang);
+    b->afbreken = std::move(afbreken);
     zip_error_init(&b->fout);
     zip_source_t* bron = zip_source_function(archief, bronFunctie, b);
     if (!bron) {

@@ -22,6 +22,8 @@ public:
     // Stats the file and gives its modification time; nullptr with the errno value in
     // systeemFout when it is missing or not a regular file. The caller frees the source unless
     // libzip took it (zip_file_add succeeded).
+    // afbreken, when given, is asked after every read: true fails the read (ZIP_ER_CANCELLED), so
+    // the archive being written is discarded.
     static zip_source_t* Maak(zip_t* archief, const QByteArray& natief, Voortgang voortgang, time_t& mtime,
-                              int& systeemFout);
+                              int& systeemFout, std::function<bool()> afbreken = {});
 };

@@ -14,46 +14,6 @@
 #include <QPushButton>
 #include <QtTest>
 
-namespace {
-
-// What the busy panel showed after each of the worker's progress notifications that moved the
-// bar. Within a notification the bar moves first and its text and the estimate follow: a queued
-// call takes the note, which runs once the notification is done and before the worker's next one.
-class VoortgangOpname
-{
-public:
-    struct Stand
-    {
-        int balk;
-        QString balkTekst;
-        QString eind;
-        QString gedaan;
-    };
-
-    explicit VoortgangOpname(const VensterOpstelling& opstelling)
-    {
-        const auto* balk = opstelling.zoek<QProgressBar>("BVoortgangBalk");
-        const auto* eind = opstelling.zoek<QLabel>("BEind");
-        const auto* gedaan = opstelling.zoek<QLabel>("BAlGedaan");
-        const TBackUpBesturing* besturing = &opstelling.besturing();
-        QObject::connect(
-            balk, &QProgressBar::valueChanged, &m_ontvanger,
-            [this, balk, eind, gedaan, besturing] {
-                // The start of the run puts the bar back to 0 before there is a worker.
-                if (besturing->Werker())
-                    standen << Stand{balk->value(), balk->text(), eind->text(), gedaan->text()};
-            },
-            Qt::QueuedConnection);
-    }
-
-    QList<Stand> standen;
-
-private:
-    QObject m_ontvanger;
-};
-
-} // namespace
-
 class TstBackUpStart : public QObject
 {
     Q_OBJECT
@@ -74,6 +34,7 @@ private slots:
     void eenheidsGrens();
     void onbeheerdeMail_data();
     void onbeheerdeMail();
+    void stoppen();
 
 private:
     void maakVenster();
@@ -424,7 +385,6 @@ void TstBackUpStart::paneelEnUitkomst()
     } else if (geval == 20) {
         QDir().mkpath(m_e + QStringLiteral("/Doel/BackUpData.KVQBckDat"));
     }
-    const VoortgangOpname opname(*m_opstelling);
     start()->click();
     QVERIFY(venster().RunBezig());
     QVERIFY(!b<QWidget>("TerugKnop")->isEnabled() && verborgen("OptiePanel") && !verborgen("BBezigPanel"));
@@ -452,20 +412,6 @@ void TstBackUpStart::paneelEnUitkomst()
     }
     QCOMPARE(b<QProgressBar>("BVoortgangBalk")->text(), QStringLiteral("100%"));
 
-    // Up to 5 percent no estimate; from the first step above it one in the panel's format.
-    const auto& standen = opname.standen;
-    QVERIFY(standen.size() >= 40);
-    for (const auto& s : standen) {
-        if (s.balk <= 5)
-            QCOMPARE(s.eind, QStringLiteral("< Onbekend >"));
-        else
-            QVERIFY2(QRegularExpression(QStringLiteral("^[a-z]+dag \\d+ [a-z]+ \\d{4} \\d\\d:\\d\\d:\\d\\d$"))
-                         .match(s.eind)
-                         .hasMatch(),
-                     qPrintable(s.eind));
-    }
-    QCOMPARE(standen.first().gedaan, QStringLiteral("1,00 Kb"));
-    QCOMPARE(standen.at(2).balkTekst, QStringLiteral("8%"));
     if (geval == 3) {
         QCOMPARE(label("BFNietGedaan"), QStringLiteral("/ 1 bestand(en)"));
         QVERIFY(log().startsWith(QStringLiteral("- Van bestand D:\\los.txt")));
@@ -601,6 +547,33 @@ void TstBackUpStart::onbeheerdeMail()
         }
     }
     QCOMPARE(regels, verwacht);
+}
+
+// "Stoppen" is there only while the run is busy; after "Ja" the run ends through its usual end at
+// level 20 with its line, and the file it was at is not left half-copied. F6 asks the same.
+void TstBackUpStart::stoppen()
+{
+    schrijf(m_d + QStringLiteral("/Groot/groot.dat"), qint64(300) << 20);
+    vink(QStringLiteral("D:\\Groot"));
+    auto* stop = b<QPushButton>("BBezigPanelStop");
+    QVERIFY(!stop->isEnabled());
+    start()->click();
+    QVERIFY(venster().RunBezig() && stop->isEnabled() && !stop->isHidden());
+    // "Nee" leaves the run alone.
+    TToonBericht::ZetVolgendeAntwoorden({kAntwoordNee, kAntwoordJa});
+    QVERIFY(venster().FormKeyUp(Qt::Key_F6));
+    QVERIFY(stop->isEnabled());
+    stop->click();
+    QVERIFY(!stop->isEnabled());
+    QCOMPARE(TToonBericht::Getoond().size(), 2);
+    QVERIFY(TToonBericht::Getoond().last().contains(QStringLiteral("wilt stoppen?")));
+    QVERIFY(m_opstelling->wachtOpEinde());
+    QCOMPARE(besturing().RunData().FoutNiveau, 20);
+    QVERIFY2(log().endsWith(QStringLiteral("Back-up afgebroken door de gebruiker.")), qPrintable(log()));
+    QCOMPARE(m_opstelling->geluiden.size(), 1);
+    QVERIFY(!stop->isEnabled());
+    QVERIFY(!venster().FormKeyUp(Qt::Key_F6));
+    QCOMPARE(Bestanden(m_e + QStringLiteral("/Doel/BackUpData")), QStringList());
 }
 
 QTEST_MAIN(TstBackUpStart)

@@ -11,9 +11,12 @@
 #include "sets/BackUpSetBestand.h"
 #include "sets/SelectieBoom.h"
 
+#include <QDirIterator>
 #include <QProcess>
 #include <QTcpServer>
 #include <QtTest>
+
+#include <csignal>
 
 // The unattended run as the scheduler starts it: a real process without a display, which writes
 // the report to standard output and always ends, with status 0 only without problems and with its
@@ -27,6 +30,8 @@ private slots:
     void zonderScherm();
     void naarDeServer_data();
     void naarDeServer();
+    void signaal_data();
+    void signaal();
 };
 
 namespace {
@@ -236,6 +241,51 @@ void TstOnbeheerd::naarDeServer()
                 {QStringLiteral("-p"), klant + QStringLiteral("/BackUpData/Map/een.txt")});
     QVERIFY(unzip.waitForFinished(30000));
     QCOMPARE(unzip.readAllStandardOutput(), QByteArray(2000, 'k'));
+}
+
+void TstOnbeheerd::signaal_data()
+{
+    QTest::addColumn<int>("signaal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+// Cron's timeout or a shutdown in the middle of a large file: the run ends as a stopped one, with
+// its report on standard output and a non-zero status, and leaves no half-written copy.
+void TstOnbeheerd::signaal()
+{
+    QFETCH(int, signaal);
+    TestOmgeving omgeving;
+    const QString d = omgeving.koppelStation(QLatin1Char('D'));
+    const QString e = omgeving.koppelStation(QLatin1Char('E'));
+    QDir().mkpath(d + QStringLiteral("/Map"));
+    QDir().mkpath(e + QStringLiteral("/Doel"));
+    QFile groot(d + QStringLiteral("/Map/groot.dat"));
+    QVERIFY(groot.open(QIODevice::WriteOnly) &&
+            groot.resize(qint64(2) << 30)); // sparse: costs nothing to make
+    groot.close();
+    TSetOpties opties;
+    opties.plaats = QStringLiteral("E:\\Doel");
+    opties.comprimeren = false;
+    SchrijfTestSet(omgeving.appData(), QStringLiteral("Nacht"), {QStringLiteral("D:\\Map")}, opties);
+
+    QProcess programma;
+    StartOnbeheerd(programma, omgeving);
+    const QString store = e + QStringLiteral("/Doel/BackUpData");
+    const auto halverwege = [&store] {
+        return QDirIterator(store, {QStringLiteral(".kvq~*")}, QDir::Files | QDir::Hidden,
+                            QDirIterator::Subdirectories)
+            .hasNext();
+    };
+    QVERIFY(QTest::qWaitFor(halverwege, 30000));
+    QCOMPARE(::kill(static_cast<pid_t>(programma.processId()), signaal), 0);
+    QVERIFY(programma.waitForFinished(60000));
+    const QString uit = QString::fromUtf8(programma.readAllStandardOutput());
+    QCOMPARE(programma.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(programma.exitCode(), 20);
+    QVERIFY2(uit.contains(QStringLiteral("Back-up afgebroken door de gebruiker.")), qPrintable(uit));
+    QVERIFY2(!uit.contains(QStringLiteral("met succes")), qPrintable(uit));
+    QCOMPARE(Bestanden(store), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TstOnbeheerd)

@@ -106,7 +106,9 @@ void TstAfgebroken::nietsGemist()
         std::unique_ptr<QProcess> programma(start());
         QVERIFY(programma->waitForStarted());
         QTest::qWait(int(double(duur) * deel));
-        ::kill(pid_t(programma->processId()), SIGKILL);
+        // A run that already ended has no pid: kill(0) would hit this test's own process group.
+        if (const pid_t pid = pid_t(programma->processId()); pid > 0)
+            ::kill(pid, SIGKILL);
         QVERIFY(programma->waitForFinished(60000));
         wijzig(0, 100, "v" + QByteArray::number(versie++));
     }

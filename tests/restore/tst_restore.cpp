@@ -136,6 +136,8 @@ private slots:
     void beschadigd_data();
     void beschadigd();
     void ongeldigeNaam();
+    void stoppen_data();
+    void stoppen();
 };
 
 void TstRestore::rondgang_data()
@@ -649,6 +651,78 @@ void TstRestore::ongeldigeNaam()
     QCOMPARE(u.stand.FTotaal, qint64(3));
     QCOMPARE(u.stand.FNietGedaan, qint64(1));
     QCOMPARE(Namen(m_doel), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+}
+
+void TstRestore::stoppen_data()
+{
+    QTest::addColumn<bool>("gecomprimeerd");
+    QTest::newRow("kopie") << false;
+    QTest::newRow("gecomprimeerd") << true;
+}
+
+namespace {
+
+// Stops the run once it has written part of the large file, on the engine's thread.
+class StopHalverwege : public TRestoreWaarnemer
+{
+public:
+    TRestoreThread* draad = nullptr;
+    void ToonVoortgang(const TRestoreWerk& werk) override
+    {
+        const TRestoreStand stand = werk.Stand();
+        if (stand.Bezig.endsWith(QStringLiteral("groot.dat")) && stand.GBinnen > 0)
+            draad->Werk().Stop();
+    }
+};
+
+} // namespace
+
+// Stopped in the middle of a large file: the user's file there stays byte for byte, nothing
+// half-written is left, the run says so at level 20; the next run restores it.
+void TstRestore::stoppen()
+{
+    QFETCH(bool, gecomprimeerd);
+    QByteArray groot(40 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < groot.size(); ++i)
+        groot[i] = "Regel van een verslag\n"[i % 22];
+    Schrijf(m_d + QStringLiteral("/Map/a.txt"), "nieuw a");
+    Schrijf(m_d + QStringLiteral("/Map/groot.dat"), groot);
+    TestBoom bron;
+    TCheckKnoop* map = bron.dicht(bron.station(QLatin1Char('D')), QStringLiteral("Map"));
+    bron.zet(map, CheckStaat::Aan);
+    QCOMPARE(MaakBackUp(map, QStringLiteral("D:\\Map\\"), false, QStringLiteral("E:\\"), gecomprimeerd), 0);
+    open();
+    vink({QStringLiteral("D:"), QStringLiteral("Map")});
+    Schrijf(m_doel + QStringLiteral("/groot.dat"), "het werk van vandaag");
+    const QString a = m_doel + QStringLiteral("/a.txt");
+
+    TRestoreThreadData data;
+    data.Origineel = false;
+    data.PlaatsRestore = RestoreOpen::NormaliseerMap(QStringLiteral("G:\\Doel"));
+    data.NaarPad = data.PlaatsRestore;
+    data.Overschrijf = true;
+    data.StartTijd = QDateTime::currentDateTime();
+    StopHalverwege stopper;
+    {
+        TRestoreThread draad(data, m_backup, m_boom, &stopper);
+        stopper.draad = &draad;
+        draad.start();
+        draad.wait();
+    }
+    QCOMPARE(data.FoutNiveau, 20);
+    QCOMPARE(data.LogEntries.last(), QStringLiteral("Terugzetten afgebroken door de gebruiker."));
+    QCOMPARE(Lees(m_doel + QStringLiteral("/groot.dat")), QByteArray("het werk van vandaag"));
+    // a.txt came before or not at all, whole either way.
+    QStringList namen = Namen(m_doel);
+    namen.removeAll(QStringLiteral("a.txt"));
+    QCOMPARE(namen, QStringList{QStringLiteral("groot.dat")});
+    if (QFile::exists(a))
+        QCOMPARE(Lees(a), QByteArray("nieuw a"));
+
+    const RestoreUitslag u = ZetTerug(m_backup, m_boom, QStringLiteral("G:\\Doel"));
+    QCOMPARE(u.niveau, 0);
+    QVERIFY(Lees(m_doel + QStringLiteral("/groot.dat")) == groot);
+    QCOMPARE(Lees(a), QByteArray("nieuw a"));
 }
 
 QTEST_GUILESS_MAIN(TstRestore)

@@ -7,9 +7,9 @@
 #include <QProcess>
 #include <QString>
 
-// Runs the set "/Nacht" with the program (KVQ_PROGRAMMA) as the scheduler would: no display, the
-// test's settings and stations. False when it did not end within the time.
-inline bool DraaiOnbeheerd(QProcess& programma, const TestOmgeving& omgeving, int msec = 60000)
+// Starts the set "/Nacht" with the program (KVQ_PROGRAMMA) as the scheduler would: no display, the
+// test's settings and stations.
+inline void StartOnbeheerd(QProcess& programma, const TestOmgeving& omgeving)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
@@ -24,5 +24,11 @@ inline bool DraaiOnbeheerd(QProcess& programma, const TestOmgeving& omgeving, in
     env.insert(QStringLiteral("TEMP"), omgeving.pad());
     programma.setProcessEnvironment(env);
     programma.start(QStringLiteral(KVQ_PROGRAMMA), {QStringLiteral("/Nacht")});
+}
+
+// The same run to its end; false when it did not end within the time.
+inline bool DraaiOnbeheerd(QProcess& programma, const TestOmgeving& omgeving, int msec = 60000)
+{
+    StartOnbeheerd(programma, omgeving);
     return programma.waitForFinished(msec);
 }

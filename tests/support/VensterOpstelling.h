@@ -6,8 +6,8 @@
 #include "app/TMain.h"
 #include "app/TModules.h"
 #include "backup/TBackUpBesturing.h"
-#include "common/GeluidSpeler.h"
 #include "backup/TBackUpThread.h"
+#include "common/GeluidSpeler.h"
 #include "common/KVQVars.h"
 #include "sets/SelectieBoom.h"
 #include "sets/TBackUpPagina.h"
@@ -85,8 +85,7 @@ public:
     }
     void sluitVenster()
     {
-        // The worker's notifications are blocking calls on the window thread: keep serving them
-        // while it finishes, rather than waiting for it and never answering.
+        // A run still busy ends first; its end is queued on the window thread, which keeps serving.
         while (m_venster && besturing().Werker() && !besturing().Werker()->wait(20))
             QCoreApplication::processEvents();
         m_venster.reset();
