@@ -1,4 +1,6 @@
 # Shared by the benchmark scripts (sourced): the tests' FTP server and interleaved timing.
+# The caller sets wortel; server_pid and tijden are for the caller.
+# shellcheck shell=bash disable=SC2034,SC2154
 
 # start_ftp_server <work folder> <home>: one user "klant" (password "geheim") on home, active
 # mode as our client uses; sets poort and server_pid (the caller's trap kills it).
@@ -42,8 +44,10 @@ verhouding() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 # lines of file become the block's, so a re-run replaces its own figures and nothing else.
 vervang_sectie() {
     local bestand=$1 begin=$2 einde=$3 blok=$4
-    grep -qxF "$begin" "$bestand" && grep -qxF "$einde" "$bestand" ||
-        { echo "markeringen $begin / $einde ontbreken in $bestand" >&2; return 1; }
+    if ! grep -qxF "$begin" "$bestand" || ! grep -qxF "$einde" "$bestand"; then
+        echo "markeringen $begin / $einde ontbreken in $bestand" >&2
+        return 1
+    fi
     awk -v b="$begin" -v e="$einde" -v blok="$blok" '
         $0 == b { print; while ((getline regel < blok) > 0) print regel; binnen = 1; next }
         $0 == e { binnen = 0 }
