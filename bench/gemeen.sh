@@ -1,4 +1,6 @@
 # Shared by the benchmark scripts (sourced): the tests' FTP server and interleaved timing.
+# The caller sets wortel; server_pid and tijden are for the caller.
+# shellcheck shell=bash disable=SC2034,SC2154
 
 # start_ftp_server <work folder> <home>: one user "klant" (password "geheim") on home, active
 # mode as our client uses; sets poort and server_pid (the caller's trap kills it).
@@ -23,11 +25,12 @@ wacht_op_poorten() {
     done
 }
 
-# meet <tool>: one timed round of a tool (a shell function) after leeg, added to tijden[tool].
+# meet <tool> [preparation]: one timed round of a tool (a shell function) after its preparation
+# (a shell function, leeg when not given), added to tijden[tool].
 declare -A tijden
 meet() {
     local t0 t1
-    leeg
+    "${2:-leeg}"
     t0=$(date +%s.%N)
     "$1"
     t1=$(date +%s.%N)
@@ -36,3 +39,18 @@ meet() {
 mediaan_van() { grep . | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 mediaan() { tr ' ' '\n' <<<"${tijden[$1]}" | mediaan_van; }
 verhouding() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+# vervang_sectie <file> <begin marker> <end marker> <block file>: the lines between the two marker
+# lines of file become the block's, so a re-run replaces its own figures and nothing else.
+vervang_sectie() {
+    local bestand=$1 begin=$2 einde=$3 blok=$4
+    if ! grep -qxF "$begin" "$bestand" || ! grep -qxF "$einde" "$bestand"; then
+        echo "markeringen $begin / $einde ontbreken in $bestand" >&2
+        return 1
+    fi
+    awk -v b="$begin" -v e="$einde" -v blok="$blok" '
+        $0 == b { print; while ((getline regel < blok) > 0) print regel; binnen = 1; next }
+        $0 == e { binnen = 0 }
+        !binnen' "$bestand" >"$bestand.nieuw"
+    mv "$bestand.nieuw" "$bestand"
+}
