@@ -143,16 +143,20 @@ bool TLokaleStore::Ongewijzigd(const MapItem& bron, const TStoreItem& opgeslagen
 {
     const QString p = m_pad + opgeslagen.naam;
     bool schrijf;
+    qint64 kopieGrootte = -1;
     if (m_werk->Data().Opties.snelleModusSoort == 1) {
         schrijf = bron.attributen & Platform::faArchive;
     } else {
-        const double t1 = Platform::NaarDagGetal(Platform::VanDosTijd(bron.dosTijd));
-        const double t2 = Platform::NaarDagGetal(Platform::LeesBestandTijd(p));
-        schrijf = std::fabs(t1 - t2) >= 0.0001;
+        // A stored copy that cannot be looked at is stored again.
+        double t2 = 0;
+        schrijf = !Platform::LeesDagGetalEnGrootte(p, t2, kopieGrootte) ||
+                  std::fabs(Platform::DagGetalVanDos(bron.dosTijd) - t2) >= 0.0001;
     }
     // An unmeasurable stored size counts as 0; it must not stop the run.
-    if (!schrijf)
-        grootte = m_gecomprimeerd ? qMax<qint64>(0, Platform::BestandGrootte(p)) : 0;
+    if (!schrijf && m_gecomprimeerd)
+        grootte = qMax<qint64>(0, kopieGrootte >= 0 ? kopieGrootte : Platform::BestandGrootte(p));
+    else if (!schrijf)
+        grootte = 0;
     return !schrijf;
 }
 

@@ -909,6 +909,51 @@ QDateTime VanDosTijd(quint32 dos)
     return QDateTime(datum, tijd);
 }
 
+namespace {
+
+double dagGetal(const QDate& datum, qint64 msecs)
+{
+    static const qint64 kNul = QDate(1899, 12, 30).toJulianDay();
+    return static_cast<double>(datum.toJulianDay() - kNul) + static_cast<double>(msecs) / 86400000.0;
+}
+
+} // namespace
+
+double DagGetalVanDos(quint32 dos)
+{
+    const QDate datum(static_cast<int>((dos >> 25) & 0x7F) + 1980, static_cast<int>((dos >> 21) & 0x0F),
+                      static_cast<int>((dos >> 16) & 0x1F));
+    const QTime tijd(static_cast<int>((dos >> 11) & 0x1F), static_cast<int>((dos >> 5) & 0x3F),
+                     static_cast<int>(dos & 0x1F) * 2);
+    if (!datum.isValid() || !tijd.isValid())
+        return NaarDagGetal(VanDosTijd(dos));
+    return dagGetal(datum, tijd.msecsSinceStartOfDay());
+}
+
+bool LeesDagGetalEnGrootte(const QString& pad, double& dag, qint64& grootte)
+{
+    const QByteArray n = natief(pad);
+    struct stat st
+    {
+    };
+    if (n.isEmpty() || !statVolg(n.constData(), st)) {
+        t_fout = ENOENT;
+        return false;
+    }
+    grootte = static_cast<qint64>(st.st_size);
+    struct tm t
+    {
+    };
+    if (!::localtime_r(&st.st_mtim.tv_sec, &t)) {
+        dag = NaarDagGetal(LeesBestandTijd(pad));
+        return true;
+    }
+    dag =
+        dagGetal(QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday),
+                 ((t.tm_hour * 60 + t.tm_min) * 60 + t.tm_sec) * qint64(1000) + st.st_mtim.tv_nsec / 1000000);
+    return true;
+}
+
 double NaarDagGetal(const QDateTime& tijd)
 {
     static const qint64 kNul = QDate(1899, 12, 30).toJulianDay();

@@ -124,6 +124,12 @@ bool ZetBestandTijd(const QString& pad, const QDateTime& tijd);
 // Local time as a DOS date-time (2-second steps, 1980..2107) and back.
 quint32 NaarDosTijd(const QDateTime& tijd);
 QDateTime VanDosTijd(quint32 dos);
+// NaarDagGetal(VanDosTijd(dos)), from the fields alone: a fast run compares every file's time, and
+// each trip through QDateTime's local time looks at the system's zone file again.
+double DagGetalVanDos(quint32 dos);
+// A file's modification time as NaarDagGetal(LeesBestandTijd(pad)) gives it, and its size, from one
+// stat; false when the file is missing.
+bool LeesDagGetalEnGrootte(const QString& pad, double& dagGetal, qint64& grootte);
 // Days since 30 December 1899 with the time as the fraction, as the Windows program keeps times.
 double NaarDagGetal(const QDateTime& tijd);
 QDateTime VanDagGetal(double dagen);

@@ -25,6 +25,7 @@ private slots:
     void init();
     void cleanup();
     void stationsKaart();
+    void dagGetallen();
     void naarNatief_data();
     void naarNatief();
     void naarIntern();
@@ -598,6 +599,43 @@ void TstPlatform::vrijeRuimte()
     QVERIFY(VrijeRuimte(QStringLiteral("D:\\")) > 0);
     QVERIFY(VrijeRuimte(QStringLiteral("D:\\nog\\niet\\gemaakt\\")) > 0);
     QCOMPARE(VrijeRuimte(QStringLiteral("Q:\\")), -1);
+}
+
+// The day numbers fast mode compares, computed without QDateTime, equal those through QDateTime,
+// also around the change to and from summer time and for a DOS value that names no date.
+void TstPlatform::dagGetallen()
+{
+    const QByteArray oud = qgetenv("TZ");
+    qputenv("TZ", "Europe/Amsterdam");
+    ::tzset();
+    const QString pad = m_omgeving->pad() + QStringLiteral("/tijd.txt");
+    QFile f(pad);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write("12345") == 5);
+    f.close();
+    const QList<qint64> momenten{1711846799, 1711846800, 1711850400, 1729990799, 1729990800,
+                                 1729994400, 1729994401, 315532800,  4102444800};
+    for (const qint64 sec : momenten) {
+        for (const int ms : {0, 999}) {
+            const QDateTime tijd = QDateTime::fromMSecsSinceEpoch(sec * 1000 + ms);
+            QVERIFY(Platform::ZetBestandTijd(pad, tijd));
+            double dag = 0;
+            qint64 grootte = 0;
+            QVERIFY(Platform::LeesDagGetalEnGrootte(pad, dag, grootte));
+            QCOMPARE(grootte, qint64(5));
+            QCOMPARE(dag, Platform::NaarDagGetal(Platform::LeesBestandTijd(pad)));
+            const quint32 dos = Platform::NaarDosTijd(tijd);
+            QCOMPARE(Platform::DagGetalVanDos(dos), Platform::NaarDagGetal(Platform::VanDosTijd(dos)));
+        }
+    }
+    QCOMPARE(Platform::DagGetalVanDos(0), Platform::NaarDagGetal(Platform::VanDosTijd(0)));
+    double dag = 0;
+    qint64 grootte = 0;
+    QVERIFY(!Platform::LeesDagGetalEnGrootte(pad + QStringLiteral(".weg"), dag, grootte));
+    if (oud.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oud);
+    ::tzset();
 }
 
 QTEST_GUILESS_MAIN(TstPlatform)
