@@ -12,10 +12,11 @@ server does that cannot open the data connection, or refusing options of LIST ("
 as a server does that knows none; each refusal prints "WEIGER <command> <name>".
 
 With --tls the server offers explicit TLS (AUTH TLS, PBSZ, PROT) with a certificate and key from
-one PEM file (pyftpdlib's TLS handler, python3-openssl). It then prints "TLS MISLUKT" when the
-handshake of the control connection fails and "GEGEVENS TLS NIEUW" or "GEGEVENS TLS HERGEBRUIKT"
-for every protected data connection, so a test sees whether the session was reused. A data
-connection may be secured before its transfer command arrives (pyftpdlib would close it).
+one PEM file (pyftpdlib's TLS handler, python3-openssl), and refuses a log-in before AUTH and a
+transfer before PROT P. It then prints "TLS MISLUKT" when the handshake of the control
+connection fails and "GEGEVENS TLS NIEUW" or "GEGEVENS TLS HERGEBRUIKT" for every protected data
+connection, so a test sees whether the session was reused. A data connection may be secured
+before its transfer command arrives (pyftpdlib would close it).
 --tls-ophangen answers AUTH TLS with 234 and hangs up instead of the handshake.
 """
 import argparse
@@ -135,6 +136,10 @@ def main():
             self.respond("234 AUTH TLS successful.")
             self.close_when_done()
 
+        # Nothing in clear once TLS is offered: a log-in before AUTH and a transfer before PROT P
+        # are refused, so a test that works proves the client did neither.
+        Handler.tls_control_required = True
+        Handler.tls_data_required = True
         Handler.certfile = a.tls
         Handler.dtp_handler = Gegevens
         Handler.handle_failed_ssl_handshake = handshake_mislukt
