@@ -17,7 +17,8 @@ transfer before PROT P. It then prints "TLS MISLUKT" when the handshake of the c
 connection fails and "GEGEVENS TLS NIEUW" or "GEGEVENS TLS HERGEBRUIKT" for every protected data
 connection, so a test sees whether the session was reused. A data connection may be secured
 before its transfer command arrives (pyftpdlib would close it).
---tls-ophangen answers AUTH TLS with 234 and hangs up instead of the handshake.
+--tls-ophangen answers AUTH TLS with 234 and hangs up instead of the handshake; --weiger-prot
+refuses protected data connections.
 """
 import argparse
 import logging
@@ -56,6 +57,7 @@ def main():
     p.add_argument("--tls", metavar="PEM", help="offer explicit TLS with this certificate and key")
     p.add_argument("--tls-ophangen", action="store_true",
                    help="answer AUTH TLS with 234, then hang up instead of the handshake")
+    p.add_argument("--weiger-prot", action="store_true", help="refuse PROT P with 534")
     a = p.parse_args()
     if a.tls and TLS_FTPHandler is None:
         sys.exit("--tls needs python3-openssl")
@@ -145,6 +147,8 @@ def main():
         Handler.handle_failed_ssl_handshake = handshake_mislukt
         if a.tls_ophangen:
             Handler.ftp_AUTH = auth_ophangen
+        if a.weiger_prot:
+            Handler.ftp_PROT = lambda self, line: self.respond("534 Alleen onbeveiligde gegevens.")
 
     Handler.authorizer = authorizer
     Handler.proto_cmds = dict(basis.proto_cmds)

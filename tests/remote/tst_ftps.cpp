@@ -138,36 +138,46 @@ void TstFTPS::verbinden_data()
 {
     QTest::addColumn<QString>("certificaat"); // of the server; empty: plain FTP only
     QTest::addColumn<QStringList>("extra");
-    QTest::addColumn<QString>("vast");  // whose fingerprint "FTPCertificaat" holds, or its text
-    QTest::addColumn<QString>("reden"); // empty: the connection works
+    QTest::addColumn<QString>("vast");   // whose fingerprint "FTPCertificaat" holds, or its text
+    QTest::addColumn<QString>("reden");  // empty: the connection works
+    QTest::addColumn<bool>("aangemeld"); // a refused connection logged in first (over TLS)
     const QString ca = QStringLiteral("ca");
     const QString zelf = QStringLiteral("zelf");
     const QString elders = QStringLiteral("elders");
     const QString geen;
 
-    QTest::newRow("door de CA uitgegeven") << ca << QStringList() << geen << QString();
-    QTest::newRow("zelf ondertekend, vastgelegd") << zelf << QStringList() << zelf << QString();
-    QTest::newRow("andere naam, vastgelegd") << elders << QStringList() << elders << QString();
-    QTest::newRow("zonder TLS") << geen << QStringList() << geen << QString();
+    QTest::newRow("door de CA uitgegeven") << ca << QStringList() << geen << QString() << false;
+    QTest::newRow("zelf ondertekend, vastgelegd") << zelf << QStringList() << zelf << QString() << false;
+    QTest::newRow("andere naam, vastgelegd") << elders << QStringList() << elders << QString() << false;
+    QTest::newRow("zonder TLS") << geen << QStringList() << geen << QString() << false;
 
     QTest::newRow("zelf ondertekend, onbekend")
         << zelf << QStringList() << geen
-        << QStringLiteral("wordt niet vertrouwd: het certificaat is zelf ondertekend en niet vastgelegd");
+        << QStringLiteral("wordt niet vertrouwd: het certificaat is zelf ondertekend en niet vastgelegd")
+        << false;
     QTest::newRow("andere naam") << elders << QStringList() << geen
                                  << QStringLiteral("wordt niet vertrouwd: het certificaat hoort niet bij de "
-                                                   "naam 127.0.0.1");
+                                                   "naam 127.0.0.1")
+                                 << false;
     QTest::newRow("door de CA uitgegeven, ander vastgelegd")
         << ca << QStringList() << zelf
-        << QStringLiteral("wordt niet vertrouwd: het is niet het vastgelegde certificaat");
+        << QStringLiteral("wordt niet vertrouwd: het is niet het vastgelegde certificaat") << false;
     QTest::newRow("handdruk mislukt") << ca << QStringList{QStringLiteral("--tls-ophangen")} << geen
                                       << QStringLiteral("de beveiligde verbinding (TLS) met de server "
-                                                        "127.0.0.1:");
+                                                        "127.0.0.1:")
+                                      << false;
     QTest::newRow("vastgelegd, server zonder TLS")
-        << geen << QStringList() << zelf << QStringLiteral("weigert een beveiligde verbinding (TLS)");
+        << geen << QStringList() << zelf << QStringLiteral("weigert een beveiligde verbinding (TLS)")
+        << false;
     QTest::newRow("vingerafdruk onleesbaar")
         << ca << QStringList() << QStringLiteral("AB:CD")
-        << QStringLiteral(
-               "de instelling \"FTPCertificaat\" in \"KVQ Algemeen\" is geen SHA-256 vingerafdruk");
+        << QStringLiteral("de instelling \"FTPCertificaat\" in \"KVQ Algemeen\" is geen SHA-256 vingerafdruk")
+        << false;
+    // libcurl would go on with data connections in clear.
+    QTest::newRow("PROT P geweigerd") << ca << QStringList{QStringLiteral("--weiger-prot")} << geen
+                                      << QStringLiteral("weigert de beveiliging (TLS) van de "
+                                                        "gegevensverbindingen")
+                                      << true;
 }
 
 void TstFTPS::verbinden()
@@ -176,6 +186,7 @@ void TstFTPS::verbinden()
     QFETCH(QStringList, extra);
     QFETCH(QString, vast);
     QFETCH(QString, reden);
+    QFETCH(bool, aangemeld);
     QVERIFY(startFtp(certificaat, extra));
     // What a user pastes from openssl x509 -noout -fingerprint -sha256.
     const QString pin = m_pem.contains(vast) ? TestCertificaten::vingerafdruk(m_pem.value(vast)) : vast;
@@ -214,9 +225,17 @@ void TstFTPS::verbinden()
     QCOMPARE(kMelding + m.TlsFout, m.Foutmelding);
     QVERIFY(!m.FTPClient.Verbonden());
     const QStringList log = commandos();
-    // The server never saw the log-in, so no password went out in clear.
-    QVERIFY2(log.filter(QRegularExpression(QStringLiteral("^(USER|PASS)"))).isEmpty(),
-             qPrintable(log.join(u',')));
+    // The server never saw the log-in, so no password went out in clear; or it saw it over TLS
+    // and nothing else followed.
+    if (aangemeld) {
+        QCOMPARE(log.mid(0, 3), (QStringList{QStringLiteral("AUTH TLS"), QStringLiteral("USER ") + kLogin,
+                                             QStringLiteral("PASS")}));
+        QVERIFY2(log.filter(QRegularExpression(QStringLiteral("^(LIST|MLSD|STOR|RETR|EPSV|PASV)"))).isEmpty(),
+                 qPrintable(log.join(u',')));
+    } else {
+        QVERIFY2(log.filter(QRegularExpression(QStringLiteral("^(USER|PASS)"))).isEmpty(),
+                 qPrintable(log.join(u',')));
+    }
     // A refused certificate is named by the fingerprint that pins it.
     if (reden.contains(QStringLiteral("wordt niet vertrouwd"))) {
         const QString eigen = TestCertificaten::vingerafdruk(m_pem.value(certificaat));
