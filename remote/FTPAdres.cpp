@@ -38,8 +38,7 @@ bool LeesCertificaatVingerafdruk(const QString& tekst, QByteArray& sha256)
 {
     sha256.clear();
     QString hex = tekst.mid(tekst.lastIndexOf(QLatin1Char('=')) + 1);
-    hex.remove(QLatin1Char(':'));
-    hex.remove(QRegularExpression(QStringLiteral("\\s")));
+    hex.removeIf([](QChar c) { return c == QLatin1Char(':') || c.isSpace(); });
     if (hex.isEmpty())
         return tekst.trimmed().isEmpty();
     static const QRegularExpression patroon(QStringLiteral("^[0-9A-Fa-f]{64}\\z"));
