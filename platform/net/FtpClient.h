@@ -12,12 +12,12 @@ struct curl_slist;
 
 namespace Platform {
 
-// One FTP connection on libcurl: IPv4, binary transfers, active data connections. A server that
-// accepts AUTH TLS before the log-in gets explicit TLS on the control connection and PROT P on the
-// data connections (passive, reusing the TLS session); its certificate must be vouched for by the
-// system's CAs and carry the host name, or be the one pinned certificate. From that AUTH reply on
-// the connection is TLS or fails: a failed handshake or check is never followed by plain text.
-// A server that refuses AUTH is used in plain text.
+// One FTP connection on libcurl: IPv4, binary transfers, active data connections in plain text. A
+// server that accepts AUTH TLS before the log-in gets explicit TLS on the control connection and
+// PROT P on the data connections (passive, reusing the TLS session); its certificate must be
+// vouched for by the system's CAs and carry the host name, or be the one pinned certificate. From
+// that AUTH reply on the connection is TLS or fails: a failed handshake or check is never followed
+// by plain text. A server that refuses AUTH is used in plain text.
 // libcurl is stateless per request, so this class keeps the current folder itself (relative to
 // the log-in folder) and every request names it; libcurl keeps the control connection open
 // between requests and only changes folder when the path changed.
