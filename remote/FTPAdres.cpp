@@ -33,3 +33,17 @@ QString FTPAdresUitPagina(const QByteArray& inhoud)
     quint16 poort = 21;
     return LeesFTPAdres(adres, host, poort) ? adres : QString();
 }
+
+bool LeesCertificaatVingerafdruk(const QString& tekst, QByteArray& sha256)
+{
+    sha256.clear();
+    QString hex = tekst.mid(tekst.lastIndexOf(QLatin1Char('=')) + 1);
+    hex.removeIf([](QChar c) { return c == QLatin1Char(':') || c.isSpace(); });
+    if (hex.isEmpty())
+        return tekst.trimmed().isEmpty();
+    static const QRegularExpression patroon(QStringLiteral("^[0-9A-Fa-f]{64}\\z"));
+    if (!patroon.match(hex).hasMatch())
+        return false;
+    sha256 = QByteArray::fromHex(hex.toLatin1());
+    return true;
+}

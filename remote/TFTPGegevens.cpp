@@ -137,6 +137,11 @@ void TFTPGegevens::CheckKnopClick()
     if (verbonden) {
         ToonInformatie(
             QStringLiteral("De gegevens zijn correct, er kan verbinding met de FTP server worden gemaakt."));
+    } else if (!m_ftp.TlsFout.isEmpty()) {
+        // Not the login's fault: the server offers TLS and the secure connection failed.
+        ToonWaarschuwing(QStringLiteral("Er kan GEEN verbinding met de FTP server worden gemaakt, de "
+                                        "beveiligde verbinding is mislukt: ") +
+                         m_ftp.TlsFout + QLatin1Char('.'));
     } else {
         ToonWaarschuwing(
             QStringLiteral("Er kan GEEN verbinding met de FTP server worden gemaakt, vermoedelijk "

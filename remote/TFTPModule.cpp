@@ -25,21 +25,34 @@ void TFTPModule::ZetAntwoordTijd(int seconden)
 
 bool TFTPModule::verbind(const QString& adres)
 {
+    TlsFout.clear();
     QString host;
     quint16 poort = 21;
     if (!LeesFTPAdres(adres, host, poort)) {
         Foutmelding = kMelding + QStringLiteral("ongeldig adres \"%1\"").arg(adres);
         return false;
     }
+    QByteArray vast;
+    if (!LeesCertificaatVingerafdruk(
+            TInstellingen().LeesTekst(kSectieAlgemeen, kSleutelFTPCertificaat, QString()), vast)) {
+        // Never a silent fall-back to the CAs, let alone to plain text.
+        TlsFout = QStringLiteral("de instelling \"%1\" in \"%2\" is geen SHA-256 vingerafdruk")
+                      .arg(kSleutelFTPCertificaat, kSectieAlgemeen);
+        Foutmelding = kMelding + TlsFout;
+        return false;
+    }
+    FTPClient.ZetVastCertificaat(vast);
     if (FTPClient.Verbind(host, poort, FTPLoginNaam, FTPLoginWachtwoord))
         return true;
     Foutmelding = kMelding + FTPClient.Fout();
+    TlsFout = FTPClient.TlsMislukt() ? FTPClient.Fout() : QString();
     return false;
 }
 
 bool TFTPModule::MaakFTPVerbinding()
 {
     Foutmelding.clear();
+    TlsFout.clear();
     QString adres = TInstellingen().LeesTekst(kSectieAlgemeen, kSleutelFTPAdres, QString());
     if (adres.isEmpty())
         adres = GeefFTPAdres(); // used, not stored
@@ -51,6 +64,7 @@ bool TFTPModule::MaakFTPVerbinding()
     for (int poging = 1;; ++poging) {
         if (verbind(adres)) {
             Foutmelding.clear();
+            TlsFout.clear();
             // The lookup page comes over plain HTTP: its address is kept only once a login
             // with it worked.
             if (geleerd)

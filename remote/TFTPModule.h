@@ -45,6 +45,9 @@ public:
     Platform::FtpClient FTPClient;
     // Reason of the last failed MaakFTPVerbinding, ready to be shown; empty after a success.
     QString Foutmelding;
+    // When that failure was the TLS of a server that offers it (handshake, certificate, the
+    // "FTPCertificaat" setting): its bare reason, for a message that must not blame the login.
+    QString TlsFout;
 
 private:
     bool verbind(const QString& adres);

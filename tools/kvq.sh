@@ -11,13 +11,13 @@ shift || true
 
 build_pkgs=(g++ cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-multimedia-dev qt6-base-dev-tools libgl-dev
-  libzip-dev zlib1g-dev libcurl4-openssl-dev libsodium-dev libsqlite3-dev
+  libzip-dev zlib1g-dev libcurl4-openssl-dev libssl-dev libsodium-dev libsqlite3-dev
   fonts-dejavu-core)
 # What the program uses at run time: the crontab of planned backups, the user's desktop folder.
 run_pkgs=(cron xdg-user-dirs)
 # passwd: a user of the tests' own for crontab; desktop-file-utils and GLib's gio check and start
 # the shortcuts.
-test_pkgs=(python3 python3-pyftpdlib python3-aiosmtpd openssl zip unzip p7zip-full attr
+test_pkgs=(python3 python3-pyftpdlib python3-openssl python3-aiosmtpd openssl zip unzip p7zip-full attr
   passwd desktop-file-utils libglib2.0-bin xdg-user-dirs dosfstools)
 # Daemons the tests install without their services running: FTP servers the tests start
 # themselves, each on a port of its own, and cron, whose crontab program is all the tests use.

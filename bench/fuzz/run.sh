@@ -11,7 +11,7 @@ wortel=$(cd "$hier/../.." && pwd)
 seconden=${1:-600}
 shift || true
 doelen=("$@")
-[[ ${#doelen[@]} -gt 0 ]] || doelen=(settekst setzip runindex structuur ftplijst opzoekadres ini zipuitpakken)
+[[ ${#doelen[@]} -gt 0 ]] || doelen=(settekst setzip runindex structuur ftplijst opzoekadres ini zipuitpakken vingerafdruk)
 command -v clang++ >/dev/null || { echo "clang ontbreekt (apt-get install clang)" >&2; exit 2; }
 
 bouw="$wortel/build-fuzz"

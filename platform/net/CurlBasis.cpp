@@ -61,6 +61,15 @@ QString NederlandseTekst(CURLcode code, const QString& server, int antwoord)
         return QStringLiteral("het bestand kon niet worden gelezen");
     case CURLE_WRITE_ERROR:
         return QStringLiteral("het bestand kon niet worden geschreven");
+    case CURLE_SSL_CONNECT_ERROR:
+        return QStringLiteral("de beveiligde verbinding (TLS) met ") + deServer +
+               QStringLiteral(" kon niet worden opgezet");
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return QStringLiteral("het certificaat van ") + deServer + QStringLiteral(" wordt niet vertrouwd");
+    case CURLE_USE_SSL_FAILED:
+        return deServer + QStringLiteral(" weigert een beveiligde verbinding (TLS)");
+    case CURLE_SSL_CACERT_BADFILE:
+        return QStringLiteral("de vertrouwde certificaten (CA) van het systeem konden niet worden gelezen");
     case CURLE_OUT_OF_MEMORY:
         return QStringLiteral("onvoldoende geheugen");
     default:
@@ -70,11 +79,13 @@ QString NederlandseTekst(CURLcode code, const QString& server, int antwoord)
 
 } // namespace
 
-QString CurlFoutTekst(CURLcode code, const char* detail, const QString& server, int antwoord)
+QString CurlFoutTekst(CURLcode code, const char* detail, const QString& server, int antwoord,
+                      const QString& toelichting)
 {
     const QString tekst = NederlandseTekst(code, server, antwoord);
     if (!tekst.isEmpty())
-        return tekst + QStringLiteral(" (foutcode ") + QString::number(static_cast<int>(code)) +
+        return tekst + (toelichting.isEmpty() ? QString() : QStringLiteral(": ") + toelichting) +
+               QStringLiteral(" (foutcode ") + QString::number(static_cast<int>(code)) +
                (antwoord >= 400 ? QStringLiteral(", antwoord van de server ") + QString::number(antwoord)
                                 : QString()) +
                QLatin1Char(')');

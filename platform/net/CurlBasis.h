@@ -13,7 +13,9 @@ void ZorgVoorCurl();
 // detail when it left one, else the code's text.
 // The detail buffer is only read after a failure, as curl may leave text in it on success too.
 // server (host:port) names the peer in a text that is about reaching it; antwoord is the code of
-// the server's refusing reply, kept beside curl's own.
-QString CurlFoutTekst(CURLcode code, const char* detail, const QString& server = {}, int antwoord = 0);
+// the server's refusing reply, kept beside curl's own; toelichting, when given, follows a Dutch
+// text as its detail.
+QString CurlFoutTekst(CURLcode code, const char* detail, const QString& server = {}, int antwoord = 0,
+                      const QString& toelichting = {});
 
 } // namespace Platform

@@ -7,8 +7,13 @@
 #include <QTimeZone>
 #include <QUrl>
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <netinet/in.h>
+#include <openssl/evp.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 #include <sys/socket.h>
 
 namespace Platform {
@@ -38,12 +43,105 @@ QByteArray codeer(const QString& naam)
     return QUrl::toPercentEncoding(naam);
 }
 
+// The certificate check hooks into OpenSSL's context; it is only handed one when libcurl runs on
+// the OpenSSL this program links.
+bool CurlOpOpenSsl()
+{
+    static const bool ja = [] {
+        const curl_version_info_data* v = curl_version_info(CURLVERSION_NOW);
+        return v && v->ssl_version && std::strncmp(v->ssl_version, "OpenSSL/", 8) == 0;
+    }();
+    return ja;
+}
+
+bool IsTlsFout(CURLcode code)
+{
+    switch (code) {
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_CRL_BADFILE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsAntwoordRegel(const char* data, size_t lengte)
+{
+    return lengte >= 4 && std::isdigit(static_cast<unsigned char>(data[0])) &&
+           std::isdigit(static_cast<unsigned char>(data[1])) &&
+           std::isdigit(static_cast<unsigned char>(data[2])) && data[3] == ' ';
+}
+
 } // namespace
 
 struct FtpTerugroep
 {
     static curl_socket_t openSocket(void* client, curlsocktype soort, curl_sockaddr* adres);
+    static CURLcode sslContext(CURL* curl, void* context, void* client);
+    static int controleer(X509_STORE_CTX* keten, void* client);
+    static int volg(CURL* curl, curl_infotype soort, char* data, size_t lengte, void* client);
 };
+
+CURLcode FtpTerugroep::sslContext(CURL*, void* context, void* client)
+{
+    SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX*>(context), &FtpTerugroep::controleer, client);
+    return CURLE_OK;
+}
+
+int FtpTerugroep::controleer(X509_STORE_CTX* keten, void* client)
+{
+    // In place of OpenSSL's own chain check, which it still does without a pin: the certificate's
+    // fingerprint and the verdict are kept for the reason of a refusal. The host name is libcurl's
+    // check, after this one.
+    auto* zelf = static_cast<FtpClient*>(client);
+    X509* certificaat = X509_STORE_CTX_get0_cert(keten);
+    unsigned char vingerafdruk[EVP_MAX_MD_SIZE];
+    unsigned int lengte = 0;
+    if (!certificaat || !X509_digest(certificaat, EVP_sha256(), vingerafdruk, &lengte)) {
+        zelf->m_certificaatFout = X509_V_ERR_UNSPECIFIED;
+        X509_STORE_CTX_set_error(keten, X509_V_ERR_UNSPECIFIED);
+        return 0;
+    }
+    zelf->m_gezien = QByteArray(reinterpret_cast<const char*>(vingerafdruk), static_cast<qsizetype>(lengte));
+    if (!zelf->m_vast.isEmpty()) {
+        zelf->m_certificaatFout = zelf->m_gezien == zelf->m_vast ? X509_V_OK : X509_V_ERR_CERT_REJECTED;
+    } else {
+        if (X509_verify_cert(keten) > 0) {
+            zelf->m_certificaatFout = X509_V_OK;
+        } else {
+            zelf->m_certificaatFout = X509_STORE_CTX_get_error(keten);
+            if (zelf->m_certificaatFout == X509_V_OK)
+                zelf->m_certificaatFout = X509_V_ERR_UNSPECIFIED;
+        }
+    }
+    if (zelf->m_certificaatFout == X509_V_OK)
+        return 1;
+    X509_STORE_CTX_set_error(keten, zelf->m_certificaatFout);
+    return 0;
+}
+
+int FtpTerugroep::volg(CURL*, curl_infotype soort, char* data, size_t lengte, void* client)
+{
+    // Whether the log-in went over TLS, from the replies to AUTH and PROT.
+    auto* zelf = static_cast<FtpClient*>(client);
+    if (soort == CURLINFO_HEADER_OUT) {
+        // The verb only: the argument of PASS is the password.
+        zelf->m_opdracht = QByteArray(data, static_cast<qsizetype>(std::min<size_t>(lengte, 4))).toUpper();
+    } else if (soort == CURLINFO_HEADER_IN && IsAntwoordRegel(data, lengte)) {
+        const int code = (data[0] - '0') * 100 + (data[1] - '0') * 10 + (data[2] - '0');
+        if (zelf->m_opdracht == "AUTH" && (code == 234 || code == 334))
+            zelf->m_authAanvaard = true;
+        else if (zelf->m_opdracht == "PROT")
+            zelf->m_protAntwoord = code;
+    }
+    return 0;
+}
 
 FtpClient::FtpClient()
 {
@@ -61,14 +159,16 @@ curl_socket_t FtpTerugroep::openSocket(void* client, curlsocktype, curl_sockaddr
     // in again behind the caller's back and make every later operation wait for a server that is
     // gone, so outside Verbind only the listening socket of an active data connection (which
     // libcurl opens on port 0) is allowed.
+    // Over TLS the data connections are passive, so connections to the server's data ports are
+    // allowed then, but never one to its control port.
     auto* zelf = static_cast<FtpClient*>(client);
     if (!zelf->m_magVerbinden) {
         quint16 poort = 1;
         if (adres->family == AF_INET && adres->addrlen >= sizeof(sockaddr_in))
-            poort = reinterpret_cast<const sockaddr_in*>(&adres->addr)->sin_port;
+            poort = ntohs(reinterpret_cast<const sockaddr_in*>(&adres->addr)->sin_port);
         else if (adres->family == AF_INET6 && adres->addrlen >= sizeof(sockaddr_in6))
-            poort = reinterpret_cast<const sockaddr_in6*>(&adres->addr)->sin6_port;
-        if (poort != 0) {
+            poort = ntohs(reinterpret_cast<const sockaddr_in6*>(&adres->addr)->sin6_port);
+        if (poort != 0 && (!zelf->m_beveiligd || poort == zelf->m_poort)) {
             zelf->m_verbonden = false;
             return CURL_SOCKET_BAD;
         }
@@ -118,7 +218,10 @@ bool FtpClient::nieuwVerzoek(const QStringList& map, const QString& bestand)
     curl_easy_setopt(m_curl, CURLOPT_ERRORBUFFER, m_detail);
     curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(m_curl, CURLOPT_IPRESOLVE, CURL_IPRESOLVE_V4);
-    curl_easy_setopt(m_curl, CURLOPT_FTPPORT, "-");
+    // Active data connections, except over TLS: libcurl 7.88 does not secure an active one, and
+    // a router cannot rewrite the PORT command on an encrypted control connection either.
+    if (!m_beveiligd)
+        curl_easy_setopt(m_curl, CURLOPT_FTPPORT, "-");
     curl_easy_setopt(m_curl, CURLOPT_FTP_USE_EPRT, 0L);
     curl_easy_setopt(m_curl, CURLOPT_TRANSFERTEXT, 0L);
     curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT, tijd);
@@ -131,6 +234,43 @@ bool FtpClient::nieuwVerzoek(const QStringList& map, const QString& bestand)
     curl_easy_setopt(m_curl, CURLOPT_OPENSOCKETDATA, this);
     curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, naarBuffer);
     curl_easy_setopt(m_curl, CURLOPT_HEADERDATA, &m_koppen);
+
+    // The same TLS options on every request: libcurl reuses the connection only while they match.
+    // TRY asks AUTH TLS before the log-in and goes on in plain text only when the server refuses
+    // it; once accepted, a failed handshake or check fails the request.
+    m_gezien.clear();
+    m_certificaatFout = X509_V_OK;
+    const bool vast = !m_vast.isEmpty();
+    curl_easy_setopt(m_curl, CURLOPT_USE_SSL, static_cast<long>(vast ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    curl_easy_setopt(m_curl, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
+    // TLS 1.2 exactly. Under 1.3 the server sends its session ticket after the handshake; libcurl
+    // 7.88 never reads it on an upload's data connection, so closing that connection resets it
+    // and the server can lose the upload's last part while still answering 226.
+    curl_easy_setopt(m_curl, CURLOPT_SSLVERSION,
+                     static_cast<long>(CURL_SSLVERSION_TLSv1_2) |
+                         static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
+    curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    if (vast) {
+        // Only the pin counts: no CA vouches for a self-signed certificate, nor does its name
+        // have to match the address a NAS box is reached by.
+        curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYHOST, 0L);
+        curl_easy_setopt(m_curl, CURLOPT_CAINFO, nullptr);
+        curl_easy_setopt(m_curl, CURLOPT_CAPATH, nullptr);
+    } else {
+        curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        // OpenSSL's own variables for the system's CAs, which libcurl leaves to its built-in
+        // bundle otherwise.
+        const QByteArray caBestand = qgetenv("SSL_CERT_FILE");
+        const QByteArray caMap = qgetenv("SSL_CERT_DIR");
+        if (!caBestand.isEmpty())
+            curl_easy_setopt(m_curl, CURLOPT_CAINFO, caBestand.constData());
+        if (!caMap.isEmpty())
+            curl_easy_setopt(m_curl, CURLOPT_CAPATH, caMap.constData());
+    }
+    if (CurlOpOpenSsl()) {
+        curl_easy_setopt(m_curl, CURLOPT_SSL_CTX_FUNCTION, &FtpTerugroep::sslContext);
+        curl_easy_setopt(m_curl, CURLOPT_SSL_CTX_DATA, this);
+    }
     return true;
 }
 
@@ -154,10 +294,13 @@ void FtpClient::leesAntwoord()
 bool FtpClient::voerUit()
 {
     const CURLcode rc = curl_easy_perform(m_curl);
+    m_code = rc;
     leesAntwoord();
     if (rc != CURLE_OK)
-        m_fout =
-            CurlFoutTekst(rc, m_detail, m_host + QLatin1Char(':') + QString::number(m_poort), m_antwoord);
+        m_fout = CurlFoutTekst(rc, m_detail, m_host + QLatin1Char(':') + QString::number(m_poort), m_antwoord,
+                               rc == CURLE_PEER_FAILED_VERIFICATION || rc == CURLE_SSL_CONNECT_ERROR
+                                   ? certificaatReden(rc)
+                                   : QString());
     curl_socket_t sok = CURL_SOCKET_BAD;
     if (curl_easy_getinfo(m_curl, CURLINFO_ACTIVESOCKET, &sok) != CURLE_OK || sok == CURL_SOCKET_BAD)
         m_verbonden = false; // libcurl closed the control connection: it is gone for good
@@ -185,6 +328,8 @@ bool FtpClient::commando(const QByteArray& opdracht)
 bool FtpClient::Verbind(const QString& host, quint16 poort, const QString& login, const QString& wachtwoord)
 {
     Verbreek();
+    m_beveiligd = false;
+    m_tlsMislukt = false;
     ZorgVoorCurl();
     m_curl = curl_easy_init();
     if (!m_curl) {
@@ -197,6 +342,17 @@ bool FtpClient::Verbind(const QString& host, quint16 poort, const QString& login
     m_wachtwoord = wachtwoord.toUtf8();
     m_map.clear();
     m_lijst = Lijst::ListA;
+    m_vast = m_vastCertificaat;
+    m_opdracht.clear();
+    m_authAanvaard = false;
+    m_protAntwoord = 0;
+    if (!m_vast.isEmpty() && !CurlOpOpenSsl()) {
+        Verbreek();
+        m_tlsMislukt = true;
+        m_fout = QStringLiteral("een vastgelegd certificaat kan met deze versie van libcurl niet worden "
+                                "gecontroleerd");
+        return false;
+    }
     m_verbonden = true;
     m_magVerbinden = true;
     nieuwVerzoek({});
@@ -204,14 +360,27 @@ bool FtpClient::Verbind(const QString& host, quint16 poort, const QString& login
     m_opdrachten = curl_slist_append(nullptr, "*FEAT");
     curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(m_curl, CURLOPT_QUOTE, m_opdrachten);
-    const bool gelukt = voerUit();
+    curl_easy_setopt(m_curl, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(m_curl, CURLOPT_DEBUGFUNCTION, &FtpTerugroep::volg);
+    curl_easy_setopt(m_curl, CURLOPT_DEBUGDATA, this);
+    bool gelukt = voerUit();
     m_magVerbinden = false;
+    QString fout = m_fout;
+    bool tlsFout = !gelukt && IsTlsFout(static_cast<CURLcode>(m_code));
+    // With TRY libcurl carries on with plain data connections when PROT P is refused; a server
+    // that took AUTH TLS is not used that way.
+    if (gelukt && m_authAanvaard && (m_protAntwoord < 200 || m_protAntwoord >= 300)) {
+        gelukt = false;
+        tlsFout = true;
+        fout = QStringLiteral("de server weigert de beveiliging (TLS) van de gegevensverbindingen");
+    }
     if (!gelukt) {
-        const QString fout = m_fout;
         Verbreek();
         m_fout = fout;
+        m_tlsMislukt = tlsFout;
         return false;
     }
+    m_beveiligd = m_authAanvaard;
     for (const QByteArray& regel : m_koppen.split('\n')) {
         if (regel.startsWith(' ') && regel.trimmed().toUpper().startsWith("MLST"))
             m_lijst = Lijst::Mlsd;
@@ -236,6 +405,8 @@ void FtpClient::Verbreek()
     }
     curl_easy_cleanup(m_curl);
     m_curl = nullptr;
+    m_beveiligd = false;
+    m_tlsMislukt = false;
     curl_slist_free_all(m_opdrachten);
     m_opdrachten = nullptr;
     m_verbonden = false;
@@ -331,6 +502,46 @@ bool FtpClient::LeesMap(QList<FtpItem>& items)
         return false;
     items = LeesFtpLijst(lijst, false);
     return true;
+}
+
+QString FtpClient::certificaatReden(int code) const
+{
+    if (m_gezien.isEmpty())
+        return QString();
+    QString waarom;
+    switch (m_certificaatFout) {
+    case X509_V_OK:
+        // The chain passed; libcurl's check of the name came after it.
+        if (code != CURLE_PEER_FAILED_VERIFICATION)
+            return QString();
+        waarom = QStringLiteral("het certificaat hoort niet bij de naam ") + m_host;
+        break;
+    case X509_V_ERR_CERT_REJECTED:
+        waarom = QStringLiteral("het is niet het vastgelegde certificaat");
+        break;
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+        waarom = QStringLiteral("het certificaat is zelf ondertekend en niet vastgelegd");
+        break;
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+        waarom = QStringLiteral("de uitgever van het certificaat is onbekend");
+        break;
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+        waarom = QStringLiteral("het certificaat is verlopen");
+        break;
+    case X509_V_ERR_CERT_NOT_YET_VALID:
+        waarom = QStringLiteral("het certificaat is nog niet geldig");
+        break;
+    default:
+        waarom = QStringLiteral("het certificaat is afgekeurd (") +
+                 QString::fromUtf8(X509_verify_cert_error_string(m_certificaatFout)) + QLatin1Char(')');
+        break;
+    }
+    // As openssl x509 -fingerprint -sha256 prints it, to compare with the server's own or to pin.
+    return waarom + QStringLiteral("; SHA-256 vingerafdruk ") +
+           QString::fromLatin1(m_gezien.toHex(':').toUpper());
 }
 
 QString FtpClient::Reden() const

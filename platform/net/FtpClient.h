@@ -12,7 +12,12 @@ struct curl_slist;
 
 namespace Platform {
 
-// One FTP connection on libcurl: plain FTP, IPv4, binary transfers, active data connections.
+// One FTP connection on libcurl: IPv4, binary transfers, active data connections in plain text. A
+// server that accepts AUTH TLS before the log-in gets explicit TLS on the control connection and
+// PROT P on the data connections (passive, reusing the TLS session); its certificate must be
+// vouched for by the system's CAs and carry the host name, or be the one pinned certificate. From
+// that AUTH reply on the connection is TLS or fails: a failed handshake or check is never followed
+// by plain text. A server that refuses AUTH is used in plain text.
 // libcurl is stateless per request, so this class keeps the current folder itself (relative to
 // the log-in folder) and every request names it; libcurl keeps the control connection open
 // between requests and only changes folder when the path changed.
@@ -31,12 +36,21 @@ public:
     void ZetAntwoordTijd(int seconden) { m_antwoordTijd = seconden; }
     int AntwoordTijd() const { return m_antwoordTijd; }
 
+    // The SHA-256 fingerprint (32 bytes) of the one server certificate that is accepted, in place
+    // of the CAs and the host name (a self-signed certificate of a NAS box); empty for none. A
+    // pinned server must offer TLS. Takes effect at the next Verbind.
+    void ZetVastCertificaat(const QByteArray& sha256) { m_vastCertificaat = sha256; }
+
     // Connects and logs in; an open connection is closed first. The current folder becomes the
     // log-in folder.
     bool Verbind(const QString& host, quint16 poort, const QString& login, const QString& wachtwoord);
     // Closes the connection; nothing happens without one.
     void Verbreek();
     bool Verbonden() const { return m_curl && m_verbonden; }
+    // The open connection runs over TLS, its data connections included.
+    bool Beveiligd() const { return Verbonden() && m_beveiligd; }
+    // The last Verbind failed on TLS: a handshake, a certificate or a refused protection.
+    bool TlsMislukt() const { return m_tlsMislukt; }
 
     // Into one folder of the current folder, by its bare name; false when the server refuses.
     bool WijzigMap(const QString& naam);
@@ -77,6 +91,7 @@ private:
     bool naamGoed(const QString& naam);
     QByteArray url(const QStringList& map, const QString& bestand) const;
     void leesAntwoord();
+    QString certificaatReden(int code) const;
 
     // The callbacks that libcurl calls, kept out of this header with libcurl's own types.
     friend struct FtpTerugroep;
@@ -84,6 +99,18 @@ private:
     void* m_curl = nullptr; // libcurl's CURL handle
 
     bool m_verbonden = false;
+    bool m_beveiligd = false;
+    bool m_tlsMislukt = false;
+    QByteArray m_vastCertificaat; // pinned for the next Verbind
+    QByteArray m_vast;            // pinned for the open connection
+    // What the log-in saw: whether AUTH was accepted and the reply to PROT.
+    QByteArray m_opdracht; // verb of the last command sent, never its argument
+    bool m_authAanvaard = false;
+    int m_protAntwoord = 0;
+    // The certificate of the last handshake and the verdict on it, for the reason of a refusal.
+    QByteArray m_gezien;
+    int m_certificaatFout = 0;
+    int m_code = 0; // CURLcode of the last request
     bool m_magVerbinden = false;
     enum class Lijst
     {

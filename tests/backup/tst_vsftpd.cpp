@@ -1,5 +1,6 @@
 #include "OnbeheerdeRun.h"
 #include "TestBestanden.h"
+#include "TestCertificaten.h"
 #include "TestOmgeving.h"
 #include "TestSet.h"
 
@@ -30,9 +31,11 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void verborgenBestanden();
+    void overTls();
 
 private:
-    bool startDaemon();
+    // With a certificate and key (one PEM file) the daemon offers TLS as its configuration does.
+    bool startDaemon(const QString& tls = {});
     void stopDaemon();
     void schrijfSet(const TSetOpties& opties);
     // One unattended run: status 0, exactly the files of omhoog uploaded (each once), and the server
@@ -55,15 +58,19 @@ const QString kVsftpd = QStringLiteral("/usr/sbin/vsftpd");
 const QString kWachtwoord = QStringLiteral("geheim7");
 
 // The shipped configuration with only what the test needs: standalone on a port of its own on
-// 127.0.0.1, writing allowed (a store is written), every command and transfer in a log of its own.
-QByteArray Configuratie(quint16 poort, const QString& log)
+// 127.0.0.1, writing allowed (a store is written), every command and transfer in a log of its own;
+// with tls, TLS switched on with that certificate and everything else of it as shipped (logins and
+// data only over TLS, data connections on the control connection's session), but for the ciphers:
+// the daemon's built-in list shares none with Debian's OpenSSL 3, so no handshake would succeed.
+QByteArray Configuratie(quint16 poort, const QString& log, const QString& tls)
 {
     QFile geleverd(QStringLiteral("/etc/vsftpd.conf"));
     if (!geleverd.open(QIODevice::ReadOnly))
         return {};
     const QList<QByteArray> eigen{
-        "listen",         "listen_ipv6",        "listen_address",  "listen_port",      "write_enable",
-        "xferlog_enable", "xferlog_std_format", "vsftpd_log_file", "log_ftp_protocol", "background"};
+        "listen",         "listen_ipv6",        "listen_address",      "listen_port",      "write_enable",
+        "xferlog_enable", "xferlog_std_format", "vsftpd_log_file",     "log_ftp_protocol", "background",
+        "ssl_enable",     "rsa_cert_file",      "rsa_private_key_file"};
     QByteArray tekst;
     for (const QByteArray& regel : geleverd.readAll().split('\n')) {
         const QByteArray sleutel = regel.trimmed().split('=').value(0);
@@ -74,6 +81,9 @@ QByteArray Configuratie(quint16 poort, const QString& log)
         "listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\nlisten_port=" + QByteArray::number(poort) +
         "\nwrite_enable=YES\nxferlog_enable=YES\nxferlog_std_format=NO\nvsftpd_log_file=" +
         QFile::encodeName(log) + "\nlog_ftp_protocol=YES\nbackground=NO\n";
+    if (!tls.isEmpty())
+        tekst += "ssl_enable=YES\nrsa_cert_file=" + QFile::encodeName(tls) +
+                 "\nrsa_private_key_file=" + QFile::encodeName(tls) + "\nssl_ciphers=HIGH\n";
     return tekst;
 }
 
@@ -168,7 +178,7 @@ void TstVsftpd::cleanupTestCase()
     m_omg.reset();
 }
 
-bool TstVsftpd::startDaemon()
+bool TstVsftpd::startDaemon(const QString& tls)
 {
     quint16 poort = 0;
     {
@@ -180,7 +190,7 @@ bool TstVsftpd::startDaemon()
     m_log = m_omg->pad() + QStringLiteral("/vsftpd.log");
     const QString conf = m_omg->pad() + QStringLiteral("/vsftpd.conf");
     QFile f(conf);
-    const QByteArray tekst = Configuratie(poort, m_log);
+    const QByteArray tekst = Configuratie(poort, m_log, tls);
     if (tekst.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(tekst) != tekst.size())
         return false;
     f.close();
@@ -306,6 +316,35 @@ void TstVsftpd::verborgenBestanden()
     if (QTest::currentTestFailed())
         return;
     draai(QStringLiteral("tweede volledige run"), Bestanden(m_bron));
+}
+
+// The same daemon with TLS on: a full run goes through, logged in and stored over TLS only (the
+// daemon refuses anything else), its data connections reusing the session as vsftpd demands.
+void TstVsftpd::overTls()
+{
+    TestCertificaten certificaten(m_omg->pad());
+    QVERIFY(certificaten.maakCa());
+    const QString pem = certificaten.server(QStringLiteral("vsftpd"), QStringLiteral("IP:127.0.0.1"), false);
+    QVERIFY(!pem.isEmpty());
+    bool gestart = false;
+    for (int poging = 0; poging < 3 && !gestart; ++poging)
+        gestart = startDaemon(pem);
+    QVERIFY2(gestart, "vsftpd met TLS kwam niet op gang");
+    qputenv("SSL_CERT_FILE", QFile::encodeName(certificaten.ca()));
+    Schrijf(m_bron + QStringLiteral("/tls/over.txt"), QByteArray(100000, 't'));
+
+    const qsizetype eerder = logRegels().size();
+    TSetOpties opties;
+    opties.locatie = 1;
+    opties.comprimeren = true;
+    opties.verwijderRest = true;
+    opties.snelleModus = false;
+    schrijfSet(opties);
+    draai(QStringLiteral("run over TLS"), Bestanden(m_bron));
+    qunsetenv("SSL_CERT_FILE");
+    const QStringList log = logRegels().mid(eerder);
+    QVERIFY2(!log.filter(QStringLiteral("\"AUTH TLS\"")).isEmpty(), qPrintable(log.join(u'\n')));
+    QVERIFY(!log.filter(QStringLiteral("\"PROT P\"")).isEmpty());
 }
 
 // Without root the daemon cannot log a system account in: the test says so and counts as skipped.

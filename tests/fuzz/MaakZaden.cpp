@@ -129,6 +129,11 @@ void Lijsten()
     Zaad("ftplijst", "mdtm", "L213 20120410140500\r\n");
     Zaad("opzoekadres", "adres", "127.0.0.1:2121\r\n");
     Zaad("opzoekadres", "naam", "ftp.kvq.example.nl\n");
+    Zaad(
+        "vingerafdruk", "openssl",
+        "sha256 Fingerprint=5B:C7:04:23:70:DF:5C:EB:1D:70:F2:8B:DC:D0:49:74:15:DC:B5:DD:F7:FF:FA:29:35:4B:92:"
+        "D8:81:74:CD:92");
+    Zaad("vingerafdruk", "kaal", "5bc7042370df5ceb1d70f28bdcd0497415dcb5ddf7fffa29354b92d88174cd92");
 }
 
 void Overig()

@@ -10,6 +10,15 @@ named "ophangen", refusing one command on entries of a given name with 550, as a
 that lacks permission there, or answering the listing of a folder of a given name with 425, as a
 server does that cannot open the data connection, or refusing options of LIST ("LIST -a") with 501
 as a server does that knows none; each refusal prints "WEIGER <command> <name>".
+
+With --tls the server offers explicit TLS (AUTH TLS, PBSZ, PROT) with a certificate and key from
+one PEM file (pyftpdlib's TLS handler, python3-openssl), and refuses a log-in before AUTH and a
+transfer before PROT P. It then prints "TLS MISLUKT" when the handshake of the control
+connection fails and "GEGEVENS TLS NIEUW" or "GEGEVENS TLS HERGEBRUIKT" for every protected data
+connection, so a test sees whether the session was reused. A data connection may be secured
+before its transfer command arrives (pyftpdlib would close it).
+--tls-ophangen answers AUTH TLS with 234 and hangs up instead of the handshake; --weiger-prot
+refuses protected data connections.
 """
 import argparse
 import logging
@@ -18,6 +27,12 @@ import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
+
+try:
+    from OpenSSL._util import lib as openssl
+    from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
+except ImportError:  # python3-openssl missing: plain FTP only
+    TLS_FTPHandler = None
 from pyftpdlib.servers import FTPServer
 
 
@@ -39,14 +54,22 @@ def main():
                    help="answer LIST and MLSD of a folder of this name with 425")
     p.add_argument("--zonder-lijstopties", action="store_true",
                    help="refuse LIST with an option such as -a with 501")
+    p.add_argument("--tls", metavar="PEM", help="offer explicit TLS with this certificate and key")
+    p.add_argument("--tls-ophangen", action="store_true",
+                   help="answer AUTH TLS with 234, then hang up instead of the handshake")
+    p.add_argument("--weiger-prot", action="store_true", help="refuse PROT P with 534")
     a = p.parse_args()
+    if a.tls and TLS_FTPHandler is None:
+        sys.exit("--tls needs python3-openssl")
     # Uploads are reported relative to the home folder as the server resolves it.
     home = os.path.realpath(a.home)
 
     authorizer = DummyAuthorizer()
     authorizer.add_user(a.gebruiker, a.wachtwoord, home, perm="elradfmwMT")
 
-    class Handler(FTPHandler):
+    basis = TLS_FTPHandler if a.tls else FTPHandler
+
+    class Handler(basis):
         def on_connect(self):
             print("VERBINDING", flush=True)
 
@@ -67,10 +90,10 @@ def main():
                 print("WEIGER LIST", arg, flush=True)
                 self.respond("501 Onbekende optie.")
                 return None
-            return FTPHandler.pre_process_command(self, line, cmd, arg)
+            return basis.pre_process_command(self, line, cmd, arg)
 
         def ftp_CWD(self, path):
-            antwoord = FTPHandler.ftp_CWD(self, path)
+            antwoord = basis.ftp_CWD(self, path)
             if a.ophangen and path.rstrip("/").endswith("/ophangen"):
                 self.close_when_done()
             return antwoord
@@ -96,8 +119,39 @@ def main():
         if namen:
             setattr(Handler, "ftp_" + commando, weigeraar(commando, set(namen), antwoord))
 
+    if a.tls:
+        class Gegevens(TLS_DTPHandler):
+            # A client may start the handshake of a passive data connection before it sends the
+            # transfer command (libcurl does); pyftpdlib would take that first read for a hang-up.
+            def readable(self):
+                return self._ssl_accepting or TLS_DTPHandler.readable(self)
+
+            def handle_ssl_established(self):
+                hergebruikt = openssl.SSL_session_reused(self.socket._ssl)
+                print("GEGEVENS TLS", "HERGEBRUIKT" if hergebruikt else "NIEUW", flush=True)
+
+        def handshake_mislukt(self):
+            print("TLS MISLUKT", flush=True)
+            TLS_FTPHandler.handle_failed_ssl_handshake(self)
+
+        def auth_ophangen(self, line):
+            self.respond("234 AUTH TLS successful.")
+            self.close_when_done()
+
+        # Nothing in clear once TLS is offered: a log-in before AUTH and a transfer before PROT P
+        # are refused, so a test that works proves the client did neither.
+        Handler.tls_control_required = True
+        Handler.tls_data_required = True
+        Handler.certfile = a.tls
+        Handler.dtp_handler = Gegevens
+        Handler.handle_failed_ssl_handshake = handshake_mislukt
+        if a.tls_ophangen:
+            Handler.ftp_AUTH = auth_ophangen
+        if a.weiger_prot:
+            Handler.ftp_PROT = lambda self, line: self.respond("534 Alleen onbeveiligde gegevens.")
+
     Handler.authorizer = authorizer
-    Handler.proto_cmds = dict(FTPHandler.proto_cmds)
+    Handler.proto_cmds = dict(basis.proto_cmds)
     if a.zonder_mlsd:
         del Handler.proto_cmds["MLSD"]
         del Handler.proto_cmds["MLST"]

@@ -1,4 +1,5 @@
 #include "PythonServer.h"
+#include "TestCertificaten.h"
 #include "VensterOpstelling.h"
 
 #include "app/TMain.h"
@@ -69,6 +70,7 @@ private slots:
     void controleerZonderGegevens_data();
     void controleerZonderGegevens();
     void controleerTegenServer();
+    void controleerTegenServerMetEigenCertificaat();
 
 private:
     QLineEdit* login(TFTPGegevens& d) { return d.findChild<QLineEdit*>(QStringLiteral("FTP_Login")); }
@@ -331,6 +333,49 @@ void TstFTPGegevens::controleerTegenServer()
     QCOMPARE(FTPLoginNaam, QStringLiteral("oud"));
     QCOMPARE(FTPLoginWachtwoord, QStringLiteral("oud wachtwoord"));
     QCOMPARE(instellingenBestand(), voor);
+}
+
+// A NAS box with a self-signed certificate: the check names the secure connection, not the login,
+// as the reason, with the fingerprint that the user then pins.
+void TstFTPGegevens::controleerTegenServerMetEigenCertificaat()
+{
+    const QString home = m_opstelling->pad() + QStringLiteral("/home");
+    QVERIFY(QDir().mkpath(home));
+    TestCertificaten certificaten(m_opstelling->pad());
+    QVERIFY(certificaten.maakCa());
+    const QString pem = certificaten.server(QStringLiteral("nas"), QStringLiteral("IP:127.0.0.1"), true);
+    QVERIFY(!pem.isEmpty());
+    const QString vingerafdruk = TestCertificaten::vingerafdruk(pem).section(QLatin1Char('='), 1);
+    PythonServer ftp;
+    QVERIFY(StartFtpServer(ftp, home, kLogin, kWachtwoord, {QStringLiteral("--tls"), pem}));
+    const QString server = QStringLiteral("127.0.0.1:%1").arg(ftp.poort());
+    TInstellingen().SchrijfTekst(kSectieAlgemeen, kSleutelFTPAdres, server);
+    TModules modules;
+    modules.ZetAntwoordTijd(20);
+    TFTPGegevens d(nullptr, modules);
+    toon(d);
+    login(d)->setText(kLogin);
+    wachtwoord(d)->setText(kWachtwoord);
+    auto* check = d.findChild<QPushButton*>(QStringLiteral("CheckKnop"));
+
+    check->click();
+    QCOMPARE(
+        m_berichten->berichten,
+        QStringList{QStringLiteral("W:Er kan GEEN verbinding met de FTP server worden gemaakt, de beveiligde "
+                                   "verbinding is mislukt: het certificaat van de server ") +
+                    server +
+                    QStringLiteral(" wordt niet vertrouwd: het certificaat is zelf ondertekend en niet "
+                                   "vastgelegd; SHA-256 vingerafdruk ") +
+                    vingerafdruk + QStringLiteral(" (foutcode 60).")});
+    QCOMPARE(ftp.leesTot(QStringLiteral("WEG")),
+             (QStringList{QStringLiteral("VERBINDING"), QStringLiteral("TLS MISLUKT")}));
+
+    m_berichten->berichten.clear();
+    TInstellingen().SchrijfTekst(kSectieAlgemeen, kSleutelFTPCertificaat, vingerafdruk);
+    check->click();
+    QCOMPARE(m_berichten->berichten, QStringList{kCorrect});
+    QCOMPARE(ftp.leesTot(QStringLiteral("WEG")),
+             (QStringList{QStringLiteral("VERBINDING"), QStringLiteral("LOGIN ") + kLogin}));
 }
 
 QTEST_MAIN(TstFTPGegevens)

@@ -1,5 +1,6 @@
 #include "PythonServer.h"
 #include "RestoreHulp.h"
+#include "TestCertificaten.h"
 
 #include "backup/TFTPStart.h"
 #include "common/GeluidSpeler.h"
@@ -48,6 +49,7 @@ class TstFTPRestore : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void terugzetten_data();
@@ -69,6 +71,8 @@ private:
     void draai(TRestoreBesturing& besturing, Venster& venster, const QString& plaats);
     QStringList commandos(const QString& commando) const;
 
+    QTemporaryDir m_certificaten;
+    QString m_ca, m_tlsServer; // a CA of the test and a server certificate it issued
     std::unique_ptr<TestOmgeving> m_omg;
     std::unique_ptr<BerichtRecorder> m_berichten;
     std::unique_ptr<PythonServer> m_server;
@@ -77,6 +81,16 @@ private:
     QString m_d, m_f, m_g, m_t, m_home, m_store, m_log;
     QStringList m_geluiden;
 };
+
+void TstFTPRestore::initTestCase()
+{
+    QVERIFY(m_certificaten.isValid());
+    TestCertificaten maker(m_certificaten.path());
+    QVERIFY(maker.maakCa());
+    m_ca = maker.ca();
+    m_tlsServer = maker.server(QStringLiteral("server"), QStringLiteral("IP:127.0.0.1"), false);
+    QVERIFY(!m_tlsServer.isEmpty());
+}
 
 void TstFTPRestore::init()
 {
@@ -124,6 +138,7 @@ void TstFTPRestore::cleanup()
     m_berichten.reset();
     m_omg.reset();
     GeluidSpeler() = {};
+    qunsetenv("SSL_CERT_FILE");
     ResetGedeeldeStaat();
 }
 
@@ -224,35 +239,42 @@ void TstFTPRestore::terugzetten_data()
     // Source (below the test folder) and where its cp -a copy goes below the target.
     QTest::addColumn<QStringList>("verwacht");
     QTest::addColumn<QStringList>("nietBetreden");
+    QTest::addColumn<bool>("tls"); // the server offers TLS with a certificate of the test's CA
     const QString d = QStringLiteral("D:");
     const QString data = QStringLiteral("Data");
     auto l = [](const char* tekst) { return QString::fromUtf8(tekst).split(QLatin1Char(' ')); };
 
-    QTest::newRow("een root, alles, andere plaats")
-        << false << QList<QStringList>{{d, data}} << false << l("station_D/Data/. .") << QStringList();
-    QTest::newRow("een root, alles, originele plaats")
-        << false << QList<QStringList>{{d, data}} << true << l("station_D/Data/. .") << QStringList();
+    QTest::newRow("een root, alles, andere plaats") << false << QList<QStringList>{{d, data}} << false
+                                                    << l("station_D/Data/. .") << QStringList() << false;
+    QTest::newRow("een root, alles, originele plaats") << false << QList<QStringList>{{d, data}} << true
+                                                       << l("station_D/Data/. .") << QStringList() << false;
     QTest::newRow("een root, deels") << false
                                      << QList<QStringList>{{d, data, QStringLiteral("Brieven"),
                                                             QStringLiteral("Oud")},
                                                            {d, data, QStringLiteral("a.txt")}}
                                      << false
                                      << l("station_D/Data/Brieven/Oud Brieven/Oud station_D/Data/a.txt a.txt")
-                                     << l("Diep Leeg");
+                                     << l("Diep Leeg") << false;
     // The server's folders are entered one by one; no folder is made at the target.
     QTest::newRow("een diep bestand")
         << false
         << QList<QStringList>{{d, data, QStringLiteral("Diep"), QStringLiteral("Dieper"),
                                QStringLiteral("Diepst"), QStringLiteral("d.txt")}}
-        << false << l("station_D/Data/Diep/Dieper/Diepst/d.txt d.txt") << l("Brieven Leeg Oud");
+        << false << l("station_D/Data/Diep/Dieper/Diepst/d.txt d.txt") << l("Brieven Leeg Oud") << false;
     QTest::newRow("stations, andere plaats")
         << true << QList<QStringList>{{d}, {QStringLiteral("F:")}} << false
-        << l("station_D/Data D/Data station_F/Werk F/Werk") << QStringList();
+        << l("station_D/Data D/Data station_F/Werk F/Werk") << QStringList() << false;
     QTest::newRow("stations, originele plaats")
         << true << QList<QStringList>{{d}, {QStringLiteral("F:")}} << true
-        << l("station_D/Data D/Data station_F/Werk F/Werk") << QStringList();
-    QTest::newRow("stations, een station")
-        << true << QList<QStringList>{{QStringLiteral("F:")}} << false << l("station_F/Werk/. .") << l("D");
+        << l("station_D/Data D/Data station_F/Werk F/Werk") << QStringList() << false;
+    QTest::newRow("stations, een station") << true << QList<QStringList>{{QStringLiteral("F:")}} << false
+                                           << l("station_F/Werk/. .") << l("D") << false;
+    // The whole path over explicit TLS: backup, opening and restore.
+    QTest::newRow("een root, alles, andere plaats, TLS") << false << QList<QStringList>{{d, data}} << false
+                                                         << l("station_D/Data/. .") << QStringList() << true;
+    QTest::newRow("stations, originele plaats, TLS")
+        << true << QList<QStringList>{{d}, {QStringLiteral("F:")}} << true
+        << l("station_D/Data D/Data station_F/Werk F/Werk") << QStringList() << true;
 }
 
 // Whole and partial, original and other location, one root and several drives: the files come
@@ -264,7 +286,10 @@ void TstFTPRestore::terugzetten()
     QFETCH(bool, origineel);
     QFETCH(QStringList, verwacht);
     QFETCH(QStringList, nietBetreden);
-    QVERIFY(startServer());
+    QFETCH(bool, tls);
+    if (tls)
+        qputenv("SSL_CERT_FILE", QFile::encodeName(m_ca));
+    QVERIFY(startServer(tls ? QStringList{QStringLiteral("--tls"), m_tlsServer} : QStringList()));
     maakBackUp(meerdere);
 
     const QString ref = m_omg->pad() + QStringLiteral("/ref");
@@ -307,6 +332,11 @@ void TstFTPRestore::terugzetten()
     const QStringList betreden = commandos(QStringLiteral("CWD"));
     for (const QString& naam : nietBetreden)
         QVERIFY2(!betreden.contains(naam), qPrintable(naam));
+    // The run's own connection went over TLS, its data connections under PROT P.
+    if (tls) {
+        QCOMPARE(commandos(QStringLiteral("AUTH")), QStringList{QStringLiteral("TLS")});
+        QCOMPARE(commandos(QStringLiteral("PROT")), QStringList{QStringLiteral("P")});
+    }
     // Nothing is left behind in the temporary folder.
     QCOMPARE(Namen(m_t + QStringLiteral("/KVQTmp")), QStringList());
 }
