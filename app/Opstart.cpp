@@ -4,11 +4,6 @@
 #include "platform/Omgeving.h"
 #include "platform/Stations.h"
 
-#include <QFile>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
 QString LeesTeOpenenSet(const QStringList& parameters)
 {
     if (parameters.isEmpty())
@@ -24,14 +19,6 @@ QString LeesTeOpenenSet(const QStringList& parameters)
     return parameter.mid(1);
 }
 
-bool HeeftScherm()
-{
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (!platform.isEmpty())
-        return !platform.startsWith("offscreen") && !platform.startsWith("minimal");
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
 QString TijdelijkeBasis()
 {
     QString basis = OmgevingsVariabele(QStringLiteral("TEMP"));
@@ -44,14 +31,4 @@ QString TijdelijkeBasis()
     if (!basis.endsWith(QLatin1Char('\\')))
         basis += QLatin1Char('\\');
     return basis;
-}
-
-bool RuntimeMapGeldig(const QString& map)
-{
-    struct stat st
-    {
-    };
-    if (map.isEmpty() || ::lstat(QFile::encodeName(map).constData(), &st) != 0)
-        return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700;
 }
