@@ -1,5 +1,5 @@
 # Writes the menu entry of the installed program into the prefix; a staged install (DESTDIR, as
-# CPack makes one for the Debian package) also places it where the desktop's menu looks.
+# CPack makes one for the Debian package) places it where the desktop's menu looks instead.
 set(programma "${CMAKE_INSTALL_PREFIX}/KVQBackUp")
 set(inhoud "[Desktop Entry]
 Type=Application
@@ -11,12 +11,11 @@ Icon=${CMAKE_INSTALL_PREFIX}/KVQBackUp.png
 Terminal=false
 Categories=Utility;Archiving;
 ")
-foreach(map "${CMAKE_INSTALL_PREFIX}/share/applications" "/usr/share/applications")
-  if(map STREQUAL "/usr/share/applications" AND "$ENV{DESTDIR}" STREQUAL "")
-    continue()
-  endif()
-  set(bestand "$ENV{DESTDIR}${map}/kvq-backup.desktop")
-  message(STATUS "Installing: ${bestand}")
-  file(WRITE "${bestand}" "${inhoud}")
-  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${bestand}")
-endforeach()
+if("$ENV{DESTDIR}" STREQUAL "")
+  set(bestand "${CMAKE_INSTALL_PREFIX}/share/applications/kvq-backup.desktop")
+else()
+  set(bestand "$ENV{DESTDIR}/usr/share/applications/kvq-backup.desktop")
+endif()
+message(STATUS "Installing: ${bestand}")
+file(WRITE "${bestand}" "${inhoud}")
+list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${bestand}")

@@ -18,6 +18,7 @@ private slots:
     void cleanup();
     void heleUpdate();
     void mislukteKopieZetTerug();
+    void debianPakket();
 
 private:
     // Installs the build into the prefix and copies the update package beside it; the
@@ -68,8 +69,10 @@ void TstUpdateProces::installeer(const QString& versie)
     QVERIFY2(code == 0, uit.constData());
     QVERIFY(QFileInfo(m_inst + QStringLiteral("/KVQBackUp")).isExecutable());
     QVERIFY(QFileInfo::exists(m_inst + QStringLiteral("/geluiden/GESLAAGD.wav")));
-    QVERIFY(Lees(m_inst + QStringLiteral("/share/applications/kvq-backup.desktop"))
-                .contains("Exec=\"" + QFile::encodeName(m_inst) + "/KVQBackUp\""));
+    const QString menu = m_inst + QStringLiteral("/share/applications/kvq-backup.desktop");
+    QVERIFY(Lees(menu).contains("Exec=\"" + QFile::encodeName(m_inst) + "/KVQBackUp\""));
+    const QByteArray oordeel = Draai(QStringLiteral("desktop-file-validate"), {menu}, &code);
+    QVERIFY2(code == 0 && oordeel.isEmpty(), oordeel.constData());
     Draai(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral(KVQ_UPDATEPAKKET), m_pakket}, &code);
     QCOMPARE(code, 0);
     QVERIFY(QFileInfo(m_pakket + QStringLiteral("/KVQBackUpUpdate")).isExecutable());
@@ -180,6 +183,37 @@ void TstUpdateProces::mislukteKopieZetTerug()
     QVERIFY(QDir(m_pakket).entryList({QStringLiteral("CrashPBackup*")}, QDir::Files).isEmpty());
     QCOMPARE(TInstellingen().LeesTekst(kSectieBackUp, QStringLiteral("Versie"), QString()),
              QStringLiteral("3.00"));
+}
+
+// The same install step as a Debian package: under /opt/kvq-backup, the menu entry where the
+// desktop looks, and the libraries it needs declared.
+void TstUpdateProces::debianPakket()
+{
+    const QString map = m_omgeving->pad() + QStringLiteral("/deb");
+    int code = -1;
+    const QByteArray uit =
+        Draai(QStringLiteral("cpack"),
+              {QStringLiteral("--config"), QStringLiteral(KVQ_BOUWMAP "/CPackConfig.cmake"),
+               QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), map},
+              &code);
+    QVERIFY2(code == 0, uit.constData());
+    const QStringList pakketten = QDir(map).entryList({QStringLiteral("kvq-backup_3.05_*.deb")}, QDir::Files);
+    QCOMPARE(pakketten.size(), 1);
+    const QString deb = map + QLatin1Char('/') + pakketten.at(0);
+    const QByteArray info = Draai(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb}, &code);
+    QCOMPARE(code, 0);
+    QVERIFY2(info.contains("Package: kvq-backup\n"), info.constData());
+    for (const char* nodig :
+         {"libqt6widgets6", "libqt6multimedia6", "libzip4", "libcurl4", "libsodium23", "libsqlite3-0"})
+        QVERIFY2(info.contains(QByteArray("Depends: ")) && info.contains(nodig), nodig);
+    QVERIFY(info.contains("Recommends: cron"));
+    const QByteArray inhoud = Draai(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), deb}, &code);
+    QCOMPARE(code, 0);
+    for (const char* pad :
+         {"./opt/kvq-backup/KVQBackUp\n", "./opt/kvq-backup/KVQBackUp.png\n",
+          "./opt/kvq-backup/geluiden/GESLAAGD.wav\n", "./usr/share/applications/kvq-backup.desktop\n"})
+        QVERIFY2(inhoud.contains(pad), pad);
+    QVERIFY(inhoud.contains("-rwxr-xr-x root/root"));
 }
 
 QTEST_MAIN(TstUpdateProces)
