@@ -59,6 +59,21 @@ public:
     std::function<void()> bijVraag;
 };
 
+// Runs the copy worker to its end while this thread serves its calls, as the window's thread does:
+// whether everything was copied, and whether a "Nee" stopped it.
+std::pair<bool, bool> KopieerAlles(const QString& van, const QString& naar, TestVenster& venster)
+{
+    QObject context;
+    TKopieerThread kopie(van, naar, venster, &context);
+    QSignalSpy klaar(&kopie, &QThread::finished);
+    kopie.start();
+    if (!klaar.wait(30000)) {
+        kopie.wait();
+        return {false, false};
+    }
+    return {kopie.Geslaagd(), kopie.Afgebroken()};
+}
+
 enum Variant
 {
     kGewoon,
@@ -293,12 +308,8 @@ void TstUpdate::kopieerVoortgangEnEigenschappen()
 
     BerichtRecorder recorder;
     TestVenster venster;
-    QObject context;
-    TKopieerThread kopie(van, naar, venster, &context);
-    QSignalSpy klaar(&kopie, &QThread::finished);
-    kopie.start();
-    QVERIFY(klaar.wait(30000));
-    QVERIFY(kopie.Geslaagd());
+    const auto [geslaagd, afgebroken] = KopieerAlles(van, naar, venster);
+    QVERIFY(geslaagd);
     QCOMPARE(recorder.berichten, QStringList());
     QCOMPARE(venster.log,
              (QStringList{QStringLiteral("bestand:a.exe"), QStringLiteral("voortgang:25"),
@@ -359,14 +370,10 @@ void TstUpdate::kopieerVragen()
         if (++gevraagd == 2 && vrijBijTweedeVraag)
             QDir(blok).removeRecursively();
     };
-    QObject context;
-    TKopieerThread kopie(van, naar, venster, &context);
-    QSignalSpy klaar(&kopie, &QThread::finished);
-    kopie.start();
-    QVERIFY(klaar.wait(30000));
+    const auto [gelukt, afgebroken] = KopieerAlles(van, naar, venster);
     QCOMPARE(recorder.berichten, vragen);
-    QCOMPARE(kopie.Geslaagd(), geslaagd);
-    QCOMPARE(kopie.Afgebroken(), !geslaagd);
+    QCOMPARE(gelukt, geslaagd);
+    QCOMPARE(afgebroken, !geslaagd);
     QCOMPARE(Lees(naar + QStringLiteral("/a.txt")), QByteArray("a"));
     // Nothing after a "Nee" is copied; every question had the normal cursor, the busy one after.
     QCOMPARE(QFileInfo::exists(naar + QStringLiteral("/e.txt")), geslaagd);
@@ -392,14 +399,11 @@ void TstUpdate::draaiendProgrammaVervangen()
 
     BerichtRecorder recorder;
     TestVenster venster;
-    QObject context;
-    TKopieerThread kopie(van, naar, venster, &context);
-    QSignalSpy klaar(&kopie, &QThread::finished);
-    kopie.start();
-    QVERIFY(klaar.wait(30000));
+    const auto [geslaagd, afgebroken] = KopieerAlles(van, naar, venster);
     draaiend.kill();
     draaiend.waitForFinished();
-    QVERIFY(kopie.Geslaagd());
+    QVERIFY(geslaagd);
+    QVERIFY(!afgebroken);
     QCOMPARE(recorder.berichten, QStringList());
     QCOMPARE(Draai(naar + QStringLiteral("/KVQBackUp"), {}), QByteArray("nieuw\n"));
 }
