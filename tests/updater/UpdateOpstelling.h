@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestBestanden.h"
+#include "TestOmgeving.h"
 #include "updater/TUpdateVenster.h"
 
 #include <QDirIterator>
@@ -59,6 +60,19 @@ public:
     bool einde = true;
     bool zandloper = false;
     bool gesloten = false;
+};
+
+// A recorder that lets the test act while a question waits for its answer.
+class VraagRecorder : public BerichtRecorder
+{
+public:
+    int ToonBevestiging(const QString& tekst) override
+    {
+        if (bijVraag)
+            bijVraag();
+        return BerichtRecorder::ToonBevestiging(tekst);
+    }
+    std::function<void()> bijVraag;
 };
 
 // What a tree holds, per relative path: kind, mode, for files the modification time (seconds) and

@@ -46,19 +46,6 @@ QString BestandVraag(const QString& naam)
            QStringLiteral(" kan niet gekopieerd worden, nogmaals proberen?");
 }
 
-// A recorder that lets the test act while a question waits for its answer.
-class VraagRecorder : public BerichtRecorder
-{
-public:
-    int ToonBevestiging(const QString& tekst) override
-    {
-        if (bijVraag)
-            bijVraag();
-        return BerichtRecorder::ToonBevestiging(tekst);
-    }
-    std::function<void()> bijVraag;
-};
-
 // Runs the copy worker to its end while this thread serves its calls, as the window's thread does:
 // whether everything was copied, and whether a "Nee" stopped it.
 std::pair<bool, bool> KopieerAlles(const QString& van, const QString& naar, TestVenster& venster)
@@ -110,6 +97,8 @@ private slots:
 private:
     void maakInstallatie();
     void maakPakket(const QString& pakket);
+    // Points the settings at the installation with a version, as the program leaves them.
+    TInstellingen zetInstallatie(const QString& versie);
     // Runs the flow as the window would; the code of Klaar, or -1 when the window stays open.
     int draai(TestVenster& venster, const QString& pakket);
 
@@ -151,6 +140,15 @@ void TstUpdate::maakPakket(const QString& pakket)
     Schrijf(p + QStringLiteral("/geluiden/GESLAAGD.wav"), "nieuw geluid", kT0.addSecs(3600));
     ZetModus(p + QStringLiteral("/geluiden/GESLAAGD.wav"), 0644);
     Schrijf(p + QStringLiteral("/nieuw/extra.txt"), "erbij");
+}
+
+TInstellingen TstUpdate::zetInstallatie(const QString& versie)
+{
+    TInstellingen instellingen;
+    instellingen.SchrijfTekst(kSectieBackUp, QStringLiteral("PrgRootDirectory"),
+                              Platform::NaarIntern(m_inst));
+    instellingen.SchrijfTekst(kSectieBackUp, QStringLiteral("Versie"), versie);
+    return instellingen;
 }
 
 int TstUpdate::draai(TestVenster& venster, const QString& pakket)
@@ -419,10 +417,7 @@ void TstUpdate::terugzettenHerstelt()
     // The file the package brings cannot replace what stands there.
     QVERIFY(QFile::remove(m_inst + QStringLiteral("/geluiden/GESLAAGD.wav")));
     Schrijf(m_inst + QStringLiteral("/geluiden/GESLAAGD.wav/in de weg"), "map");
-    TInstellingen instellingen;
-    instellingen.SchrijfTekst(kSectieBackUp, QStringLiteral("PrgRootDirectory"),
-                              Platform::NaarIntern(m_inst));
-    instellingen.SchrijfTekst(kSectieBackUp, QStringLiteral("Versie"), QStringLiteral("2.50"));
+    TInstellingen instellingen = zetInstallatie(QStringLiteral("2.50"));
     instellingen.SchrijfTekst(kSectieBackUp, QStringLiteral("EMailNaam"), QStringLiteral("Jan"));
     const auto voor = LeesStaat(m_inst, {QStringLiteral("update"), QStringLiteral("TempReorg")});
     const auto reorgVoor = LeesStaat(m_inst + QStringLiteral("/TempReorg"));
@@ -478,10 +473,7 @@ void TstUpdate::terugzettenMisluktBewaartKopie()
     maakPakket(m_pakket);
     QVERIFY(QFile::remove(m_inst + QStringLiteral("/geluiden/GESLAAGD.wav")));
     Schrijf(m_inst + QStringLiteral("/geluiden/GESLAAGD.wav/in de weg"), "map");
-    TInstellingen instellingen;
-    instellingen.SchrijfTekst(kSectieBackUp, QStringLiteral("PrgRootDirectory"),
-                              Platform::NaarIntern(m_inst));
-    instellingen.SchrijfTekst(kSectieBackUp, QStringLiteral("Versie"), QStringLiteral("2.50"));
+    zetInstallatie(QStringLiteral("2.50"));
 
     VraagRecorder recorder;
     recorder.antwoorden = {kAntwoordNee};
@@ -509,10 +501,7 @@ void TstUpdate::oudeVeiligheidskopieBlijft()
     maakInstallatie();
     maakPakket(m_pakket);
     Schrijf(m_pakket + QStringLiteral("/CrashPBackup.zip"), "de vorige installatie");
-    TInstellingen instellingen;
-    instellingen.SchrijfTekst(kSectieBackUp, QStringLiteral("PrgRootDirectory"),
-                              Platform::NaarIntern(m_inst));
-    instellingen.SchrijfTekst(kSectieBackUp, QStringLiteral("Versie"), QStringLiteral("3.00"));
+    zetInstallatie(QStringLiteral("3.00"));
 
     BerichtRecorder recorder;
     TestVenster venster;

@@ -15,22 +15,6 @@
 
 #include <functional>
 
-namespace {
-
-class VraagRecorder : public BerichtRecorder
-{
-public:
-    int ToonBevestiging(const QString& tekst) override
-    {
-        if (bijVraag)
-            bijVraag();
-        return BerichtRecorder::ToonBevestiging(tekst);
-    }
-    std::function<void()> bijVraag;
-};
-
-} // namespace
-
 class TstUpdateVenster : public QObject
 {
     Q_OBJECT
