@@ -11,8 +11,6 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-
-#include <sys/stat.h>
 #include <unistd.h>
 
 QString LeesTeOpenenSet(const QStringList& parameters)
@@ -28,14 +26,6 @@ QString LeesTeOpenenSet(const QStringList& parameters)
     if (!parameter.startsWith(QLatin1Char('/')))
         return {};
     return parameter.mid(1);
-}
-
-bool HeeftScherm()
-{
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (!platform.isEmpty())
-        return !platform.startsWith("offscreen") && !platform.startsWith("minimal");
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 QString TijdelijkeBasis()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Omgeving.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,17 +11,15 @@
 // leading "/" marks a set name; anything else names nothing. Further parameters are ignored.
 QString LeesTeOpenenSet(const QStringList& parameters);
 
-// Whether a screen can be used. Without one the program runs on Qt's offscreen platform, shows
-// no dialog, and always ends after an unattended run.
-bool HeeftScherm();
+// Whether a screen can be used (Platform::HeeftScherm). Without one the program runs on Qt's
+// offscreen platform, shows no dialog, and always ends after an unattended run.
+using Platform::HeeftScherm;
 
 // The base of the temporary folder: TEMP, then TMP, then the company folder in the common
 // application data. Internal form, ending with a backslash.
 QString TijdelijkeBasis();
 
-// Whether Qt accepts the folder as XDG_RUNTIME_DIR without a warning: a real folder of this
-// user that nobody else may enter.
-bool RuntimeMapGeldig(const QString& map);
+using Platform::RuntimeMapGeldig;
 
 // SIGTERM and SIGINT (cron's timeout, a shutdown, Ctrl+C) reach wat on the window thread with the
 // signal's number, instead of ending the process in the middle of a file. Call once, after the

@@ -821,7 +821,10 @@ bool WisAttributen(const QString& pad)
     return ZetAttributen(pad, attr & ~kTeWissen);
 }
 
-bool LeegMap(const QString& map, bool metSubmappen)
+namespace {
+
+bool leegMap(const QString& map, bool metSubmappen,
+             const std::function<bool(const QString& natief, bool isMap)>& laatStaan)
 {
     QString pad = map.trimmed();
     if (pad.endsWith(QLatin1Char('\\')) || (pad.size() > 1 && pad.endsWith(QLatin1Char('/'))))
@@ -844,13 +847,15 @@ bool LeegMap(const QString& map, bool metSubmappen)
             continue;
         }
         const QString kind = voorvoegsel + QFile::decodeName(ent->d_name);
+        if (laatStaan && laatStaan(kind, S_ISDIR(st.st_mode)))
+            continue;
         // Any entry that stays makes the whole result a failure: a caller must never take a
         // folder with leftovers for empty.
         if (S_ISDIR(st.st_mode)) {
             if (!metSubmappen)
                 continue;
             // Folders carry no attribute that could stop their removal.
-            const bool leeg = LeegMap(kind, true);
+            const bool leeg = leegMap(kind, true, laatStaan);
             resultaat = (leeg && VerwijderMap(kind)) && resultaat;
         } else if (S_ISREG(st.st_mode)) {
             resultaat = (WisAttributen(kind) && VerwijderBestand(kind)) && resultaat;
@@ -860,6 +865,18 @@ bool LeegMap(const QString& map, bool metSubmappen)
     }
     ::closedir(dir);
     return resultaat;
+}
+
+} // namespace
+
+bool LeegMap(const QString& map, bool metSubmappen)
+{
+    return leegMap(map, metSubmappen, {});
+}
+
+bool LeegMap(const QString& map, const std::function<bool(const QString& natief, bool isMap)>& laatStaan)
+{
+    return leegMap(map, true, laatStaan);
 }
 
 QDateTime LeesBestandTijd(const QString& pad)

@@ -138,6 +138,9 @@ QDateTime VanDagGetal(double dagen);
 // itself stays. Without subfolders they and their contents stay and do not count. A failure does
 // not stop the walk; the result is false when any entry could not be removed.
 bool LeegMap(const QString& map, bool metSubmappen);
+// The same with subfolders, leaving alone every entry (with all below it) for which laatStaan
+// answers true, given its native path and whether it is a folder; what stays is no failure.
+bool LeegMap(const QString& map, const std::function<bool(const QString& natief, bool isMap)>& laatStaan);
 
 // Removes read-only, hidden and system; true for a missing path and when none was set.
 bool WisAttributen(const QString& pad);

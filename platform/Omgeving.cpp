@@ -1,7 +1,11 @@
 #include "Omgeving.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Platform {
 
@@ -62,6 +66,24 @@ QString BedrijfsMapNatief()
 QString InstellingenBestandNatief()
 {
     return BedrijfsMapNatief() + QStringLiteral("/KVQProgs.ini");
+}
+
+bool HeeftScherm()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty())
+        return !platform.startsWith("offscreen") && !platform.startsWith("minimal");
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+bool RuntimeMapGeldig(const QString& map)
+{
+    struct stat st
+    {
+    };
+    if (map.isEmpty() || ::lstat(QFile::encodeName(map).constData(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700;
 }
 
 } // namespace Platform

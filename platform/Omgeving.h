@@ -30,4 +30,11 @@ QString BedrijfsMapNatief();
 // Native path of "KVQProgs.ini".
 QString InstellingenBestandNatief();
 
+// Whether a screen can be used: a display is named and Qt is not told to run offscreen.
+bool HeeftScherm();
+
+// Whether Qt accepts the folder as XDG_RUNTIME_DIR without a warning: a real folder of this
+// user that nobody else may enter.
+bool RuntimeMapGeldig(const QString& map);
+
 } // namespace Platform

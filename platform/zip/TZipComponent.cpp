@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -324,11 +325,14 @@ bool TZipComponent::schrijfItem(zip_t* archief, quint64 index, const QByteArray&
     if (zip_stat_index(archief, index, 0, &st) < 0)
         return faalVan(archief);
     mode_t modus = 0666;
+    bool eigenModus = false;
     zip_uint8_t systeem = 0;
     zip_uint32_t extern_ = 0;
     if (zip_file_get_external_attributes(archief, index, 0, &systeem, &extern_) == 0 &&
-        systeem == ZIP_OPSYS_UNIX && S_ISREG(extern_ >> 16))
+        systeem == ZIP_OPSYS_UNIX && S_ISREG(extern_ >> 16)) {
         modus = (extern_ >> 16) & 0777;
+        eigenModus = true;
+    }
 
     zip_file_t* zf =
         zip_fopen_index_encrypted(archief, index, 0, wachtwoord.isEmpty() ? nullptr : wachtwoord.constData());
@@ -395,6 +399,11 @@ bool TZipComponent::schrijfItem(zip_t* archief, quint64 index, const QByteArray&
     const int sluitCode = zip_fclose(zf);
     if (code == 0 && sluitCode != 0)
         code = sluitCode;
+    // The entry's own mode, not what the umask leaves of it: a rollback gives back what was there.
+    if (code == 0 && eigenModus && ::fchmod(fd, modus) != 0) {
+        code = ZIP_ER_WRITE;
+        systeemFout = errno;
+    }
     if (code == 0 && (st.valid & ZIP_STAT_MTIME)) {
         const struct timespec tijden[2] = {{0, UTIME_OMIT}, {st.mtime, 0}};
         if (::futimens(fd, tijden) != 0) {
@@ -457,7 +466,7 @@ bool TZipComponent::Extract(const QString& archief, const QString& doelMap, cons
     return ok;
 }
 
-bool TZipComponent::AddFolder(const QString& map, const QString& archief)
+bool TZipComponent::AddFolder(const QString& map, const QString& archief, const QStringList& overslaan)
 {
     WisFout();
     const QByteArray m = natiefPad(map);
@@ -466,6 +475,10 @@ bool TZipComponent::AddFolder(const QString& map, const QString& archief)
         return faal(kOngeldigPad);
     const QString wortel = QFile::decodeName(m);
     const QString archiefPad = QFileInfo(QFile::decodeName(a)).absoluteFilePath();
+    QStringList weg;
+    for (const QString& pad : overslaan)
+        if (const QByteArray n = natiefPad(pad); !n.isEmpty())
+            weg << QFileInfo(QFile::decodeName(n)).absoluteFilePath();
 
     zip_t* za = open(a, ZIP_CREATE | ZIP_TRUNCATE);
     if (!za)
@@ -490,9 +503,14 @@ bool TZipComponent::AddFolder(const QString& map, const QString& archief)
                 zip_discard(za);
                 return faal(kOnveiligeNaam);
             }
+            if (weg.contains(QFileInfo(volledig).absoluteFilePath()))
+                continue;
             if (item.isMap()) {
                 // Folder entries too, so that empty folders come back with a rollback.
-                if (zip_dir_add(za, naam.toUtf8().constData(), ZIP_FL_ENC_UTF_8) < 0) {
+                const zip_int64_t index = zip_dir_add(za, naam.toUtf8().constData(), ZIP_FL_ENC_UTF_8);
+                if (index < 0 || zip_file_set_external_attributes(
+                                     za, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                     static_cast<zip_uint32_t>(S_IFDIR | (item.modus & 07777)) << 16) < 0) {
                     faalVan(za);
                     zip_discard(za);
                     return false;
@@ -539,7 +557,7 @@ bool TZipComponent::AddFolder(const QString& map, const QString& archief)
     return opslaanGelukt(za);
 }
 
-bool TZipComponent::ExtractAll(const QString& archief, const QString& doelMap)
+bool TZipComponent::ExtractAll(const QString& archief, const QString& doelMap, const QStringList& vasteMappen)
 {
     WisFout();
     const QByteArray a = natiefPad(archief);
@@ -571,6 +589,10 @@ bool TZipComponent::ExtractAll(const QString& archief, const QString& doelMap)
         if (delen.isEmpty())
             continue;
         const bool map = isMapItem(naam);
+        // The folder's own entry may still be made; nothing inside it is written.
+        if (std::any_of(delen.cbegin(), delen.cend() - (map ? 1 : 0),
+                        [&](const QString& deel) { return vasteMappen.contains(deel); }))
+            continue;
         items.append(
             {static_cast<quint64>(i), wortel + QLatin1Char('/') + delen.join(QLatin1Char('/')), map});
         zip_stat_t st;
@@ -603,6 +625,17 @@ bool TZipComponent::ExtractAll(const QString& archief, const QString& doelMap)
         }
         if (!item.map && !schrijfItem(za, item.index, QFile::encodeName(item.pad), QByteArray()))
             onthoud();
+    }
+    // Folder modes last: a folder without write permission would refuse its own entries.
+    for (const Item& item : std::as_const(items)) {
+        zip_uint8_t systeem = 0;
+        zip_uint32_t extern_ = 0;
+        if (item.map && zip_file_get_external_attributes(za, item.index, 0, &systeem, &extern_) == 0 &&
+            systeem == ZIP_OPSYS_UNIX && S_ISDIR(extern_ >> 16) &&
+            ::chmod(QFile::encodeName(item.pad).constData(), (extern_ >> 16) & 07777) != 0) {
+            faal(ZIP_ER_WRITE, errno);
+            onthoud();
+        }
     }
     zip_discard(za);
     m_foutCode = eersteCode;

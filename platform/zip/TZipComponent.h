@@ -69,12 +69,15 @@ public:
     qint64 EersteGecomprimeerdeGrootte() const { return m_eersteGecomprimeerd; }
     qint64 EersteGrootte() const { return m_eersteGrootte; }
 
-    // Every file and folder below map, with paths relative to it, into a new archive (the
-    // updater's safety copy). Emits TotaleGrootte once and Voortgang per block.
-    bool AddFolder(const QString& map, const QString& archief);
-    // Extracts every entry below doelMap, recreating folders and overwriting files; refuses the
-    // whole archive when a name is absolute or climbs out of doelMap.
-    bool ExtractAll(const QString& archief, const QString& doelMap);
+    // Every file and folder below map, with paths relative to it and their Unix modes, into a new
+    // archive (the updater's safety copy); the archive itself and the paths in overslaan (with
+    // all below them) are left out. Emits TotaleGrootte once and Voortgang per block.
+    bool AddFolder(const QString& map, const QString& archief, const QStringList& overslaan = {});
+    // Extracts every entry below doelMap, recreating folders and overwriting files, with the modes
+    // of entries made on Unix; refuses the whole archive when a name is absolute or climbs out of
+    // doelMap. Entries inside a folder named in vasteMappen (at any depth) are not written: such
+    // folders keep what they hold.
+    bool ExtractAll(const QString& archief, const QString& doelMap, const QStringList& vasteMappen = {});
 
     void WisFout();
     int FoutCode() const { return m_foutCode; }
