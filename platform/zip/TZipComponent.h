@@ -55,6 +55,10 @@ public:
     // doelMap + the archive file's own name, with the entry's time, beside the target and then
     // renamed over it.
     bool Extract(const QString& archief, const QString& doelMap, const QString& wachtwoord);
+    // Checks a stored file as Extract would restore it, writing nothing: exactly one entry, named
+    // naam, encrypted when a password is given, whose data decompresses with that password and
+    // matches its CRC. EersteGrootte tells the entry's size afterwards.
+    bool Controleer(const QString& archief, const QString& naam, const QString& wachtwoord);
     // Compressed and uncompressed size of the first entry, read by Extract also when it failed
     // (0 when none): what a failed extraction needed decides whether the target was full.
     qint64 EersteGecomprimeerdeGrootte() const { return m_eersteGecomprimeerd; }
@@ -86,7 +90,9 @@ private:
     bool opslaanGelukt(zip_t* archief);
     zip_t* open(const QByteArray& natief, int vlaggen);
     bool schrijfItem(zip_t* archief, quint64 index, const QByteArray& doel, const QByteArray& wachtwoord);
-    bool leesItem(zip_t* archief, quint64 index, const QByteArray& wachtwoord, QByteArray& data);
+    // alleenLezen: the data is read through (CRC and all) but not kept.
+    bool leesItem(zip_t* archief, quint64 index, const QByteArray& wachtwoord, QByteArray& data,
+                  bool alleenLezen = false);
 
     int m_niveau = 9;
     QString m_wachtwoord;
