@@ -24,6 +24,14 @@ QString LeesTeOpenenSet(const QStringList& parameters)
     return parameter.mid(1);
 }
 
+bool LeesControle(QStringList& parameters)
+{
+    if (parameters.isEmpty() || parameters.first() != QLatin1String("--controleer"))
+        return false;
+    parameters.removeFirst();
+    return true;
+}
+
 bool HeeftScherm()
 {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");

@@ -7,9 +7,10 @@
 #include <QProcess>
 #include <QString>
 
-// Runs the set "/Nacht" with the program (KVQ_PROGRAMMA) as the scheduler would: no display, the
-// test's settings and stations. False when it did not end within the time.
-inline bool DraaiOnbeheerd(QProcess& programma, const TestOmgeving& omgeving, int msec = 60000)
+// Runs the set "/Nacht" (or the given arguments) with the program (KVQ_PROGRAMMA) as the scheduler
+// would: no display, the test's settings and stations. False when it did not end within the time.
+inline bool DraaiOnbeheerd(QProcess& programma, const TestOmgeving& omgeving, int msec = 60000,
+                           const QStringList& argumenten = {QStringLiteral("/Nacht")})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
@@ -23,6 +24,6 @@ inline bool DraaiOnbeheerd(QProcess& programma, const TestOmgeving& omgeving, in
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), run);
     env.insert(QStringLiteral("TEMP"), omgeving.pad());
     programma.setProcessEnvironment(env);
-    programma.start(QStringLiteral(KVQ_PROGRAMMA), {QStringLiteral("/Nacht")});
+    programma.start(QStringLiteral(KVQ_PROGRAMMA), argumenten);
     return programma.waitForFinished(msec);
 }
