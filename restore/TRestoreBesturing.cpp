@@ -96,19 +96,11 @@ bool TRestoreBesturing::ControleerSet(const QString& setNaam, const TSetOpties& 
                   RestoreOpen::OpenLokaal(plaats, m_backup, boom, melding) == RestoreOpen::Uitkomst::Geopend;
         if (plaats.isEmpty())
             melding = QStringLiteral("In de back-up set staat geen plaats van de back-up.");
-        m_controlePlaats = m_backup.Plaats;
-        if (!geopend)
-            m_controlePlaats = plaats;
+        m_controlePlaats = geopend ? m_backup.Plaats : plaats;
     }
     if (!geopend) {
-        const QStringList regels{QStringLiteral("FOUT"), melding,
-                                 QStringLiteral("De back-up kon niet worden gecontroleerd.")};
-        if (ZonderScherm)
-            RestoreRapport::SchrijfVerslag(RestoreRapport::ControleVerslag(
-                m_setNaam, m_controlePlaats, QString(), TRestoreStand{}, regels, 20));
-        else
-            ToonWaarschuwing(melding);
-        return false;
+        m_run.Controle = true;
+        return weiger(melding);
     }
     TRestoreKeuze keuze;
     keuze.boom = &boom;
@@ -149,19 +141,22 @@ void TRestoreBesturing::start(const TRestoreKeuze& keuze, bool controle)
     m_run.LogEntries.clear();
 }
 
+// A refusal shows its message; a check without a display reports it on standard output instead.
+bool TRestoreBesturing::weiger(const QString& tekst)
+{
+    if (ZonderScherm && m_run.Controle)
+        RestoreRapport::SchrijfVerslag(RestoreRapport::ControleVerslag(
+            m_setNaam, m_controlePlaats, m_backup.BackupDatum, TRestoreStand{},
+            {QStringLiteral("FOUT"), tekst, QStringLiteral("De back-up kon niet worden gecontroleerd.")},
+            20));
+    else
+        ToonInformatie(tekst);
+    return false;
+}
+
 // The checks in their order; the first that fails shows its message and ends them.
 bool TRestoreBesturing::controles(const TRestoreKeuze& keuze, bool controle)
 {
-    auto weiger = [this](const QString& tekst) {
-        if (ZonderScherm && m_run.Controle)
-            RestoreRapport::SchrijfVerslag(RestoreRapport::ControleVerslag(
-                m_setNaam, m_controlePlaats, m_backup.BackupDatum, TRestoreStand{},
-                {QStringLiteral("FOUT"), tekst, QStringLiteral("De back-up kon niet worden gecontroleerd.")},
-                20));
-        else
-            ToonInformatie(tekst);
-        return false;
-    };
     const bool ander = !keuze.origineel && !controle;
 
     if (m_backup.HeeftWachtwoord) {
@@ -240,16 +235,12 @@ bool TRestoreBesturing::serverStart()
                          a == FTPBackUpStart::Aansluiting::Verbonden && m_ftp.FTPClient.WijzigMap(kStoreMap)};
     });
     m_run.FTPVerbonden = aansluiting != FTPBackUpStart::Aansluiting::GeenVerbinding;
-    if (!m_run.FTPVerbonden) {
-        ToonInformatie(QStringLiteral("Er kon geen verbinding met de FTP server worden gemaakt, melding: ") +
-                       m_ftp.Foutmelding + QLatin1Char('.'));
-        return false;
-    }
-    if (!inStore) {
-        ToonInformatie(QStringLiteral(
+    if (!m_run.FTPVerbonden)
+        return weiger(QStringLiteral("Er kon geen verbinding met de FTP server worden gemaakt, melding: ") +
+                      m_ftp.Foutmelding + QLatin1Char('.'));
+    if (!inStore)
+        return weiger(QStringLiteral(
             "De juiste map bestaat niet op de FTP server, neem contact op met KVQ Halvik B.V."));
-        return false;
-    }
     return true;
 }
 

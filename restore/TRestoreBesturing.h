@@ -55,6 +55,7 @@ public:
 private:
     void start(const TRestoreKeuze& keuze, bool controle);
     bool controles(const TRestoreKeuze& keuze, bool controle);
+    bool weiger(const QString& tekst);
     // The end of a check without a display: the report on standard output, then the exit.
     void sluitControleAf(const QStringList& log, const TRestoreStand& stand);
     // The start's server steps: connected, in the customer folder and its "BackUpData".
