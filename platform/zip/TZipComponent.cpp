@@ -414,6 +414,33 @@ bool TZipComponent::schrijfItem(zip_t* archief, quint64 index, const QByteArray&
     return faal(code, systeemFout);
 }
 
+zip_t* TZipComponent::openEnkel(const QByteArray& archief, zip_stat_t& st)
+{
+    zip_t* za = open(archief, ZIP_RDONLY);
+    if (!za)
+        return nullptr;
+    const zip_int64_t aantal = zip_get_num_entries(za, 0);
+    zip_stat_init(&st);
+    if (aantal > 0 && zip_stat_index(za, 0, 0, &st) == 0) {
+        if (st.valid & ZIP_STAT_COMP_SIZE)
+            m_eersteGecomprimeerd = static_cast<qint64>(st.comp_size);
+        if (st.valid & ZIP_STAT_SIZE)
+            m_eersteGrootte = static_cast<qint64>(st.size);
+    }
+    int code = kGeen;
+    if (aantal <= 0)
+        code = kGeenItems;
+    else if (aantal > 1)
+        code = kMeerdereItems;
+    else if (const char* n = zip_get_name(za, 0, ZIP_FL_ENC_RAW); !n || isMapItem(n))
+        code = kGeenBestandItem;
+    if (code == kGeen)
+        return za;
+    zip_discard(za);
+    faal(code);
+    return nullptr;
+}
+
 bool TZipComponent::Extract(const QString& archief, const QString& doelMap, const QString& wachtwoord)
 {
     WisFout();
@@ -423,29 +450,14 @@ bool TZipComponent::Extract(const QString& archief, const QString& doelMap, cons
     const QByteArray d = natiefPad(doelMap);
     if (a.isEmpty() || d.isEmpty())
         return faal(kOngeldigPad);
-    zip_t* za = open(a, ZIP_RDONLY);
+    zip_stat_t st;
+    zip_t* za = openEnkel(a, st);
     if (!za)
         return false;
-    const zip_int64_t aantal = zip_get_num_entries(za, 0);
-    zip_stat_t st;
-    if (aantal > 0 && zip_stat_index(za, 0, 0, &st) == 0) {
-        if (st.valid & ZIP_STAT_COMP_SIZE)
-            m_eersteGecomprimeerd = static_cast<qint64>(st.comp_size);
-        if (st.valid & ZIP_STAT_SIZE)
-            m_eersteGrootte = static_cast<qint64>(st.size);
-    }
-    bool ok = false;
-    if (aantal <= 0) {
-        faal(kGeenItems);
-    } else if (aantal > 1) {
-        faal(kMeerdereItems);
-    } else if (const char* n = zip_get_name(za, 0, ZIP_FL_ENC_RAW); !n || isMapItem(n)) {
-        faal(kGeenBestandItem);
-    } else {
-        // The stored file carries the source's name; a name inside the archive never becomes a path.
-        const QByteArray naam = QFile::encodeName(QFileInfo(QFile::decodeName(a)).fileName());
-        ok = schrijfItem(za, 0, (d == "/" ? QByteArray() : d) + '/' + naam, wachtwoordBytes(wachtwoord));
-    }
+    // The stored file carries the source's name; a name inside the archive never becomes a path.
+    const QByteArray naam = QFile::encodeName(QFileInfo(QFile::decodeName(a)).fileName());
+    const bool ok =
+        schrijfItem(za, 0, (d == "/" ? QByteArray() : d) + '/' + naam, wachtwoordBytes(wachtwoord));
     zip_discard(za);
     return ok;
 }
@@ -458,28 +470,15 @@ bool TZipComponent::Controleer(const QString& archief, const QString& naam, cons
     const QByteArray a = natiefPad(archief);
     if (a.isEmpty())
         return faal(kOngeldigPad);
-    zip_t* za = open(a, ZIP_RDONLY);
+    zip_stat_t st;
+    zip_t* za = openEnkel(a, st);
     if (!za)
         return false;
-    const zip_int64_t aantal = zip_get_num_entries(za, 0);
-    zip_stat_t st;
-    const bool gesteld = aantal > 0 && zip_stat_index(za, 0, 0, &st) == 0;
-    if (gesteld && (st.valid & ZIP_STAT_COMP_SIZE))
-        m_eersteGecomprimeerd = static_cast<qint64>(st.comp_size);
-    if (gesteld && (st.valid & ZIP_STAT_SIZE))
-        m_eersteGrootte = static_cast<qint64>(st.size);
-    const char* itemNaam = aantal > 0 ? zip_get_name(za, 0, 0) : nullptr;
     bool ok = false;
-    if (aantal <= 0) {
-        faal(kGeenItems);
-    } else if (aantal > 1) {
-        faal(kMeerdereItems);
-    } else if (!itemNaam || isMapItem(itemNaam)) {
-        faal(kGeenBestandItem);
-    } else if (QString::fromUtf8(itemNaam).compare(naam, Qt::CaseInsensitive) != 0) {
-        // Names compare as Windows compares them: a store of the Windows program may differ in case.
+    // Names compare as Windows compares them: a store of the Windows program may differ in case.
+    if (QString::fromUtf8(zip_get_name(za, 0, 0)).compare(naam, Qt::CaseInsensitive) != 0) {
         faal(kAndereNaam);
-    } else if (!wachtwoord.isEmpty() && gesteld && (st.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
+    } else if (!wachtwoord.isEmpty() && (st.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
                st.encryption_method == ZIP_EM_NONE) {
         faal(kNietVersleuteld);
     } else {

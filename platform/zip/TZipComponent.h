@@ -10,6 +10,7 @@
 #include <optional>
 
 typedef struct zip zip_t;
+typedef struct zip_stat zip_stat_t;
 
 // The ZIP component every archive of the system goes through: one-entry stored files, the set,
 // run index and structure files, and the updater's safety copy. Standard ZIP (deflate or stored,
@@ -89,6 +90,9 @@ private:
     bool faalVan(zip_t* archief);
     bool opslaanGelukt(zip_t* archief);
     zip_t* open(const QByteArray& natief, int vlaggen);
+    // A stored file opened for reading: exactly one entry, and a file; its sizes are kept (also
+    // for an archive it refuses). Null, with the code set, otherwise.
+    zip_t* openEnkel(const QByteArray& archief, zip_stat_t& st);
     bool schrijfItem(zip_t* archief, quint64 index, const QByteArray& doel, const QByteArray& wachtwoord);
     // alleenLezen: the data is read through (CRC and all) but not kept.
     bool leesItem(zip_t* archief, quint64 index, const QByteArray& wachtwoord, QByteArray& data,
