@@ -1,7 +1,6 @@
 #include "PythonServer.h"
 #include "RestoreHulp.h"
 
-#include "backup/TFTPStart.h"
 #include "common/GeluidSpeler.h"
 #include "common/KVQVars.h"
 #include "platform/zip/TZipComponent.h"
@@ -124,27 +123,7 @@ void TstControle::maakServerBackUp(const QString& wachtwoord)
     TestBoom bron;
     TCheckKnoop* data = bron.dicht(bron.station(QLatin1Char('D')), QStringLiteral("Data"));
     bron.zet(data, CheckStaat::Aan);
-    TFTPModule ftp;
-    TFTPStart start(ftp);
-    bool verbonden = false;
-    bool nieuw = false;
-    QString melding;
-    QVERIFY(start.OpenKlantMap(verbonden, melding));
-    QVERIFY2(start.MaakStoreMap(nieuw, melding), qPrintable(melding));
-    TBackupThreadData run;
-    run.ViaFTP = run.FTPVerbonden = true;
-    run.RootKnoop = data;
-    run.RootPad = QStringLiteral("D:\\Data\\");
-    run.StartTijd = QDateTime(QDate(2012, 4, 10), QTime(14, 5));
-    run.Opties.locatie = 1;
-    run.Opties.comprimeren = true;
-    run.Opties.niveau = 6;
-    run.Opties.beveilig = !wachtwoord.isEmpty();
-    run.Opties.wachtwoord = wachtwoord;
-    TBackUpWerk werk(run, nullptr, *start.WerkerStappen());
-    werk.Uitvoeren();
-    start.Verbreek();
-    QVERIFY2(run.LogEntries.isEmpty(), qPrintable(run.LogEntries.join(QLatin1Char('|'))));
+    MaakServerBackUp(data, QStringLiteral("D:\\Data\\"), false, wachtwoord);
 }
 
 void TstControle::beschadig(Fout fout, const QString& store, const QString& wachtwoord)
