@@ -381,8 +381,13 @@ bool TMain::startControle()
     TSetOpties opties;
     // The set's own location counts, whether or not the server can be chosen on this computer.
     if (BackUpSetBestand::LeesSet(m_teOpenenSet, setBoom, opties, true) !=
-        BackUpSetBestand::LeesUitslag::Gelukt)
+        BackUpSetBestand::LeesUitslag::Gelukt) {
+        // The reader has shown why; cron's mail gets it in the report as well.
+        if (m_zonderScherm)
+            weigerControle(QStringLiteral("De back-up set \"") + m_teOpenenSet +
+                           QStringLiteral("\" kon niet worden ingelezen."));
         return false;
+    }
     if (opties.locatie == 1 && (FTPLoginNaam.isEmpty() || FTPLoginWachtwoord.isEmpty())) {
         weigerControle(QStringLiteral("De back-up van de set \"") + m_teOpenenSet +
                        QStringLiteral("\" staat op de FTP server, maar de aanmeldgegevens voor de FTP server "

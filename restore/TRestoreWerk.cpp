@@ -1,5 +1,6 @@
 #include "TRestoreWerk.h"
 
+#include "RestoreRapport.h"
 #include "TLokaleBron.h"
 #include "TRestoreBron.h"
 #include "TRestoreKnoop.h"
@@ -9,7 +10,6 @@
 #include "platform/zip/ZipFouten.h"
 
 #include <QFile>
-#include <QLocale>
 #include <QMutexLocker>
 #include <QRandomGenerator>
 
@@ -60,11 +60,6 @@ qint64 LeesDoor(const QString& pad, QString& reden)
             return totaal;
         totaal += n;
     }
-}
-
-QString Bytes(qint64 n)
-{
-    return QLocale(QLocale::Dutch, QLocale::Netherlands).toString(n);
 }
 
 } // namespace
@@ -271,9 +266,9 @@ void TRestoreWerk::Controleer(const QString& archief, const QString& naam, const
     const qint64 werkelijk = opgeslagen >= 0 ? Platform::BestandGrootte(archief) : -1;
     if (bytes >= 0 && werkelijk != opgeslagen) {
         bytes = -1;
-        reden = QStringLiteral("  is beschadigd; het is ") + Bytes(werkelijk) +
+        reden = QStringLiteral("  is beschadigd; het is ") + RestoreRapport::Aantal(werkelijk) +
                 QStringLiteral(" bytes groot, het structuurbestand van de back-up vermeldt ") +
-                Bytes(opgeslagen) + QStringLiteral(" bytes.");
+                RestoreRapport::Aantal(opgeslagen) + QStringLiteral(" bytes.");
     }
     if (bytes < 0) {
         {
@@ -303,8 +298,8 @@ void TRestoreWerk::controleerTotaal()
     if (gevonden >= vastgelegd)
         return;
     Meld(5, {QStringLiteral("- De back-up als geheel"),
-             QStringLiteral("  bevat ") + Bytes(vastgelegd - gevonden) +
-                 QStringLiteral(" bytes minder dan de ") + Bytes(vastgelegd) +
+             QStringLiteral("  bevat ") + RestoreRapport::Aantal(vastgelegd - gevonden) +
+                 QStringLiteral(" bytes minder dan de ") + RestoreRapport::Aantal(vastgelegd) +
                  QStringLiteral(" bytes die bij het maken zijn geteld; er ontbreken bestanden of bestanden "
                                 "zijn beschadigd.")});
 }

@@ -30,6 +30,7 @@ enum class Fout
 {
     Geen,
     Verwijderd,      // a stored file deleted
+    MapWeg,          // a stored folder deleted with its files
     ByteOm,          // one byte inside an archive's data flipped
     Ingekort,        // an archive cut to half its length
     TweedeItem,      // an archive with a second entry added
@@ -137,6 +138,9 @@ void TstControle::beschadig(Fout fout, const QString& store, const QString& wach
     case Fout::Verwijderd:
         QVERIFY(QFile::remove(memo));
         break;
+    case Fout::MapWeg:
+        QVERIFY(QDir(store + QStringLiteral("/Brieven")).removeRecursively());
+        break;
     case Fout::ByteOm: {
         QByteArray data = Lees(ruis);
         data[data.size() / 2] = static_cast<char>(data.at(data.size() / 2) ^ 0x10);
@@ -188,6 +192,9 @@ void TstControle::controle_data()
         // A local store lists nothing of its own: only the run index's total shows the loss.
         rij("verwijderd") << server << Vorm::Wachtwoord << Fout::Verwijderd << 5
                           << (server ? QStringList{memo, geheel} : QStringList{geheel});
+        rij("map verwijderd") << server << Vorm::Zip << Fout::MapWeg << (server ? 10 : 5)
+                              << (server ? QStringList{QStringLiteral("- De map %1Brieven"), geheel}
+                                         : QStringList{geheel});
         if (!server)
             rij("kopie verwijderd") << server << Vorm::Kopie << Fout::Verwijderd << 5 << QStringList{geheel};
         rij("byte omgedraaid") << server << Vorm::Wachtwoord << Fout::ByteOm << 5 << QStringList{ruis};
@@ -271,7 +278,7 @@ void TstControle::controle()
         QCOMPARE(b.RunData().FoutNiveau, niveau);
         QCOMPARE(m_geluiden, QStringList{RestoreRapport::GeluidNaam(niveau)});
         QCOMPARE(venster.laatste.FTotaal, venster.laatste.FGedaan + venster.laatste.FNietGedaan);
-        QVERIFY(venster.laatste.FTotaal >= 4);
+        QVERIFY(venster.laatste.FTotaal >= 3);
     }
     QVERIFY(!m_ftp.FTPClient.Verbonden());
     QCOMPARE(Inhoud(bovenStore), voor);
