@@ -28,6 +28,14 @@ QString LeesTeOpenenSet(const QStringList& parameters)
     return parameter.mid(1);
 }
 
+bool LeesControle(QStringList& parameters)
+{
+    if (parameters.isEmpty() || parameters.first() != QLatin1String("--controleer"))
+        return false;
+    parameters.removeFirst();
+    return true;
+}
+
 QString TijdelijkeBasis()
 {
     QString basis = OmgevingsVariabele(QStringLiteral("TEMP"));
@@ -40,16 +48,6 @@ QString TijdelijkeBasis()
     if (!basis.endsWith(QLatin1Char('\\')))
         basis += QLatin1Char('\\');
     return basis;
-}
-
-bool RuntimeMapGeldig(const QString& map)
-{
-    struct stat st
-    {
-    };
-    if (map.isEmpty() || ::lstat(QFile::encodeName(map).constData(), &st) != 0)
-        return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700;
 }
 
 namespace {

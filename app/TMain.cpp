@@ -15,9 +15,11 @@
 #include "platform/Stations.h"
 #include "platform/zip/TZipComponent.h"
 #include "remote/TFTPGegevens.h"
+#include "restore/RestoreRapport.h"
 #include "restore/TRestoreBesturing.h"
 #include "restore/TRestorePagina.h"
 #include "restore/TRestorePanel.h"
+#include "sets/BackUpSetBestand.h"
 #include "sets/TBackUpPagina.h"
 #include "ui/Stijl.h"
 #include "ui/TKiesDirectory.h"
@@ -118,6 +120,8 @@ TMain::TMain(TModules& modules, const QString& teOpenenSet, QWidget* ouder)
     m_restorePagina = new TRestorePagina(RestoreTab, m_restore->BackUp(), m_kiesDirectory, m_modules);
     connect(m_restorePagina->RestoreStart, &QPushButton::clicked, m_restore,
             &TRestoreBesturing::RestoreStartClick);
+    connect(m_restorePagina->RControleer, &QPushButton::clicked, m_restore,
+            &TRestoreBesturing::ControleerClick);
     MaakHoofdvenster();
 
     // Filling the tree with the drives is the last step of creating the window.
@@ -278,6 +282,13 @@ void TMain::EerstePaint()
     m_backUpPagina->Bediening().BackupAutoSave->setChecked(AutoOpslaan);
 
     bool runGestart = false;
+    if (m_controle) {
+        m_restore->ZonderScherm = m_zonderScherm;
+        // A check that could not even start ends like a check that stopped.
+        if (!startControle() && m_zonderScherm)
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(20); });
+        return;
+    }
     if (!m_teOpenenSet.isEmpty()) {
         // A name that could leave the sets folder is no set at all.
         const bool geldig = NaamGeldig(m_teOpenenSet) && m_teOpenenSet != QStringLiteral(".") &&
@@ -358,6 +369,48 @@ void TMain::ToonRestorePanel()
 TRestorePaneel& TMain::RestorePaneel()
 {
     return *RBezigPanel;
+}
+
+bool TMain::startControle()
+{
+    const bool geldig = NaamGeldig(m_teOpenenSet) && m_teOpenenSet != QStringLiteral(".") &&
+                        m_teOpenenSet != QStringLiteral("..");
+    if (!geldig || !Platform::BestandBestaat(BackUpSetBestand::SetBestand(m_teOpenenSet))) {
+        weigerControle(QStringLiteral("De door u opgegeven back-up set \"") + m_teOpenenSet +
+                       QStringLiteral("\" bestaat niet."));
+        return false;
+    }
+    TCheckBoom setBoom;
+    TSetOpties opties;
+    // The set's own location counts, whether or not the server can be chosen on this computer.
+    if (BackUpSetBestand::LeesSet(m_teOpenenSet, setBoom, opties, true) !=
+        BackUpSetBestand::LeesUitslag::Gelukt) {
+        // The reader has shown why; cron's mail gets it in the report as well.
+        if (m_zonderScherm)
+            weigerControle(QStringLiteral("De back-up set \"") + m_teOpenenSet +
+                           QStringLiteral("\" kon niet worden ingelezen."));
+        return false;
+    }
+    if (opties.locatie == 1 && (FTPLoginNaam.isEmpty() || FTPLoginWachtwoord.isEmpty())) {
+        weigerControle(QStringLiteral("De back-up van de set \"") + m_teOpenenSet +
+                       QStringLiteral("\" staat op de FTP server, maar de aanmeldgegevens voor de FTP server "
+                                      "zijn niet ingesteld."));
+        return false;
+    }
+    // The worker copies the tree when it starts, so it need not outlive this call.
+    TCheckBoom storeBoom;
+    return m_restore->ControleerSet(m_teOpenenSet, opties, storeBoom);
+}
+
+void TMain::weigerControle(const QString& melding)
+{
+    if (!m_zonderScherm) {
+        ToonWaarschuwing(melding);
+        return;
+    }
+    RestoreRapport::SchrijfVerslag({QStringLiteral("CONTROLE VAN DE BACK-UP"), QString(),
+                                    QStringLiteral("FOUT"), melding,
+                                    QStringLiteral("De back-up kon niet worden gecontroleerd.")});
 }
 
 bool TMain::openSetVoorAutomatischeRun()

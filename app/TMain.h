@@ -39,6 +39,9 @@ public:
 
     // The first paint could not prepare what the program needs: it closes.
     bool Fout() const { return m_fout; }
+    // The set of the command line is checked ("--controleer") instead of backed up; set before
+    // ZetZonderScherm.
+    void ZetControle(bool controle) { m_controle = controle; }
     // Without a display nobody can look at the window: runs end the process.
     void ZetZonderScherm(bool zonder);
 
@@ -98,6 +101,10 @@ private:
     bool bereidTijdelijkeMapVoor();
     // Opens the set of the command line for an unattended run; true when a run started.
     bool openSetVoorAutomatischeRun();
+    // Checks the store of the set of the command line; true when the check started.
+    bool startControle();
+    // A check that cannot start: the reason shown, or without a display reported on standard output.
+    void weigerControle(const QString& melding);
 
     TModules& m_modules;
     QString m_teOpenenSet;
@@ -107,6 +114,7 @@ private:
     bool m_zonderScherm = false;
     bool m_tijdelijkKlaar = false;
     int m_signaal = 0;
+    bool m_controle = false;
 
     TToonBericht* m_toonBericht = nullptr;
     TKiesDirectory* m_kiesDirectory = nullptr;

@@ -18,7 +18,12 @@ int main(int argc, char* argv[])
     QStringList parameters;
     for (int i = 1; i < argc; ++i)
         parameters.append(QString::fromLocal8Bit(argv[i]));
+    const bool controle = LeesControle(parameters);
     const QString teOpenenSet = LeesTeOpenenSet(parameters);
+    if (controle && teOpenenSet.isEmpty()) {
+        std::fputs("Gebruik: KVQBackUp --controleer \"/Naam van de set\"\n", stderr);
+        return 2;
+    }
 
     const bool scherm = HeeftScherm();
     // Cron mails whatever reaches standard error: Qt's warning about a missing runtime folder
@@ -52,7 +57,8 @@ int main(int argc, char* argv[])
     // keeps it and a run of the window apart. Nor does it listen: a later start with a display
     // would hand over to a process that has no window to show.
     TEenInstantie instantie(TEenInstantie::StandaardNaam());
-    if (scherm) {
+    // A check only reads: it runs beside an open window and never hands over to it.
+    if (scherm && !controle) {
         if (instantie.DraagOver(parameters))
             return 0;
         instantie.Luister();
@@ -60,6 +66,7 @@ int main(int argc, char* argv[])
 
     TModules modules;
     TMain hoofdvenster(modules, teOpenenSet);
+    hoofdvenster.ZetControle(controle);
     hoofdvenster.ZetZonderScherm(!scherm);
     TToonBericht::ZonderScherm() = !scherm;
     ZetBerichtDoel(hoofdvenster.ToonBericht());

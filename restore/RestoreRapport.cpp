@@ -5,6 +5,8 @@
 
 #include <QLocale>
 
+#include <cstdio>
+
 namespace RestoreRapport {
 
 namespace {
@@ -64,6 +66,41 @@ QString GeluidNaam(int foutNiveau)
 {
     // Read as an unsigned number: a negative level is the most serious one.
     return BackUpRapport::GeluidNaam(foutNiveau < 0 ? 20 : foutNiveau);
+}
+
+QString ControleUitslag(int foutNiveau)
+{
+    if (foutNiveau == 0)
+        return QStringLiteral("De back-up is in orde.");
+    // Entries nothing accounts for leave the backup itself whole.
+    if (foutNiveau == 1)
+        return QStringLiteral("De back-up is in orde, maar bevat bestanden die er niet bij horen.");
+    return QStringLiteral("De back-up bevat problemen; niet alles kan worden teruggezet.");
+}
+
+QStringList ControleVerslag(const QString& setNaam, const QString& plaats, const QString& datum,
+                            const TRestoreStand& stand, const QStringList& log, int foutNiveau)
+{
+    QStringList regels{QStringLiteral("CONTROLE VAN DE BACK-UP"), QString()};
+    if (!setNaam.isEmpty())
+        regels << QStringLiteral("Back-up set              : ") + setNaam;
+    regels << QStringLiteral("Plaats van de back-up    : ") +
+                  (plaats.isEmpty() ? QStringLiteral("FTP server van KVQ Halvik B.V.") : plaats);
+    if (!datum.isEmpty())
+        regels << QStringLiteral("Datum back-up            : ") + datum;
+    regels << QStringLiteral("Gecontroleerde bestanden : ") + Aantal(stand.FTotaal)
+           << QStringLiteral("In orde                  : ") + Aantal(stand.FGedaan)
+           << QStringLiteral("Met problemen            : ") + Aantal(stand.FNietGedaan) << QString();
+    if (!log.isEmpty())
+        regels << QStringLiteral("OVERZICHT VAN DE GEVONDEN PROBLEMEN") << QString() << log << QString();
+    regels << ControleUitslag(foutNiveau);
+    return regels;
+}
+
+void SchrijfVerslag(const QStringList& regels)
+{
+    std::fputs((regels.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8().constData(), stdout);
+    std::fflush(stdout);
 }
 
 } // namespace RestoreRapport

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 struct TRestoreStand;
 
@@ -26,5 +27,14 @@ QString PanelTijd(const QDateTime& tijd);
 // The sound of a run's result level, read as an unsigned number ("GESLAAGD", "FOUTKLEIN",
 // "FOUTMATIG", "FOUTERNSTIG").
 QString GeluidNaam(int foutNiveau);
+
+// The report of a check run without a display: the set, the store (a folder, or the FTP server when
+// plaats is empty), the backup's date, the figures, the problem lines and the verdict.
+QStringList ControleVerslag(const QString& setNaam, const QString& plaats, const QString& datum,
+                            const TRestoreStand& stand, const QStringList& log, int foutNiveau);
+// The verdict of a check as its panel and report say it.
+QString ControleUitslag(int foutNiveau);
+// Writes lines to standard output, where cron collects them for its mail.
+void SchrijfVerslag(const QStringList& regels);
 
 } // namespace RestoreRapport

@@ -5,6 +5,7 @@
 #include "common/KVQVars.h"
 #include "platform/Bestanden.h"
 #include "remote/TFTPModule.h"
+#include "store/BackUpIndex.h"
 #include "store/TStructuurKnoop.h"
 
 namespace {
@@ -100,9 +101,12 @@ void TFTPBron::ZetTerug()
         return;
     const TRestoreThreadData& data = m_werk->Data();
     const bool meerdereBackUp = m_werk->BackUp().MultiDisk;
-    if (data.Origineel && meerdereBackUp) {
+    if (m_werk->Controle()) {
+        // A check names the store's items as they stand in the customer folder.
+        zetMapTerug(*m_root, *m_rootMap, kStoreMap + kSchuin, QString(), meerdereBackUp, true);
+    } else if (data.Origineel && meerdereBackUp) {
         zetMapTerug(*m_root, *m_rootMap, QString(), QString(), true, true);
-    } else if (!Platform::MapBestaat(data.NaarPad) && !Platform::MaakMappen(data.NaarPad)) {
+    } else if (!m_werk->MaakDoel(data.NaarPad)) {
         m_werk->Meld(20,
                      {QStringLiteral("- De geselecteerde bestanden konden niet worden teruggezet, de map kon "
                                      "niet worden aangemaakt.")});
@@ -126,6 +130,8 @@ void TFTPBron::zetMapTerug(const TRestoreKnoop& knoop, const TStructuurKnoop& ma
         gekozen += kind.staat != CheckStaat::Uit;
     const bool maakMappen = tak || gekozen > 1;
     const bool origineel = m_werk->Data().Origineel;
+    if (m_werk->Controle())
+        vergelijkMetServer(map, src);
 
     for (size_t i = 0; i < knoop.kinderen.size() && !gestopt(); ++i) {
         const TRestoreKnoop& kind = knoop.kinderen[i];
@@ -144,7 +150,7 @@ void TFTPBron::zetMapTerug(const TRestoreKnoop& knoop, const TStructuurKnoop& ma
         QString meld;
         bool opStationsRoot = false;
         if (stationsNiveau) {
-            meld = naam + QStringLiteral(":\\");
+            meld = m_werk->Controle() ? src + naam + kSchuin : naam + QStringLiteral(":\\");
             if (origineel) {
                 // A drive's root is neither made nor changed.
                 opStationsRoot = true;
@@ -166,11 +172,17 @@ void TFTPBron::zetMapTerug(const TRestoreKnoop& knoop, const TStructuurKnoop& ma
                 breekAf();
                 return;
             }
-            m_werk->Meld(10,
-                         {QStringLiteral("- De bestanden uit map ") + src + naam,
-                          QStringLiteral("  konden niet worden teruggezet; de map kon op de FTP server niet "
-                                         "worden geopend: ") +
-                              m_ftp.FTPClient.Fout() + QLatin1Char('.')});
+            if (m_werk->Controle())
+                m_werk->MeldControle(
+                    10, true, src + naam,
+                    QStringLiteral("  ontbreekt op de FTP server of kan niet worden geopend: ") +
+                        m_ftp.FTPClient.Fout() + QLatin1Char('.'));
+            else
+                m_werk->Meld(
+                    10, {QStringLiteral("- De bestanden uit map ") + src + naam,
+                         QStringLiteral("  konden niet worden teruggezet; de map kon op de FTP server niet "
+                                        "worden geopend: ") +
+                             m_ftp.FTPClient.Fout() + QLatin1Char('.')});
             telGrootte(kind, *item, true);
         } else {
             zetMapTerug(kind, *item, meld, doel, false, maakMappen);
@@ -187,7 +199,7 @@ void TFTPBron::zetMapTerug(const TRestoreKnoop& knoop, const TStructuurKnoop& ma
 void TFTPBron::haalBestandOp(const TStructuurKnoop& bestand, const QString& src, const QString& dst)
 {
     const QString& naam = bestand.Naam;
-    m_werk->ZetBezig(QStringLiteral("Terugzetten ") + naam);
+    m_werk->ZetBezigBestand(naam);
     const QString meldPad = src + naam;
     QString opzij;
     if (!m_werk->MaakPlek(dst, naam, meldPad, bestand.Grootte, opzij))
@@ -202,10 +214,24 @@ void TFTPBron::haalBestandOp(const TStructuurKnoop& bestand, const QString& src,
             breekAf();
             return;
         }
-        m_werk->Meld(5,
-                     {QStringLiteral("- Het bestand ") + meldPad,
-                      QStringLiteral("  kon niet worden teruggezet; ophalen vanaf de FTP server mislukt.")});
+        const int antwoord = m_ftp.FTPClient.LaatsteAntwoord();
+        if (!m_werk->Controle())
+            m_werk->Meld(
+                5, {QStringLiteral("- Het bestand ") + meldPad,
+                    QStringLiteral("  kon niet worden teruggezet; ophalen vanaf de FTP server mislukt.")});
+        else if (antwoord >= 500 && antwoord < 600)
+            // Only the server's refusal says the file is not there.
+            m_werk->MeldControle(5, false, meldPad, QStringLiteral("  ontbreekt op de FTP server."));
+        else
+            m_werk->MeldControle(5, false, meldPad,
+                                 QStringLiteral("  kon niet van de FTP server worden opgehaald: ") +
+                                     m_ftp.FTPClient.Reden() + QLatin1Char('.'));
         m_werk->TelNietGedaan(bestand.Grootte);
+        return;
+    }
+    if (m_werk->Controle()) {
+        m_werk->Controleer(archief, naam, meldPad, bestand.Grootte, bestand.Grootte);
+        Platform::VerwijderBestand(archief);
         return;
     }
     m_werk->Plaats(archief, dst, naam, meldPad, bestand.Grootte, std::nullopt, opzij);
@@ -220,4 +246,27 @@ void TFTPBron::breekAf()
                                  "weigerde de weg terug naar de bovenliggende map: ") +
                       m_ftp.FTPClient.Fout() + QLatin1Char('.'),
                   QStringLiteral("  De overige geselecteerde bestanden zijn niet teruggezet.")});
+}
+
+void TFTPBron::vergelijkMetServer(const TStructuurKnoop& map, const QString& src)
+{
+    // What the server folder holds beyond the structure file is never shown, so never restored.
+    QList<Platform::FtpItem> items;
+    if (!m_ftp.FTPClient.LeesMap(items)) {
+        if (m_ftp.FTPClient.Verbonden())
+            m_werk->MeldControle(10, true, src.chopped(1),
+                                 QStringLiteral("  kan op de FTP server niet worden gelezen: ") +
+                                     m_ftp.FTPClient.Reden() + QLatin1Char('.'));
+        return;
+    }
+    for (const Platform::FtpItem& item : std::as_const(items)) {
+        const bool isMap = item.soort == Platform::FtpItem::Map;
+        bool bekend = false;
+        for (const TStructuurKnoop& kind : map.Kinderen)
+            bekend = bekend || (kind.Naam == item.naam && kind.IsMap == isMap);
+        if (!bekend)
+            m_werk->MeldControle(1, isMap, src + item.naam,
+                                 QStringLiteral("  hoort niet bij de back-up: het structuurbestand vermeldt "
+                                                "het niet."));
+    }
 }

@@ -30,6 +30,8 @@ private:
     void zetMapTerug(const TRestoreKnoop& knoop, const TStructuurKnoop& map, const QString& src,
                      const QString& dst, bool stationsNiveau, bool tak);
     void haalBestandOp(const TStructuurKnoop& bestand, const QString& src, const QString& dst);
+    // A check: entries of the current server folder that the structure file does not list.
+    void vergelijkMetServer(const TStructuurKnoop& map, const QString& src);
     void breekAf();
     bool gestopt() const;
 

@@ -28,6 +28,13 @@ bool ZoekBestand(const QString& pad, const QString& naam, MapItem& item)
     return item.attributen != Platform::kGeenAttributen && !item.isMap();
 }
 
+// A several-drive store holds one folder per drive, named by its letter; the tree shows no more.
+bool IsStationsMap(const MapItem& item)
+{
+    return item.isMap() && item.naam.size() == 1 && item.naam.at(0) >= QLatin1Char('A') &&
+           item.naam.at(0) <= QLatin1Char('Z');
+}
+
 } // namespace
 
 void TLokaleBron::Begin(TRestoreWerk& werk)
@@ -88,8 +95,10 @@ void TLokaleBron::ZetTerug()
     if (!m_rootKnoop)
         return;
     TRestoreThreadData& data = m_werk->Data();
+    if (m_werk->Controle() && m_werk->BackUp().MultiDisk)
+        controleerStationsNiveau();
     if (!data.MeerdereSchijven) {
-        const bool nieuw = !Platform::MapBestaat(data.NaarPad);
+        const bool nieuw = !m_werk->Controle() && !Platform::MapBestaat(data.NaarPad);
         if (nieuw && !Platform::MaakMappen(data.NaarPad)) {
             m_werk->Meld(
                 20, {QStringLiteral("- De geselecteerde bestanden konden niet worden teruggezet, de map kon "
@@ -108,7 +117,7 @@ void TLokaleBron::ZetTerug()
         QString doel;
         bool gemaakt = true;
         bool nieuw = false;
-        if (data.Origineel) {
+        if (data.Origineel || m_werk->Controle()) {
             doel = QString(x) + QStringLiteral(":\\");
         } else {
             doel = data.PlaatsRestore + x + kSchuin;
@@ -183,6 +192,10 @@ void TLokaleBron::zetMapTerug(const TRestoreKnoop* knoop, const QString& src, bo
     QList<MapItem> items;
     if (!Platform::LeesMap(src, items)) {
         // A store folder that cannot be read is a failure of that folder, never an empty one.
+        if (m_werk->Controle()) {
+            m_werk->MeldControle(10, true, src.chopped(1), QStringLiteral("  kan niet worden gelezen."));
+            return;
+        }
         m_werk->Meld(10,
                      {QStringLiteral("- De bestanden uit map ") + src.chopped(1),
                       QStringLiteral("  konden niet worden teruggezet; de map in de back-up kon niet worden "
@@ -214,7 +227,8 @@ void TLokaleBron::zetSubmapTerug(const TRestoreKnoop* knoop, const QString& naam
         return;
     }
     zetMapTerug(knoop, bron, heel, dst + naam + kSchuin, nieuw);
-    Platform::ZetAttributen(dst + naam, attributen);
+    if (!m_werk->Controle())
+        Platform::ZetAttributen(dst + naam, attributen);
 }
 
 void TLokaleBron::telNietGedaan(const TRestoreKnoop* knoop, const QString& src, bool heel)
@@ -252,6 +266,15 @@ void TLokaleBron::telNietGedaan(const TRestoreKnoop* knoop, const QString& src, 
 // A stored name holding a backslash cannot become a path here.
 void TLokaleBron::meldOngeldig(const QString& src, const MapItem& item)
 {
+    if (m_werk->Controle()) {
+        m_werk->MeldControle(
+            item.isMap() ? 10 : 5, item.isMap(), src + item.naam,
+            QStringLiteral("  heeft een naam met een backslash en kan niet worden gecontroleerd "
+                           "of teruggezet."));
+        if (!item.isMap())
+            m_werk->TelNietGedaan(item.grootte);
+        return;
+    }
     if (item.isMap()) {
         m_werk->Meld(10, {QStringLiteral("- De bestanden uit map ") + src + item.naam,
                           QStringLiteral("  konden niet worden teruggezet.")});
@@ -261,4 +284,22 @@ void TLokaleBron::meldOngeldig(const QString& src, const MapItem& item)
                      QStringLiteral("  kon niet worden teruggezet.")});
     m_werk->TelNietGedaan(item.grootte);
     m_werk->ToonVoortgang();
+}
+
+void TLokaleBron::controleerStationsNiveau()
+{
+    // Anything beside the drive folders is never shown, so never restored: the store did not get it
+    // from a run.
+    const QString& plaats = m_werk->BackUp().Plaats;
+    QList<MapItem> items;
+    if (!Platform::LeesMap(plaats, items, false)) {
+        m_werk->MeldControle(10, true, plaats.chopped(1), QStringLiteral("  kan niet worden gelezen."));
+        return;
+    }
+    for (const MapItem& item : std::as_const(items)) {
+        if (!IsStationsMap(item))
+            m_werk->MeldControle(
+                1, item.isMap(), plaats + item.naam,
+                QStringLiteral("  hoort niet bij de back-up: het is geen map van een station."));
+    }
 }

@@ -30,6 +30,8 @@ private:
                         const QString& src, const QString& dst);
     void telNietGedaan(const TRestoreKnoop* knoop, const QString& src, bool heel);
     void meldOngeldig(const QString& src, const Platform::MapItem& item);
+    // A check of a several-drive store: entries beside the drive folders.
+    void controleerStationsNiveau();
 
     const TRestoreKnoop* m_rootKnoop = nullptr;
     QString m_rootPad;

@@ -1,5 +1,6 @@
 #include "TRestoreBesturing.h"
 
+#include "RestoreBoom.h"
 #include "RestoreOpen.h"
 #include "RestoreRapport.h"
 #include "TRestoreKnoop.h"
@@ -13,6 +14,7 @@
 #include "platform/Bestanden.h"
 #include "remote/TFTPModule.h"
 #include "sets/TCheckBoom.h"
+#include "sets/TSetOpties.h"
 #include "store/BackUpIndex.h"
 #include "store/WachtwoordVerificatie.h"
 
@@ -63,9 +65,56 @@ TRestoreBesturing::~TRestoreBesturing()
 
 void TRestoreBesturing::RestoreStartClick()
 {
+    start(m_venster.RestoreKeuze(), false);
+}
+
+void TRestoreBesturing::ControleerClick()
+{
+    m_setNaam.clear();
+    m_controlePlaats = m_backup.OpServer ? QString() : m_backup.Plaats;
+    start(m_venster.RestoreKeuze(), true);
+}
+
+bool TRestoreBesturing::ControleerSet(const QString& setNaam, const TSetOpties& opties, TCheckBoom& boom)
+{
+    m_setNaam = setNaam;
+    QString melding;
+    bool geopend;
+    if (opties.locatie == 1) {
+        int weggelaten = 0;
+        TBackUpData nieuw;
+        geopend =
+            OpAchtergrond([&] { return RestoreOpen::HaalServerBackUp(m_ftp, nieuw, weggelaten, melding); });
+        if (geopend) {
+            m_backup = nieuw;
+            RestoreBoom::BouwStructuurBoom(boom, m_backup);
+        }
+        m_controlePlaats.clear();
+    } else {
+        const QString plaats = RestoreOpen::ZonderStoreMap(opties.plaats);
+        geopend = !plaats.isEmpty() &&
+                  RestoreOpen::OpenLokaal(plaats, m_backup, boom, melding) == RestoreOpen::Uitkomst::Geopend;
+        if (plaats.isEmpty())
+            melding = QStringLiteral("In de back-up set staat geen plaats van de back-up.");
+        m_controlePlaats = geopend ? m_backup.Plaats : plaats;
+    }
+    if (!geopend) {
+        m_run.Controle = true;
+        return weiger(melding);
+    }
+    TRestoreKeuze keuze;
+    keuze.boom = &boom;
+    keuze.viaFTP = m_backup.OpServer;
+    keuze.wachtwoord = opties.beveilig ? opties.wachtwoord : QString();
+    start(keuze, true);
+    return Bezig();
+}
+
+void TRestoreBesturing::start(const TRestoreKeuze& keuze, bool controle)
+{
     if (Bezig())
         return;
-    const TRestoreKeuze keuze = m_venster.RestoreKeuze();
+    m_run.Controle = controle;
     m_run.NaarPad.clear();
     m_run.FoutNiveau = 0;
     m_run.LogEntries.clear();
@@ -80,7 +129,7 @@ void TRestoreBesturing::RestoreStartClick()
 
     m_bezig = true;
     m_venster.ZetRestoreControleBezig(true);
-    const bool ok = controles(keuze);
+    const bool ok = controles(keuze, controle);
     m_venster.ZetRestoreControleBezig(false);
     m_bezig = false;
     if (ok) {
@@ -92,20 +141,37 @@ void TRestoreBesturing::RestoreStartClick()
     m_run.LogEntries.clear();
 }
 
-// The checks in their order; the first that fails shows its message and ends them.
-bool TRestoreBesturing::controles(const TRestoreKeuze& keuze)
+// A refusal shows its message; a check without a display reports it on standard output instead.
+bool TRestoreBesturing::weiger(const QString& tekst)
 {
-    auto weiger = [](const QString& tekst) {
+    if (ZonderScherm && m_run.Controle)
+        RestoreRapport::SchrijfVerslag(RestoreRapport::ControleVerslag(
+            m_setNaam, m_controlePlaats, m_backup.BackupDatum, TRestoreStand{},
+            {QStringLiteral("FOUT"), tekst, QStringLiteral("De back-up kon niet worden gecontroleerd.")},
+            20));
+    else
         ToonInformatie(tekst);
-        return false;
-    };
-    const bool ander = !keuze.origineel;
+    return false;
+}
+
+// The checks in their order; the first that fails shows its message and ends them.
+bool TRestoreBesturing::controles(const TRestoreKeuze& keuze, bool controle)
+{
+    const bool ander = !keuze.origineel && !controle;
 
     if (m_backup.HeeftWachtwoord) {
         if (!WachtwoordPast(m_backup.Wachtwoord, keuze.wachtwoord))
             return weiger(QStringLiteral("Het wachtwoord dat u heeft opgegeven komt niet overeen met het "
                                          "wachtwoord dat bij het maken van de back-up is gebruikt."));
         m_run.Wachtwoord = keuze.wachtwoord;
+    }
+    if (controle) {
+        // A check reads the whole store and writes nowhere: no target is asked for.
+        m_run.Origineel = true;
+        m_run.MeerdereSchijven =
+            keuze.boom && keuze.boom->AantalWortels() > 0 && keuze.boom->Wortel(0)->AantalKinderen() > 1;
+        m_run.NaarPad = m_backup.Origineel;
+        return !m_run.ViaFTP || serverStart();
     }
     if (ander && keuze.plaatsRestore.isEmpty())
         return weiger(QStringLiteral("U heeft aangegeven dat u de bestanden wilt terugzetten naar een andere "
@@ -169,16 +235,12 @@ bool TRestoreBesturing::serverStart()
                          a == FTPBackUpStart::Aansluiting::Verbonden && m_ftp.FTPClient.WijzigMap(kStoreMap)};
     });
     m_run.FTPVerbonden = aansluiting != FTPBackUpStart::Aansluiting::GeenVerbinding;
-    if (!m_run.FTPVerbonden) {
-        ToonInformatie(QStringLiteral("Er kon geen verbinding met de FTP server worden gemaakt, melding: ") +
-                       m_ftp.Foutmelding + QLatin1Char('.'));
-        return false;
-    }
-    if (!inStore) {
-        ToonInformatie(QStringLiteral(
+    if (!m_run.FTPVerbonden)
+        return weiger(QStringLiteral("Er kon geen verbinding met de FTP server worden gemaakt, melding: ") +
+                      m_ftp.Foutmelding + QLatin1Char('.'));
+    if (!inStore)
+        return weiger(QStringLiteral(
             "De juiste map bestaat niet op de FTP server, neem contact op met KVQ Halvik B.V."));
-        return false;
-    }
     return true;
 }
 
@@ -187,6 +249,7 @@ void TRestoreBesturing::startWerker(const TCheckBoom& boom)
     m_run.StartTijd = QDateTime::currentDateTime();
     m_venster.ZetRestoreZandloper(true);
     m_venster.ToonRestorePanel();
+    m_venster.RestorePaneel().ZetControle(m_run.Controle);
     m_venster.RestorePaneel().Begin(m_run.StartTijd);
     QCoreApplication::processEvents();
 
@@ -235,14 +298,29 @@ void TRestoreBesturing::RestoreKlaar()
     m_klok->stop();
     // The last state, with every line not shown yet.
     toon();
+    const TRestoreStand stand = m_werker->Werk().Stand();
     delete m_werker;
     m_werker = nullptr;
 
     verbreek();
     m_venster.RestoreKlaar();
     m_venster.RestorePaneel().Klaar(QDateTime::currentDateTime());
+    if (m_run.Controle)
+        m_venster.RestorePaneel().ControleUitslag(m_run.FoutNiveau);
     m_venster.ZetRestoreZandloper(false);
+    const QStringList log = m_run.LogEntries;
     m_run.LogEntries.clear();
     m_bezig = false;
+    if (m_run.Controle && ZonderScherm) {
+        sluitControleAf(log, stand);
+        return;
+    }
     GeluidSpeler()(RestoreRapport::GeluidNaam(m_run.FoutNiveau));
+}
+
+void TRestoreBesturing::sluitControleAf(const QStringList& log, const TRestoreStand& stand)
+{
+    RestoreRapport::SchrijfVerslag(RestoreRapport::ControleVerslag(
+        m_setNaam, m_controlePlaats, m_backup.BackupDatum, stand, log, m_run.FoutNiveau));
+    QTimer::singleShot(0, qApp, [status = m_run.FoutNiveau] { QCoreApplication::exit(status); });
 }

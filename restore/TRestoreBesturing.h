@@ -14,6 +14,8 @@ class TRestoreThread;
 class TRestoreVenster;
 class TCheckBoom;
 struct TRestoreKeuze;
+struct TRestoreStand;
+struct TSetOpties;
 
 // One restore run from "Zet de geselecteerde bestanden / mappen terug" to its end: the start
 // checks in their order with their messages, the worker, the panel fed on a timer from the
@@ -32,6 +34,17 @@ public:
     const TBackUpData& BackUp() const { return m_backup; }
 
     void RestoreStartClick();
+    // "Controleer back-up": the open backup is checked in the restore busy panel. Only the
+    // password is asked of the page; the whole store is read and nothing is written.
+    void ControleerClick();
+    // The check of the store a set points at, without the page (the command line): opens the
+    // local folder or the server store into boom, then checks it with the set's password. False,
+    // with the reason reported, when the store cannot be opened or the password does not match.
+    bool ControleerSet(const QString& setNaam, const TSetOpties& opties, TCheckBoom& boom);
+
+    // Without a display the end of a check writes its report to standard output and ends the
+    // process with the check's level as its status.
+    bool ZonderScherm = false;
     // End of the worker, on the window thread.
     void RestoreKlaar();
 
@@ -42,7 +55,11 @@ public:
     TRestoreThread* Werker() const { return m_werker; }
 
 private:
-    bool controles(const TRestoreKeuze& keuze);
+    void start(const TRestoreKeuze& keuze, bool controle);
+    bool controles(const TRestoreKeuze& keuze, bool controle);
+    bool weiger(const QString& tekst);
+    // The end of a check without a display: the report on standard output, then the exit.
+    void sluitControleAf(const QStringList& log, const TRestoreStand& stand);
     // The start's server steps: connected, in the customer folder and its "BackUpData".
     bool serverStart();
     void startWerker(const TCheckBoom& boom);
@@ -58,5 +75,8 @@ private:
     TRestoreThread* m_werker = nullptr;
     QTimer* m_klok = nullptr;
     int m_getoondeRegels = 0;
+    // The place a check names in its report: the folder of the store or the FTP server.
+    QString m_setNaam;
+    QString m_controlePlaats;
     bool m_bezig = false;
 };

@@ -107,6 +107,10 @@ TRestorePagina::TRestorePagina(QWidget* p, TBackUpData& backup, TKiesDirectory* 
                         QStringLiteral("Zet de geselecteerde bestanden / mappen terug"), 485, 430, 360, 25);
     RestoreStart->setIcon(p->style()->standardIcon(QStyle::SP_MediaPlay));
     RestoreStart->setEnabled(false);
+    RControleer = Stijl::MaakKnop(p, QStringLiteral("RControleer"), QStringLiteral("Controleer back-up"), 285,
+                                  430, 190, 25);
+    RControleer->setIcon(p->style()->standardIcon(QStyle::SP_DialogApplyButton));
+    RControleer->setEnabled(false);
 
     m_model = new TCheckBoomModel(m_boom, this);
     m_model->ZetIcoonBron([](const TCheckKnoop* k) { return Icoon(k); });
@@ -149,6 +153,7 @@ bool TRestorePagina::HaalBackupInfoOp()
     m_boom.Wis();
     zetBediening(false);
     RestoreStart->setEnabled(false);
+    RControleer->setEnabled(false);
     QString melding;
     int weggelaten = 0;
     bool ok;
@@ -256,6 +261,7 @@ void TRestorePagina::zetBediening(bool geopend)
     BackUpDatum->setText(geopend ? m_backup.BackupDatum : QString());
     RestoreBoom->setEnabled(geopend);
     RestoreStart->setEnabled(geopend);
+    RControleer->setEnabled(geopend);
     RWachtwoord->clear();
     RWachtwoord->setEnabled(geopend && m_backup.HeeftWachtwoord);
     if (!geopend) {

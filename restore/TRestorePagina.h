@@ -64,6 +64,8 @@ public:
     QCheckBox* ROverschrijf = nullptr;
     QTreeView* RestoreBoom = nullptr;
     QPushButton* RestoreStart = nullptr;
+    // "Controleer back-up": checks the open backup instead of restoring it.
+    QPushButton* RControleer = nullptr;
 
 private:
     // The controls after an open attempt.

@@ -10,9 +10,10 @@ TRestorePanel::TRestorePanel(QWidget* venster)
     : TBezigPanel(venster, QStringLiteral("RBezigPanel"), QStringLiteral("RBezigKop"),
                   QStringLiteral("Back-up wordt teruggezet"))
 {
-    RFTotaal = Waarde(QStringLiteral("RFTotaal"), QStringLiteral("Te restoren bestanden"), 56);
-    RFGedaan = Waarde(QStringLiteral("RFGedaan"), QStringLiteral("Al gerestored"), 76);
-    RFNietGedaan = Waarde(QStringLiteral("RFNietGedaan"), QStringLiteral("Niet gerestored"), 96);
+    RFTotaal = Waarde(QStringLiteral("RFTotaal"), QStringLiteral("Te restoren bestanden"), 56, &m_kopTotaal);
+    RFGedaan = Waarde(QStringLiteral("RFGedaan"), QStringLiteral("Al gerestored"), 76, &m_kopGedaan);
+    RFNietGedaan =
+        Waarde(QStringLiteral("RFNietGedaan"), QStringLiteral("Niet gerestored"), 96, &m_kopNietGedaan);
     RStart = Waarde(QStringLiteral("RStart"), QStringLiteral("Gestart op"), 124);
     REind = Waarde(QStringLiteral("REind"), QStringLiteral("Klaar op (geschat)"), 144, &LREind);
     LREind->setObjectName(QStringLiteral("LREind"));
@@ -22,9 +23,24 @@ TRestorePanel::TRestorePanel(QWidget* venster)
     MaakLog(QStringLiteral("RLog"), 226, 254)->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
+void TRestorePanel::ZetControle(bool controle)
+{
+    m_controle = controle;
+    m_kopTotaal->setText(controle ? QStringLiteral("Te controleren bestanden")
+                                  : QStringLiteral("Te restoren bestanden"));
+    m_kopGedaan->setText(controle ? QStringLiteral("In orde") : QStringLiteral("Al gerestored"));
+    m_kopNietGedaan->setText(controle ? QStringLiteral("Met problemen") : QStringLiteral("Niet gerestored"));
+}
+
+void TRestorePanel::ControleUitslag(int foutNiveau)
+{
+    Kop()->setText(RestoreRapport::ControleUitslag(foutNiveau));
+}
+
 void TRestorePanel::Begin(const QDateTime& start)
 {
-    Kop()->setText(QStringLiteral("Bestanden worden gerestored"));
+    Kop()->setText(m_controle ? QStringLiteral("Back-up wordt gecontroleerd")
+                              : QStringLiteral("Bestanden worden gerestored"));
     for (QLabel* l : {RFTotaal, RFGedaan, RFNietGedaan, REind})
         l->setText(kOnbekend);
     RStart->setText(RestoreRapport::PanelTijd(start));
@@ -53,7 +69,8 @@ void TRestorePanel::Toon(const TRestoreStand& stand, const QStringList& nieuweRe
 void TRestorePanel::Klaar(const QDateTime& eind)
 {
     RVoortgang->setText(QStringLiteral("Klaar!"));
-    Kop()->setText(QStringLiteral("Bestanden zijn gerestored"));
+    Kop()->setText(m_controle ? QStringLiteral("Back-up is gecontroleerd")
+                              : QStringLiteral("Bestanden zijn gerestored"));
     LREind->setText(QStringLiteral("Voltooid op"));
     REind->setText(RestoreRapport::PanelTijd(eind));
 }

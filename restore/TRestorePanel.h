@@ -17,6 +17,8 @@ public:
     void Begin(const QDateTime& start) override;
     void Toon(const TRestoreStand& stand, const QStringList& nieuweRegels, const QDateTime& start) override;
     void Klaar(const QDateTime& eind) override;
+    void ZetControle(bool controle) override;
+    void ControleUitslag(int foutNiveau) override;
 
     QLabel* RFTotaal = nullptr;
     QLabel* RFGedaan = nullptr;
@@ -25,4 +27,10 @@ public:
     QLabel* LREind = nullptr;
     QLabel* REind = nullptr;
     QLabel* RVoortgang = nullptr;
+
+private:
+    QLabel* m_kopTotaal = nullptr;
+    QLabel* m_kopGedaan = nullptr;
+    QLabel* m_kopNietGedaan = nullptr;
+    bool m_controle = false;
 };

@@ -25,6 +25,9 @@ struct TRestoreThreadData
     bool Origineel = true;
     QString PlaatsRestore;
     bool Overschrijf = true;
+    // The run checks the store instead of restoring it ("Controleer back-up"): every stored file
+    // is read and verified, nothing is written, and the lines name what is wrong with the store.
+    bool Controle = false;
     // The password typed on the page that the start matched against the backup's verifier; the
     // worker extracts with it.
     QString Wachtwoord;

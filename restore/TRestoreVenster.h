@@ -32,6 +32,10 @@ public:
                       const QDateTime& start) = 0;
     // "Klaar!", "Bestanden zijn gerestored", "Voltooid op" and the end time.
     virtual void Klaar(const QDateTime& eind) = 0;
+    // A check run: the panel's texts speak of checking (set before Begin), and at the end its
+    // verdict, after Klaar.
+    virtual void ZetControle(bool controle) { (void)controle; }
+    virtual void ControleUitslag(int foutNiveau) { (void)foutNiveau; }
 };
 
 // The window as a restore run needs it; the run's checks and its end work through it only.

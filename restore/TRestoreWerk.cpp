@@ -1,11 +1,13 @@
 #include "TRestoreWerk.h"
 
+#include "RestoreRapport.h"
 #include "TLokaleBron.h"
 #include "TRestoreBron.h"
 #include "TRestoreKnoop.h"
 #include "TRestoreWaarnemer.h"
 #include "platform/Stations.h"
 #include "platform/zip/TZipComponent.h"
+#include "platform/zip/ZipFouten.h"
 
 #include <QFile>
 #include <QMutexLocker>
@@ -32,6 +34,36 @@ QString NaamErnaast(const QString& dst, const QString& naam)
     }
 }
 
+// A check reads the whole store, whatever was ticked on the page.
+void AllesAan(TRestoreKnoop& knoop)
+{
+    knoop.staat = CheckStaat::Aan;
+    for (TRestoreKnoop& kind : knoop.kinderen)
+        AllesAan(kind);
+}
+
+// Reads a file to its end; the number of bytes read, or -1 when reading failed.
+qint64 LeesDoor(const QString& pad, QString& reden)
+{
+    QFile bestand(Platform::NaarNatief(pad));
+    if (!bestand.open(QIODevice::ReadOnly)) {
+        reden = bestand.errorString();
+        return -1;
+    }
+    qint64 totaal = 0;
+    QByteArray blok(256 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = bestand.read(blok.data(), blok.size());
+        if (n < 0) {
+            reden = bestand.errorString();
+            return -1;
+        }
+        if (n == 0)
+            return totaal;
+        totaal += n;
+    }
+}
+
 } // namespace
 
 struct TRestoreWerk::Staat
@@ -49,6 +81,8 @@ struct TRestoreWerk::Staat
     TRestoreBron* bron = nullptr;
     TZipComponent zip;
     QString wachtwoord;
+    // A check: the original bytes the stored files hold, as their entries (or copies) tell.
+    qint64 gecontroleerdeBytes = 0;
 
     // Guards stand, diskVol and the run data's level and lines, which the window reads meanwhile.
     mutable QMutex slot;
@@ -68,6 +102,8 @@ TRestoreWerk::TRestoreWerk(TRestoreThreadData& data, const TBackUpData& backup, 
     : m_staat(std::make_unique<Staat>(data, backup, waarnemer))
 {
     m_staat->wortel = TRestoreKnoop::Kopie(boom);
+    if (data.Controle && m_staat->wortel)
+        AllesAan(*m_staat->wortel);
     m_staat->bron = &m_staat->lokaal;
 }
 
@@ -152,6 +188,7 @@ void TRestoreWerk::bereidVoor()
     s.stand.Bezig = QStringLiteral("Root bepalen");
     s.stand.LogRegels = static_cast<int>(s.data.LogEntries.size());
     s.diskVol = false;
+    s.gecontroleerdeBytes = 0;
 }
 
 void TRestoreWerk::Uitvoeren()
@@ -168,6 +205,8 @@ void TRestoreWerk::Uitvoeren()
                           [&s] { return s.stop.load(std::memory_order_relaxed); });
         s.wachtwoord = s.backup.HeeftWachtwoord ? s.data.Wachtwoord : QString();
         s.bron->ZetTerug();
+        if (Controle())
+            controleerTotaal();
     }
     const bool gestopt = s.stop.load(std::memory_order_relaxed);
     if (gestopt)
@@ -219,6 +258,99 @@ TRestoreWerk::Soort TRestoreWerk::SoortVan(const QString& pad)
     return S_ISDIR(st.st_mode) ? Soort::Map : Soort::Bestand;
 }
 
+bool TRestoreWerk::Controle() const
+{
+    return m_staat->data.Controle;
+}
+
+bool TRestoreWerk::MaakDoel(const QString& pad)
+{
+    return Controle() || Platform::MapBestaat(pad) || Platform::MaakMappen(pad);
+}
+
+void TRestoreWerk::ZetBezigBestand(const QString& naam)
+{
+    if (Controle())
+        ZetBezig(QStringLiteral("Controleren ") + naam);
+    else
+        ZetBezig(
+            (m_staat->backup.Gecomprimeerd ? QStringLiteral("Terugzetten ") : QStringLiteral("Restoren ")) +
+            naam);
+}
+
+void TRestoreWerk::MeldControle(int niveau, bool map, const QString& pad, const QString& reden)
+{
+    Meld(niveau, {(map ? QStringLiteral("- De map ") : kBestand) + pad, reden});
+}
+
+void TRestoreWerk::Controleer(const QString& archief, const QString& naam, const QString& meldPad,
+                              qint64 grootte, qint64 opgeslagen)
+{
+    Staat& s = *m_staat;
+    qint64 bytes = -1;
+    // A damaged archive whose directory still tells its entry's size is not missing: the total at
+    // the end then points at what is gone.
+    qint64 bekend = 0;
+    QString reden;
+    if (s.backup.Gecomprimeerd) {
+        const bool goed = s.zip.Controleer(archief, naam, s.wachtwoord);
+        bekend = s.zip.EersteGrootte();
+        if (goed) {
+            bytes = bekend;
+        } else {
+            const int code = s.zip.FoutCode();
+            reden = (ZipFouten::IsWachtwoordFout(code)
+                         ? QStringLiteral("  past niet bij het wachtwoord van de back-up; foutcode: ")
+                         : QStringLiteral("  is beschadigd; foutcode: ")) +
+                    QString::number(code) + QLatin1Char(' ') + s.zip.FoutMelding() + QLatin1Char('.');
+        }
+    } else {
+        QString fout;
+        bytes = LeesDoor(archief, fout);
+        if (bytes < 0)
+            reden = QStringLiteral("  kan niet worden gelezen: ") + fout + QLatin1Char('.');
+    }
+    const qint64 werkelijk = opgeslagen >= 0 ? Platform::BestandGrootte(archief) : -1;
+    if (bytes >= 0 && werkelijk != opgeslagen) {
+        bytes = -1;
+        reden = QStringLiteral("  is beschadigd; het is ") + RestoreRapport::Aantal(werkelijk) +
+                QStringLiteral(" bytes groot, het structuurbestand van de back-up vermeldt ") +
+                RestoreRapport::Aantal(opgeslagen) + QStringLiteral(" bytes.");
+    }
+    if (bytes < 0) {
+        {
+            QMutexLocker slot(&s.slot);
+            s.gecontroleerdeBytes += bekend;
+        }
+        MeldControle(5, false, meldPad, reden);
+        TelNietGedaan(grootte);
+        return;
+    }
+    QMutexLocker slot(&s.slot);
+    s.gecontroleerdeBytes += bytes;
+    ++s.stand.FGedaan;
+    s.stand.GGedaan += grootte;
+}
+
+void TRestoreWerk::controleerTotaal()
+{
+    // The run index holds the bytes the run counted in its selection. A store that also keeps files
+    // of earlier runs holds more; one that holds less lost files or data since.
+    const qint64 vastgelegd = m_staat->backup.BackupGrootte;
+    qint64 gevonden;
+    {
+        QMutexLocker slot(&m_staat->slot);
+        gevonden = m_staat->gecontroleerdeBytes;
+    }
+    if (gevonden >= vastgelegd)
+        return;
+    Meld(5, {QStringLiteral("- De back-up als geheel"),
+             QStringLiteral("  bevat ") + RestoreRapport::Aantal(vastgelegd - gevonden) +
+                 QStringLiteral(" bytes minder dan de ") + RestoreRapport::Aantal(vastgelegd) +
+                 QStringLiteral(" bytes die bij het maken zijn geteld; er ontbreken bestanden of bestanden "
+                                "zijn beschadigd.")});
+}
+
 void TRestoreWerk::ZetBezig(const QString& tekst)
 {
     {
@@ -268,6 +400,11 @@ void TRestoreWerk::TelRestNietGedaan()
 
 bool TRestoreWerk::MaakDoelMap(const QString& dst, const QString& naam, const QString& bronPad, bool* nieuw)
 {
+    if (Controle()) {
+        if (nieuw)
+            *nieuw = false;
+        return true;
+    }
     const QString doel = dst + naam;
     const Soort soort = SoortVan(doel);
     if (nieuw)
@@ -289,8 +426,7 @@ bool TRestoreWerk::MaakDoelMap(const QString& dst, const QString& naam, const QS
 void TRestoreWerk::ZetBestandTerug(const QString& src, const Platform::MapItem& item, const QString& dst,
                                    bool doelNieuw)
 {
-    ZetBezig((m_staat->backup.Gecomprimeerd ? QStringLiteral("Terugzetten ") : QStringLiteral("Restoren ")) +
-             item.naam);
+    ZetBezigBestand(item.naam);
     const QString meldPad = src + item.naam;
     QString opzij;
     if (doelNieuw || MaakPlek(dst, item.naam, meldPad, item.grootte, opzij))
@@ -301,6 +437,8 @@ bool TRestoreWerk::MaakPlek(const QString& dst, const QString& naam, const QStri
                             QString& opzij)
 {
     opzij.clear();
+    if (Controle())
+        return true;
     const QString doel = dst + naam;
     QString reden;
     switch (SoortVan(doel)) {
@@ -337,6 +475,10 @@ void TRestoreWerk::Plaats(const QString& archief, const QString& dst, const QStr
                           const QString& opzij)
 {
     Staat& s = *m_staat;
+    if (s.data.Controle) {
+        Controleer(archief, naam, meldPad, grootte);
+        return;
+    }
     const QString doel = dst + naam;
     bool gelukt;
     qint64 nodig;

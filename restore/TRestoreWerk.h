@@ -83,6 +83,22 @@ public:
     };
     static Soort SoortVan(const QString& pad);
 
+    // A check run (the run data's Controle): the walk verifies what it would restore and writes
+    // nothing; every node of the tree counts as ticked, so the whole store is checked.
+    bool Controle() const;
+    // The run's target folder exists or is made with its parents; a check makes nothing.
+    bool MaakDoel(const QString& pad);
+    // The current action for one stored file: "Terugzetten", "Restoren" or "Controleren" + naam.
+    void ZetBezigBestand(const QString& naam);
+    // A problem of a check with one item of the store: "- Het bestand " or "- De map " + pad,
+    // then the reason (starting with two spaces).
+    void MeldControle(int niveau, bool map, const QString& pad, const QString& reden);
+    // A check's handling of one stored file in place of Plaats: the archive (or plain copy) is
+    // read through and verified, counted, and reported when it fails. opgeslagen: the stored size
+    // the structure file gives, when there is one.
+    void Controleer(const QString& archief, const QString& naam, const QString& meldPad, qint64 grootte,
+                    qint64 opgeslagen = -1);
+
     void ZetBezig(const QString& tekst);
     // Raises the level to at least niveau and adds the lines to the problem list.
     void Meld(int niveau, const QStringList& regels);
@@ -119,6 +135,8 @@ public:
 private:
     void bereidVoor();
     void onderweg(qint64 bytes);
+    // After a check's walk: the store's bytes against the total the run index recorded.
+    void controleerTotaal();
     void toonBezig();
     void toonLog();
 

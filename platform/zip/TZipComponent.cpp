@@ -266,7 +266,8 @@ bool TZipComponent::AddStreamToFile(const QString& archief, const QString& naam,
 
 // A wrong password passes the check byte of the encryption header about once in 256 tries; the
 // data then fails its CRC or does not inflate. So every read error counts, not only the open.
-bool TZipComponent::leesItem(zip_t* archief, quint64 index, const QByteArray& wachtwoord, QByteArray& data)
+bool TZipComponent::leesItem(zip_t* archief, quint64 index, const QByteArray& wachtwoord, QByteArray& data,
+                             bool alleenLezen)
 {
     data.clear();
     zip_file_t* zf =
@@ -285,7 +286,8 @@ bool TZipComponent::leesItem(zip_t* archief, quint64 index, const QByteArray& wa
         }
         if (n == 0)
             break;
-        data.append(blok.constData(), static_cast<qsizetype>(n));
+        if (!alleenLezen)
+            data.append(blok.constData(), static_cast<qsizetype>(n));
     }
     const int code = zip_fclose(zf);
     if (code != 0) {
@@ -430,6 +432,33 @@ bool TZipComponent::schrijfItem(zip_t* archief, quint64 index, const QByteArray&
     return faal(code, systeemFout);
 }
 
+zip_t* TZipComponent::openEnkel(const QByteArray& archief, zip_stat_t& st)
+{
+    zip_t* za = open(archief, ZIP_RDONLY);
+    if (!za)
+        return nullptr;
+    const zip_int64_t aantal = zip_get_num_entries(za, 0);
+    zip_stat_init(&st);
+    if (aantal > 0 && zip_stat_index(za, 0, 0, &st) == 0) {
+        if (st.valid & ZIP_STAT_COMP_SIZE)
+            m_eersteGecomprimeerd = static_cast<qint64>(st.comp_size);
+        if (st.valid & ZIP_STAT_SIZE)
+            m_eersteGrootte = static_cast<qint64>(st.size);
+    }
+    int code = kGeen;
+    if (aantal <= 0)
+        code = kGeenItems;
+    else if (aantal > 1)
+        code = kMeerdereItems;
+    else if (const char* n = zip_get_name(za, 0, ZIP_FL_ENC_RAW); !n || isMapItem(n))
+        code = kGeenBestandItem;
+    if (code == kGeen)
+        return za;
+    zip_discard(za);
+    faal(code);
+    return nullptr;
+}
+
 bool TZipComponent::Extract(const QString& archief, const QString& doelMap, const QString& wachtwoord)
 {
     WisFout();
@@ -439,28 +468,41 @@ bool TZipComponent::Extract(const QString& archief, const QString& doelMap, cons
     const QByteArray d = natiefPad(doelMap);
     if (a.isEmpty() || d.isEmpty())
         return faal(kOngeldigPad);
-    zip_t* za = open(a, ZIP_RDONLY);
+    zip_stat_t st;
+    zip_t* za = openEnkel(a, st);
     if (!za)
         return false;
-    const zip_int64_t aantal = zip_get_num_entries(za, 0);
+    // The stored file carries the source's name; a name inside the archive never becomes a path.
+    const QByteArray naam = QFile::encodeName(QFileInfo(QFile::decodeName(a)).fileName());
+    const bool ok =
+        schrijfItem(za, 0, (d == "/" ? QByteArray() : d) + '/' + naam, wachtwoordBytes(wachtwoord));
+    zip_discard(za);
+    return ok;
+}
+
+bool TZipComponent::Controleer(const QString& archief, const QString& naam, const QString& wachtwoord)
+{
+    WisFout();
+    m_eersteGecomprimeerd = 0;
+    m_eersteGrootte = 0;
+    const QByteArray a = natiefPad(archief);
+    if (a.isEmpty())
+        return faal(kOngeldigPad);
     zip_stat_t st;
-    if (aantal > 0 && zip_stat_index(za, 0, 0, &st) == 0) {
-        if (st.valid & ZIP_STAT_COMP_SIZE)
-            m_eersteGecomprimeerd = static_cast<qint64>(st.comp_size);
-        if (st.valid & ZIP_STAT_SIZE)
-            m_eersteGrootte = static_cast<qint64>(st.size);
-    }
+    zip_t* za = openEnkel(a, st);
+    if (!za)
+        return false;
     bool ok = false;
-    if (aantal <= 0) {
-        faal(kGeenItems);
-    } else if (aantal > 1) {
-        faal(kMeerdereItems);
-    } else if (const char* n = zip_get_name(za, 0, ZIP_FL_ENC_RAW); !n || isMapItem(n)) {
-        faal(kGeenBestandItem);
+    // Names compare as Windows compares them: a store of the Windows program may differ in case.
+    if (QString::fromUtf8(zip_get_name(za, 0, 0)).compare(naam, Qt::CaseInsensitive) != 0) {
+        faal(kAndereNaam);
+    } else if (!wachtwoord.isEmpty() && (st.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
+               st.encryption_method == ZIP_EM_NONE) {
+        faal(kNietVersleuteld);
     } else {
-        // The stored file carries the source's name; a name inside the archive never becomes a path.
-        const QByteArray naam = QFile::encodeName(QFileInfo(QFile::decodeName(a)).fileName());
-        ok = schrijfItem(za, 0, (d == "/" ? QByteArray() : d) + '/' + naam, wachtwoordBytes(wachtwoord));
+        // Reading to the end is what makes libzip compare the CRC.
+        QByteArray blok;
+        ok = leesItem(za, 0, wachtwoordBytes(wachtwoord), blok, true);
     }
     zip_discard(za);
     return ok;

@@ -11,6 +11,7 @@
 #include <optional>
 
 typedef struct zip zip_t;
+typedef struct zip_stat zip_stat_t;
 
 // The ZIP component every archive of the system goes through: one-entry stored files, the set,
 // run index and structure files, and the updater's safety copy. Standard ZIP (deflate or stored,
@@ -64,6 +65,10 @@ public:
     // doelMap + the archive file's own name, with the entry's time, beside the target and then
     // renamed over it.
     bool Extract(const QString& archief, const QString& doelMap, const QString& wachtwoord);
+    // Checks a stored file as Extract would restore it, writing nothing: exactly one entry, named
+    // naam, encrypted when a password is given, whose data decompresses with that password and
+    // matches its CRC. EersteGrootte tells the entry's size afterwards.
+    bool Controleer(const QString& archief, const QString& naam, const QString& wachtwoord);
     // Compressed and uncompressed size of the first entry, read by Extract also when it failed
     // (0 when none): what a failed extraction needed decides whether the target was full.
     qint64 EersteGecomprimeerdeGrootte() const { return m_eersteGecomprimeerd; }
@@ -97,8 +102,13 @@ private:
     bool faalVan(zip_t* archief);
     bool opslaanGelukt(zip_t* archief);
     zip_t* open(const QByteArray& natief, int vlaggen);
+    // A stored file opened for reading: exactly one entry, and a file; its sizes are kept (also
+    // for an archive it refuses). Null, with the code set, otherwise.
+    zip_t* openEnkel(const QByteArray& archief, zip_stat_t& st);
     bool schrijfItem(zip_t* archief, quint64 index, const QByteArray& doel, const QByteArray& wachtwoord);
-    bool leesItem(zip_t* archief, quint64 index, const QByteArray& wachtwoord, QByteArray& data);
+    // alleenLezen: the data is read through (CRC and all) but not kept.
+    bool leesItem(zip_t* archief, quint64 index, const QByteArray& wachtwoord, QByteArray& data,
+                  bool alleenLezen = false);
 
     int m_niveau = 9;
     QString m_wachtwoord;

@@ -94,9 +94,18 @@ static QString codeTekst(int code)
         return QStringLiteral("Het pad verwijst niet naar een aanwezig station");
     case kGeenBronBestand:
         return QStringLiteral("Het bronbestand bestaat niet of is geen gewoon bestand");
+    case kAndereNaam:
+        return QStringLiteral("Het item in het archief heeft een andere naam dan het bestand");
+    case kNietVersleuteld:
+        return QStringLiteral("Het item in het archief is niet met een wachtwoord beveiligd");
     default:
         return QStringLiteral("Onbekende fout");
     }
+}
+
+bool IsWachtwoordFout(int code)
+{
+    return code == ZIP_ER_NOPASSWD || code == ZIP_ER_WRONGPASSWD || code == kNietVersleuteld;
 }
 
 QString Melding(int code, int systeemFout)

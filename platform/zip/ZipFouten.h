@@ -15,7 +15,13 @@ enum Code : int
     kGeenBestandItem = 103, // the entry is a folder, not a file
     kOngeldigPad = 104,     // a path that names no present station
     kGeenBronBestand = 105, // the source is missing or is not a regular file
+    kAndereNaam = 106,      // a stored file's entry is not named after the file
+    kNietVersleuteld = 107, // an entry without encryption where a password was expected
 };
+
+// Whether a failed read points at the password rather than at damage: none given, a wrong one,
+// or an entry that is not encrypted where a password was expected.
+bool IsWachtwoordFout(int code);
 
 // Dutch message for a code; a non-zero errno adds the system's reason.
 QString Melding(int code, int systeemFout = 0);

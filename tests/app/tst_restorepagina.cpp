@@ -30,6 +30,7 @@ private slots:
     void geenHerladen();
     void terugzetten();
     void geweigerd();
+    void controleren();
     void serverKeuze();
 
 private:
@@ -113,6 +114,7 @@ void TstRestorePagina::openen()
     QCOMPARE(pagina().RPlaatsBackup->text(), daarna);
     const bool geopend = !daarna.isEmpty();
     QCOMPARE(pagina().RestoreStart->isEnabled(), geopend);
+    QCOMPARE(pagina().RControleer->isEnabled(), geopend);
     QCOMPARE(pagina().RestoreBoom->isEnabled(), geopend);
     QCOMPARE(pagina().RWachtwoord->isEnabled(), geopend && wachtwoord);
     QCOMPARE(pagina().BackUpDatum->text().isEmpty(), !geopend);
@@ -211,6 +213,48 @@ void TstRestorePagina::geweigerd()
     QVERIFY(pagina().RestoreStart->isEnabled());
     QVERIFY(!m_opstelling->zoek<QWidget>("OptiePanel")->isHidden());
     QVERIFY(!m_opstelling->zoek<QWidget>("MenuKnop")->isHidden());
+}
+
+// "Controleer back-up" through the window, with nothing ticked: the panel speaks of checking, the
+// heading gives the verdict; a damaged archive is named in the list with its sound, and the store
+// stays open for the next run.
+void TstRestorePagina::controleren()
+{
+    maakBackUp(true);
+    open(QStringLiteral("E:\\Doel"));
+    pagina().RWachtwoord->setText(QStringLiteral("Geheim"));
+    VensterOpstelling& o = *m_opstelling;
+    TRestoreBesturing& besturing = *o.venster().RestoreBesturing();
+    auto controleer = [&] {
+        pagina().RControleer->click();
+        QVERIFY(o.zoek<QWidget>("OptiePanel")->isHidden() && !o.zoek<QWidget>("RBezigPanel")->isHidden());
+        QVERIFY(QTest::qWaitFor([&besturing] { return !besturing.Werker(); }, 60000));
+    };
+    controleer();
+    QCOMPARE(besturing.RunData().FoutNiveau, 0);
+    QCOMPARE(o.zoek<QLabel>("RBezigKop")->text(), QStringLiteral("De back-up is in orde."));
+    QStringList koppen;
+    for (const QLabel* l : o.zoek<QWidget>("RBezigPanel")->findChildren<QLabel*>())
+        koppen << l->text();
+    for (const char* kop : {"Te controleren bestanden", "In orde", "Met problemen"})
+        QVERIFY2(koppen.contains(QLatin1String(kop)), kop);
+    QCOMPARE(o.zoek<QLabel>("RFTotaal")->text(), QStringLiteral("3"));
+    QCOMPARE(o.zoek<QLabel>("RFGedaan")->text(), QStringLiteral("3"));
+    QCOMPARE(o.geluiden, QStringList{QStringLiteral("GESLAAGD")});
+
+    const QString een = m_e + QStringLiteral("/Doel/BackUpData/een.txt");
+    QVERIFY(QFile::resize(een, QFileInfo(een).size() - 1));
+    o.zoek<QPushButton>("MenuKnop")->click();
+    QVERIFY(pagina().RControleer->isEnabled());
+    controleer();
+    QCOMPARE(besturing.RunData().FoutNiveau, 5);
+    QCOMPARE(o.zoek<QLabel>("RBezigKop")->text(),
+             QStringLiteral("De back-up bevat problemen; niet alles kan worden teruggezet."));
+    QVERIFY2(o.zoek<QPlainTextEdit>("RLog")->toPlainText().startsWith(
+                 QStringLiteral("- Het bestand E:\\Doel\\BackUpData\\een.txt\n  is beschadigd")),
+             qPrintable(o.zoek<QPlainTextEdit>("RLog")->toPlainText()));
+    QCOMPARE(o.zoek<QLabel>("RFNietGedaan")->text(), QStringLiteral("1"));
+    QCOMPARE(o.geluiden.last(), QStringLiteral("FOUTKLEIN"));
 }
 
 // The server item without a server to reach: one message, no backup shown and nothing to start,

@@ -1,10 +1,12 @@
-// A stored file (a ZIP archive) extracted as a restore does, and a whole archive unpacked as the
-// updater's rollback does: nothing may be written outside the folder it is extracted into.
+// A stored file (a ZIP archive) checked as "Controleer back-up" does, extracted as a restore does,
+// and a whole archive unpacked as the updater's rollback does: the check writes nothing at all, and
+// nothing may be written outside the folder it is extracted into.
 #include "FuzzOmgeving.h"
 #include "platform/Bestanden.h"
 #include "platform/zip/TZipComponent.h"
 
 #include <QDirIterator>
+#include <QFile>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +29,12 @@ void ControleerZandbak(const QString& zandbak)
     }
 }
 
+QByteArray Inhoud(const QString& pad)
+{
+    QFile f(pad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t grootte)
@@ -39,6 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t grootte)
     if (!SchrijfBestand(zandbak + QStringLiteral("/brief.txt"), Bytes(data, grootte)))
         return 0;
     TZipComponent zip;
+    zip.Controleer(QStringLiteral("K:\\zandbak\\brief.txt"), QStringLiteral("brief.txt"),
+                   QStringLiteral("Geheim 12"));
+    if (QDir(zandbak + QStringLiteral("/uit")).count() != 2 ||
+        QDir(zandbak + QStringLiteral("/alles")).count() != 2 ||
+        Inhoud(zandbak + QStringLiteral("/brief.txt")) != Bytes(data, grootte)) {
+        std::fprintf(stderr, "de controle schreef iets\n");
+        std::abort();
+    }
     zip.Extract(QStringLiteral("K:\\zandbak\\brief.txt"), QStringLiteral("K:\\zandbak\\uit\\"),
                 QStringLiteral("Geheim 12"));
     zip.ExtractAll(QStringLiteral("K:\\zandbak\\brief.txt"), QStringLiteral("K:\\zandbak\\alles\\"));

@@ -4,8 +4,10 @@
 #include "TestBoom.h"
 #include "TestOmgeving.h"
 #include "backup/TBackUpWerk.h"
+#include "backup/TFTPStart.h"
 #include "backup/TLokaleStore.h"
 #include "platform/Bestanden.h"
+#include "remote/TFTPModule.h"
 #include "restore/RestoreBoom.h"
 #include "restore/RestoreOpen.h"
 #include "restore/TRestoreThread.h"
@@ -41,6 +43,36 @@ inline int MaakBackUp(const TCheckKnoop* root, const QString& rootPad, bool meer
     if (!data.LogEntries.isEmpty())
         qWarning("back-up: %s", qPrintable(data.LogEntries.join(QLatin1Char('|'))));
     return data.FoutNiveau;
+}
+
+// The same into the customer folder on the FTP server the settings name, after the start made its
+// store folder: compressed at level 6, with the password when one is given, without problems.
+inline void MaakServerBackUp(const TCheckKnoop* root, const QString& rootPad, bool meerdere,
+                             const QString& wachtwoord)
+{
+    TFTPModule ftp;
+    TFTPStart start(ftp);
+    bool verbonden = false;
+    bool nieuw = false;
+    QString melding;
+    QVERIFY(start.OpenKlantMap(verbonden, melding));
+    QVERIFY2(start.MaakStoreMap(nieuw, melding), qPrintable(melding));
+    TBackupThreadData run;
+    run.ViaFTP = run.FTPVerbonden = true;
+    run.MeerdereSchijven = meerdere;
+    run.RootKnoop = root;
+    run.RootPad = rootPad;
+    run.StartTijd = QDateTime(QDate(2012, 4, 10), QTime(14, 5));
+    run.Opties.locatie = 1;
+    run.Opties.comprimeren = true;
+    run.Opties.niveau = 6;
+    run.Opties.beveilig = !wachtwoord.isEmpty();
+    run.Opties.wachtwoord = wachtwoord;
+    TBackUpWerk werk(run, nullptr, *start.WerkerStappen());
+    werk.Uitvoeren();
+    start.Verbreek();
+    QVERIFY2(run.LogEntries.isEmpty(), qPrintable(run.LogEntries.join(QLatin1Char('|'))));
+    QCOMPARE(run.FoutNiveau, 0);
 }
 
 // The node below the top with these captions; a drive is named "D:". Folders on the way are loaded

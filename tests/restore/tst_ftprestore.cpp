@@ -160,30 +160,8 @@ void TstFTPRestore::maakBackUp(bool meerdere)
     bron.zet(data, CheckStaat::Aan);
     if (meerdere)
         bron.zet(bron.dicht(bron.station(QLatin1Char('F')), QStringLiteral("Werk")), CheckStaat::Aan);
-    TFTPModule ftp;
-    TFTPStart start(ftp);
-    bool verbonden = false;
-    bool nieuw = false;
-    QString melding;
-    QVERIFY(start.OpenKlantMap(verbonden, melding));
-    QString leesFout;
-    QVERIFY2(start.MaakStoreMap(nieuw, leesFout), qPrintable(leesFout));
-    TBackupThreadData run;
-    run.ViaFTP = run.FTPVerbonden = true;
-    run.MeerdereSchijven = meerdere;
-    run.RootKnoop = meerdere ? bron.wortel() : data;
-    run.RootPad = meerdere ? QString() : QStringLiteral("D:\\Data\\");
-    run.StartTijd = QDateTime(QDate(2012, 4, 10), QTime(14, 5));
-    run.Opties.locatie = 1;
-    run.Opties.comprimeren = true;
-    run.Opties.niveau = 6;
-    run.Opties.beveilig = true;
-    run.Opties.wachtwoord = kWachtwoord;
-    TBackUpWerk werk(run, nullptr, *start.WerkerStappen());
-    werk.Uitvoeren();
-    start.Verbreek();
-    QVERIFY2(run.LogEntries.isEmpty(), qPrintable(run.LogEntries.join(QLatin1Char('|'))));
-    QCOMPARE(run.FoutNiveau, 0);
+    MaakServerBackUp(meerdere ? bron.wortel() : data, meerdere ? QString() : QStringLiteral("D:\\Data\\"),
+                     meerdere, kWachtwoord);
     QFile::remove(m_log);
 }
 

@@ -7,9 +7,10 @@
 #include <QProcess>
 #include <QString>
 
-// Starts the set "/Nacht" with the program (KVQ_PROGRAMMA) as the scheduler would: no display, the
-// test's settings and stations.
-inline void StartOnbeheerd(QProcess& programma, const TestOmgeving& omgeving)
+// Starts the set "/Nacht" (or the given arguments) with the program (KVQ_PROGRAMMA) as the
+// scheduler would: no display, the test's settings and stations.
+inline void StartOnbeheerd(QProcess& programma, const TestOmgeving& omgeving,
+                           const QStringList& argumenten = {QStringLiteral("/Nacht")})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
@@ -23,12 +24,13 @@ inline void StartOnbeheerd(QProcess& programma, const TestOmgeving& omgeving)
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), run);
     env.insert(QStringLiteral("TEMP"), omgeving.pad());
     programma.setProcessEnvironment(env);
-    programma.start(QStringLiteral(KVQ_PROGRAMMA), {QStringLiteral("/Nacht")});
+    programma.start(QStringLiteral(KVQ_PROGRAMMA), argumenten);
 }
 
 // The same run to its end; false when it did not end within the time.
-inline bool DraaiOnbeheerd(QProcess& programma, const TestOmgeving& omgeving, int msec = 60000)
+inline bool DraaiOnbeheerd(QProcess& programma, const TestOmgeving& omgeving, int msec = 60000,
+                           const QStringList& argumenten = {QStringLiteral("/Nacht")})
 {
-    StartOnbeheerd(programma, omgeving);
+    StartOnbeheerd(programma, omgeving, argumenten);
     return programma.waitForFinished(msec);
 }
