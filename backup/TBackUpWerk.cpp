@@ -418,6 +418,7 @@ void TBackUpWerk::bewaar(const QString& bron, const MapItem& item)
 {
     const QString s = bron + item.naam;
     m_binnen = 0;
+    m_huidigeGrootte = item.grootte;
     ZetBezig(QStringLiteral("Back-up van ") + item.naam);
     const QString nietVerwijderd = QStringLiteral("  kon geen back-up worden gemaakt; de vorige back-up "
                                                   "versie met deze naam kon niet worden verwijderd.");
@@ -590,6 +591,11 @@ bool TBackUpWerk::StopGevraagd()
     if (!m_gestopt && m_stop.load(std::memory_order_relaxed))
         m_gestopt = true;
     return m_gestopt;
+}
+
+void TBackUpWerk::OnderwegDeel(double deel)
+{
+    Onderweg(static_cast<qint64>(m_huidigeGrootte * qBound(0.0, deel, 1.0)) - m_binnen);
 }
 
 void TBackUpWerk::Onderweg(qint64 bytes)

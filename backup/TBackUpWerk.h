@@ -61,6 +61,8 @@ public:
     // For the store while a file is read, copied or sent: the bytes as they go, and whether the
     // user asked to stop (then the file is abandoned).
     void Onderweg(qint64 bytes);
+    // The same as a share (0..1) of the file, for a store that does more than read it once.
+    void OnderwegDeel(double deel);
     bool StopGevraagd();
 
 private:
@@ -120,6 +122,7 @@ private:
     bool m_gestopt = false;
     // Bytes of the file being stored so far, and when the panel's state was last published for it.
     qint64 m_binnen = 0;
+    qint64 m_huidigeGrootte = 0;
     std::chrono::steady_clock::time_point m_gemeld;
 
     mutable QMutex m_slot;

@@ -7,6 +7,7 @@
 #include "store/BackUpIndex.h"
 #include "store/StructuurBestand.h"
 
+#include <QScopeGuard>
 #include <QThread>
 
 using Platform::FtpItem;
@@ -229,6 +230,17 @@ TBewaarUitslag TFTPStore::Bewaar(const QString& bronPad, const MapItem& item, co
     TZipComponent& zip = m_werk->Zip();
     const QString gestaagd = TempPad + item.naam;
     zip.WisFout();
+    // Compressing is the first half of the file's way, sending it the second.
+    qint64 gelezen = 0;
+    const qint64 grootte = qMax<qint64>(1, item.grootte);
+    zip.ZetOnderweg(
+        [this, &gelezen, grootte](qint64 n) { m_werk->OnderwegDeel(0.5 * double(gelezen += n) / grootte); },
+        {});
+    // The callbacks point into this call.
+    const auto herstel = qScopeGuard([this, &zip] {
+        zip.ZetOnderweg({}, {});
+        m_ftp.FTPClient.Onderweg = {};
+    });
     int foutCode = 0;
     QString foutMelding;
     bool gestaagdGelukt = true;
@@ -250,9 +262,15 @@ TBewaarUitslag TFTPStore::Bewaar(const QString& bronPad, const MapItem& item, co
     }
 
     uitslag.opgeslagen = zip.ArchiefGrootte();
+    qint64 verzonden = 0;
+    const qint64 archief = qMax<qint64>(1, uitslag.opgeslagen);
+    m_ftp.FTPClient.Onderweg = [this, &verzonden, archief](qint64 n) {
+        m_werk->OnderwegDeel(0.5 + 0.5 * double(verzonden += n) / archief);
+    };
+    const bool verstuurd = m_ftp.FTPPutFile(item.naam);
     // The source's attribute goes only once the server has the copy: a later fast run must not take
     // a half-uploaded copy for a good one.
-    if (m_ftp.FTPPutFile(item.naam)) {
+    if (verstuurd) {
         Platform::WisArchiefAttribuut(bronPad, zip.BronToestand());
         return uitslag;
     }

@@ -205,7 +205,14 @@ void TFTPBron::haalBestandOp(const TStructuurKnoop& bestand, const QString& src,
     if (!m_werk->MaakPlek(dst, naam, meldPad, bestand.Grootte, opzij))
         return;
     const QString archief = TempPad + naam;
-    if (!m_ftp.FTPGetFile(naam)) {
+    qint64 opgehaald = 0;
+    const qint64 grootte = qMax<qint64>(1, bestand.Grootte);
+    m_ftp.FTPClient.Onderweg = [this, &opgehaald, grootte](qint64 n) {
+        m_werk->OphalenDeel(grootte, double(opgehaald += n) / double(grootte));
+    };
+    const bool opgehaaldGelukt = m_ftp.FTPGetFile(naam);
+    m_ftp.FTPClient.Onderweg = {};
+    if (!opgehaaldGelukt) {
         // Nothing was put in place: the user's file goes back where it was.
         if (!opzij.isEmpty())
             Platform::HernoemBestand(opzij, dst + naam);

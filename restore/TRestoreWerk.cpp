@@ -159,6 +159,21 @@ bool TRestoreWerk::Afgebroken() const
     return m_staat->stop.load(std::memory_order_relaxed) || DiskVol();
 }
 
+void TRestoreWerk::OphalenDeel(qint64 grootte, double deel)
+{
+    Staat& s = *m_staat;
+    const auto nu = std::chrono::steady_clock::now();
+    if (nu - s.gemeld < std::chrono::milliseconds(100))
+        return;
+    s.gemeld = nu;
+    {
+        QMutexLocker slot(&s.slot);
+        // Fetching is the first half of the file's way, writing it the second.
+        s.stand.GBinnen = static_cast<qint64>(static_cast<double>(grootte) * 0.5 * qBound(0.0, deel, 1.0));
+    }
+    ToonVoortgang();
+}
+
 void TRestoreWerk::onderweg(qint64 bytes)
 {
     Staat& s = *m_staat;
@@ -170,12 +185,12 @@ void TRestoreWerk::onderweg(qint64 bytes)
     s.gemeld = nu;
     // An archive's entry is larger than the stored file: its share of the entry counts.
     const qint64 heel = s.backup.Gecomprimeerd ? s.zip.EersteGrootte() : s.huidig;
+    double deel = heel > 0 ? qMin(1.0, static_cast<double>(s.geschreven) / static_cast<double>(heel)) : 0.0;
+    if (s.data.ViaFTP)
+        deel = 0.5 + 0.5 * deel;
     {
         QMutexLocker slot(&s.slot);
-        s.stand.GBinnen =
-            heel > 0
-                ? qMin(s.huidig, static_cast<qint64>(static_cast<double>(s.huidig) * s.geschreven / heel))
-                : 0;
+        s.stand.GBinnen = static_cast<qint64>(static_cast<double>(s.huidig) * deel);
     }
     ToonVoortgang();
 }

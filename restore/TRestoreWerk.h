@@ -54,6 +54,8 @@ public:
     // Thread-safe: the run ends after the file it is at, which it finishes or abandons whole
     // (the user's file as it was; "Terugzetten afgebroken door de gebruiker.", level 20).
     void Stop();
+    // For a source that fetches the stored file first: the share (0..1) of its stored size fetched.
+    void OphalenDeel(qint64 grootte, double deel);
 
     // Thread-safe copies of the state and of the problem lines from line vanaf on.
     TRestoreStand Stand() const;

@@ -26,16 +26,33 @@ size_t naarBuffer(char* data, size_t grootte, size_t aantal, void* doel)
     return grootte * aantal;
 }
 
+// A transfer's local file and who is told its bytes.
+struct Overdracht
+{
+    QFile& bestand;
+    const std::function<void(qint64)>& onderweg;
+};
+
 size_t naarBestand(char* data, size_t grootte, size_t aantal, void* doel)
 {
+    auto* o = static_cast<Overdracht*>(doel);
     const qint64 n = static_cast<qint64>(grootte * aantal);
-    return static_cast<QFile*>(doel)->write(data, n) == n ? grootte * aantal : 0;
+    if (o->bestand.write(data, n) != n)
+        return 0;
+    if (o->onderweg)
+        o->onderweg(n);
+    return grootte * aantal;
 }
 
 size_t uitBestand(char* data, size_t grootte, size_t aantal, void* bron)
 {
-    const qint64 n = static_cast<QFile*>(bron)->read(data, static_cast<qint64>(grootte * aantal));
-    return n < 0 ? CURL_READFUNC_ABORT : static_cast<size_t>(n);
+    auto* o = static_cast<Overdracht*>(bron);
+    const qint64 n = o->bestand.read(data, static_cast<qint64>(grootte * aantal));
+    if (n < 0)
+        return CURL_READFUNC_ABORT;
+    if (o->onderweg && n > 0)
+        o->onderweg(n);
+    return static_cast<size_t>(n);
 }
 
 QByteArray codeer(const QString& naam)
@@ -592,8 +609,9 @@ bool FtpClient::Verstuur(const QString& lokaal, const QString& naam)
     // STOR from the first byte: no resume, no append.
     curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(m_curl, CURLOPT_APPEND, 0L);
+    Overdracht overdracht{bron, Onderweg};
     curl_easy_setopt(m_curl, CURLOPT_READFUNCTION, uitBestand);
-    curl_easy_setopt(m_curl, CURLOPT_READDATA, &bron);
+    curl_easy_setopt(m_curl, CURLOPT_READDATA, &overdracht);
     curl_easy_setopt(m_curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(bron.size()));
     return voerUit();
 }
@@ -610,9 +628,10 @@ bool FtpClient::Haal(const QString& naam, const QString& lokaal)
         return false;
     }
     bool gelukt = nieuwVerzoek(m_map, naam);
+    Overdracht overdracht{doel, Onderweg};
     if (gelukt) {
         curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, naarBestand);
-        curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &doel);
+        curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &overdracht);
         // No SIZE before RETR: a round trip per file that tells nothing the transfer's own end
         // and the archive's checks do not.
         curl_easy_setopt(m_curl, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 struct curl_slist;
 
 namespace Platform {
@@ -75,6 +77,9 @@ public:
     bool Verstuur(const QString& lokaal, const QString& naam);
     // Fetches naam from the current folder into a local file; a failure leaves no local file.
     bool Haal(const QString& naam, const QString& lokaal);
+
+    // Told the bytes of a file as Verstuur or Haal moves them (per block libcurl hands over).
+    std::function<void(qint64)> Onderweg;
 
     QString Fout() const { return m_fout; }
     // The server's last reply code, 0 when none was read.
