@@ -42,9 +42,9 @@ def main():
 
     # Every entry of the contents names the page its heading is on.
     paginas = tekst(pdf, '-layout').split('\f')
-    inhoud = next((p for p in paginas if re.search(r'^\s*Inhoud\s*$', p, re.M)), '')
-    regels = re.findall(r'^\s*(\S.*?)\s{2,}(\d+)\s*$', inhoud, re.M)
+    begin = next((i for i, p in enumerate(paginas) if re.search(r'^\s*Inhoud\s*$', p, re.M)), len(paginas))
     hoofd = [k for n, k in koppen if n <= 2]
+    regels = re.findall(r'^\s*(\S.*?)\s{2,}(\d+)\s*$', '\n'.join(paginas[begin:]), re.M)[:len(hoofd)]
     if [plat(k) for k, _ in regels] != [plat(k) for k in hoofd]:
         problemen.append(f'de inhoud noemt {len(regels)} koppen, de tekst heeft er {len(hoofd)}')
     for kop, nummer in regels:

@@ -15,6 +15,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextTable>
 
 #include <cstdio>
@@ -112,9 +113,14 @@ public:
                 inInhoud = false;
                 continue;
             }
-            if (n == 1 || n == 2)
-                paginas.append(
-                    static_cast<int>(doc.documentLayout()->blockBoundingRect(blok).top() / hoogte) + 1);
+            if (n == 1 || n == 2) {
+                // The first line, not the block: a heading that does not fit at the foot of a page
+                // has its lines pushed onto the next one, while its margin stays behind.
+                const QTextLayout* regels = blok.layout();
+                const double y =
+                    regels->position().y() + (regels->lineCount() > 0 ? regels->lineAt(0).y() : 0);
+                paginas.append(static_cast<int>(y / hoogte) + 1);
+            }
         }
         return paginas;
     }

@@ -24,19 +24,25 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTreeView>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -113,6 +119,11 @@ void maakDemo(const QString& d)
                           "Klanten/Garage De Vries/contract.odt", "Foto's/personeelsuitje.txt",
                           "Sjablonen/briefpapier.ott", "Adressen.ods"})
         schrijf(d + QLatin1Char('/') + QLatin1String(f), tekst.repeated(200));
+    // One large file that does not compress, so the busy panel can be caught halfway.
+    QByteArray groot(24 * 1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator vast(2026);
+    vast.fillRange(reinterpret_cast<quint32*>(groot.data()), groot.size() / 4);
+    schrijf(d + QStringLiteral("/Administratie/Scans archief.pdf"), groot);
 }
 
 } // namespace
@@ -141,7 +152,7 @@ int main(int argc, char* argv[])
     const QString d = tmp.path() + QStringLiteral("/Kantoor");
     const QString e = tmp.path() + QStringLiteral("/Back-up schijf");
     maakDemo(d);
-    QDir().mkpath(e);
+    QDir().mkpath(e + QStringLiteral("/Teruggezet"));
     TInstellingen().SchrijfTekst(Platform::kStationsSectie, QStringLiteral("D"), d);
     TInstellingen().SchrijfTekst(Platform::kStationsSectie, QStringLiteral("E"), e);
     Platform::VergeetStations();
@@ -176,8 +187,10 @@ int main(int argc, char* argv[])
     // A file that was ticked and then removed makes the report show a small problem.
     QFile::remove(d + QStringLiteral("/Klanten/Bakkerij Jansen/offerte-oud.odt"));
     venster->BackUpStartClick();
-    bewaar(venster.get(), QStringLiteral("backup-bezig"));
     TBackUpBesturing& besturing = *venster->BackUpBesturing();
+    auto* balk = zoek<QProgressBar>(venster.get(), "BVoortgangBalk");
+    wachtOp([&] { return balk->value() >= 10 || !besturing.Werker(); });
+    bewaar(venster.get(), QStringLiteral("backup-bezig"));
     if (!wachtOp([&] { return !besturing.Werker(); }))
         meld(QStringLiteral("de back-up eindigt niet"));
     bewaar(venster.get(), QStringLiteral("backup-klaar"));
@@ -226,15 +239,28 @@ int main(int argc, char* argv[])
         bewaar(&dialoog, QStringLiteral("ftp-gegevens"));
     }
     {
+        // Filled in as an office would, through the dialog's own controls; nothing is saved.
         TEMailGegevens dialoog(venster.get());
+        laatZien(&dialoog);
+        zoek<QCheckBox>(&dialoog, "EMailZend")->click();
+        zoek<QLineEdit>(&dialoog, "SMTPNaam")->setText(QStringLiteral("KVQ Back-up kantoor"));
+        zoek<QLineEdit>(&dialoog, "SMTPAdrs")->setText(QStringLiteral("backup@voorbeeldkantoor.nl"));
+        zoek<QLineEdit>(&dialoog, "SMTPHost")->setText(QStringLiteral("smtp.voorbeeldprovider.nl"));
+        zoek<QLineEdit>(&dialoog, "SMTPPrt")->setText(QStringLiteral("587"));
+        zoek<QLineEdit>(&dialoog, "EMailNaam")->setText(QStringLiteral("Anna de Boer"));
+        zoek<QLineEdit>(&dialoog, "EMailAdres")->setText(QStringLiteral("anna@voorbeeldkantoor.nl"));
+        zoek<QPushButton>(&dialoog, "NieuwKnop")->click();
         bewaar(&dialoog, QStringLiteral("email-gegevens"));
     }
     {
         TTaakPlanner dialoog(venster.get());
+        zoek<QComboBox>(&dialoog, "BackUpSet")->setCurrentIndex(1);
         bewaar(&dialoog, QStringLiteral("back-up-plannen"));
     }
     {
         TOndSnelkoppeling dialoog(venster.get());
+        zoek<QLineEdit>(&dialoog, "Naam")->setText(QStringLiteral("Back-up kantoor"));
+        zoek<QComboBox>(&dialoog, "BackUpSet")->setCurrentIndex(1);
         bewaar(&dialoog, QStringLiteral("snelkoppeling"));
     }
 
