@@ -171,6 +171,12 @@ private:
                 tf.setWidth(QTextLength(QTextLength::PercentageLength, 100));
                 tf.setTopMargin(1 * kMm);
                 tf.setBottomMargin(4 * kMm);
+                // The problem tables: quoted report lines, a narrow level, the explanation.
+                if (tabel->columns() == 3 &&
+                    tabel->cellAt(0, 1).firstCursorPosition().block().text() == QStringLiteral("Niveau"))
+                    tf.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 41),
+                                                  QTextLength(QTextLength::PercentageLength, 12),
+                                                  QTextLength(QTextLength::PercentageLength, 47)});
                 tabel->setFormat(tf);
                 for (int k = 0; k < tabel->columns(); ++k) {
                     QTextTableCell cel = tabel->cellAt(0, k);
