@@ -166,6 +166,18 @@ int main(int argc, char* argv[])
     TBackUpPagina& backUp = *venster->BackUpPagina();
     const TBackUpBediening& b = backUp.Bediening();
 
+    // Media mounted on the machine that builds (under /media or /mnt) are no drives of the demo
+    // office; only the view hides them.
+    if (backUp.Boom().AantalWortels() > 0) {
+        TCheckKnoop* computer = backUp.Boom().Wortel(0);
+        for (int i = 0; i < computer->AantalKinderen(); ++i) {
+            const QString tekst = computer->Kind(i)->Tekst();
+            const QChar letter = tekst.size() >= 3 ? tekst.at(tekst.size() - 3) : QChar();
+            if (!QStringLiteral("CDE").contains(letter))
+                b.BackUpBoom->setRowHidden(i, backUp.Model()->Index(computer), true);
+        }
+    }
+
     // The backup page with a set "Kantoor": administration whole, one customer's files in part.
     TNieuweSet::VolgendeNaam() = QStringLiteral("Kantoor");
     backUp.BackUpNieuwClick();
