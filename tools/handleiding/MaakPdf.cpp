@@ -257,12 +257,13 @@ private:
         for (int i = 0; i < koppen.size(); ++i) {
             QTextBlockFormat regel;
             regel.setProperty(kInhoudRegel, true);
-            const double inspringing = koppen[i].niveau == 1 ? 0 : 8 * kMm;
-            regel.setTabPositions({QTextOption::Tab(breedte - inspringing - 1, QTextOption::RightTab)});
-            regel.setLeftMargin(inspringing);
+            // Sections are indented with spaces rather than a block margin, which would move the
+            // right tab of their page numbers away from that of the chapters.
+            regel.setTabPositions({QTextOption::Tab(breedte - 1, QTextOption::RightTab)});
             regel.setTopMargin(koppen[i].niveau == 1 ? 3 * kMm : 0.8 * kMm);
             c.insertBlock(regel, letter(koppen[i].niveau == 1 ? 10.5 : 9.5, koppen[i].niveau == 1));
-            c.insertText(koppen[i].tekst + QLatin1Char('\t') +
+            c.insertText((koppen[i].niveau == 1 ? QString() : QStringLiteral("\u2003\u2003")) +
+                         koppen[i].tekst + QLatin1Char('\t') +
                          (i < paginas.size() ? QString::number(paginas[i]) : QStringLiteral("000")));
         }
     }
