@@ -8,6 +8,7 @@
 #include "backup/TBackUpBesturing.h"
 #include "backup/TBackUpPanel.h"
 #include "common/AlgemeneFuncties.h"
+#include "common/DocumentOpener.h"
 #include "common/KVQVars.h"
 #include "mail/TEMailGegevens.h"
 #include "platform/Bestanden.h"
@@ -499,7 +500,20 @@ void TMain::OptiePanelChange(int index)
 
 void TMain::InfoKnopClick()
 {
-    StartBestand(PrgPad + QStringLiteral("\\Handleiding.pdf"), QString(), QString(), 3, false, false);
+    // A button that silently does nothing leaves the user guessing; say what is missing instead.
+    const QString handleiding = PrgPad + QStringLiteral("\\Handleiding.pdf");
+    if (!Platform::BestandBestaat(handleiding)) {
+        ToonInformatie(
+            QStringLiteral("De handleiding (Handleiding.pdf) is niet gevonden in de programmamap (") +
+            Platform::NaarNatief(PrgPad) +
+            QStringLiteral("). Installeer het programma opnieuw of vraag de handleiding op bij KVQ "
+                           "Halvik B.V."));
+        return;
+    }
+    if (DocumentOpener()(handleiding) != 0)
+        ToonInformatie(QStringLiteral("De handleiding kon niet worden geopend: er is op deze computer geen "
+                                      "programma ingesteld dat PDF-bestanden opent. Het bestand staat in ") +
+                       Platform::NaarNatief(handleiding) + QStringLiteral("."));
 }
 
 void TMain::FTPGegevensKnopClick()

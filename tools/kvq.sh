@@ -16,9 +16,10 @@ build_pkgs=(g++ cmake ninja-build pkg-config ccache
 # What the program uses at run time: the crontab of planned backups, the user's desktop folder.
 run_pkgs=(cron xdg-user-dirs)
 # passwd: a user of the tests' own for crontab; desktop-file-utils and GLib's gio check and start
-# the shortcuts; dpkg-dev and file let cpack declare the Debian package's libraries.
+# the shortcuts; dpkg-dev and file let cpack declare the Debian package's libraries; poppler-utils
+# reads Handleiding.pdf back (pdftotext, pdfimages).
 test_pkgs=(python3 python3-pyftpdlib python3-openssl python3-aiosmtpd openssl zip unzip p7zip-full attr dpkg-dev file
-  passwd desktop-file-utils libglib2.0-bin xdg-user-dirs dosfstools)
+  passwd desktop-file-utils libglib2.0-bin xdg-user-dirs dosfstools poppler-utils)
 # Daemons the tests install without their services running: FTP servers the tests start
 # themselves, each on a port of its own, and cron, whose crontab program is all the tests use.
 daemon_pkgs=(vsftpd cron)

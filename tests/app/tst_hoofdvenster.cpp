@@ -3,6 +3,7 @@
 #include "app/TMain.h"
 #include "app/TModules.h"
 #include "common/AlgemeneFuncties.h"
+#include "common/DocumentOpener.h"
 #include "common/KVQVars.h"
 #include "platform/Bestanden.h"
 #include "platform/Stations.h"
@@ -38,6 +39,8 @@ private slots:
     void menuTerugNaarPagina();
     void restorePaginaLeegtLocatie();
     void ftpKeuze();
+    void handleiding_data();
+    void handleiding();
     void berichtGrootte_data();
     void berichtGrootte();
     void berichtLangeTekst();
@@ -255,6 +258,55 @@ void TstHoofdvenster::ftpKeuze()
     QCOMPARE(backUp->ItemIndex(), 0);
     QCOMPARE(restore->ItemIndex(), 0);
     QVERIFY(!restore->ItemIngeschakeld(1));
+}
+
+void TstHoofdvenster::handleiding_data()
+{
+    QTest::addColumn<bool>("aanwezig");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("bericht");
+    QTest::newRow("geopend") << true << 0 << QString();
+    QTest::newRow("ontbreekt")
+        << false << 0
+        << QStringLiteral("I:De handleiding (Handleiding.pdf) is niet gevonden in de programmamap (");
+    QTest::newRow("geen pdf-lezer") << true << 31
+                                    << QStringLiteral("I:De handleiding kon niet worden geopend: er is");
+}
+
+void TstHoofdvenster::handleiding()
+{
+    QFETCH(bool, aanwezig);
+    QFETCH(int, code);
+    QFETCH(QString, bericht);
+    TModules modules;
+    TMain venster(modules, QString());
+    const QString programmaMap = m_opstelling->pad() + QStringLiteral("/programma");
+    QVERIFY(QDir().mkpath(programmaMap));
+    if (aanwezig)
+        Schrijf(programmaMap + QStringLiteral("/Handleiding.pdf"), "%PDF-1.4");
+    const QString bewaard = PrgPad;
+    PrgPad = Platform::NaarIntern(programmaMap);
+    QStringList geopend;
+    const auto opener = DocumentOpener();
+    DocumentOpener() = [&](const QString& bestand) {
+        geopend << bestand;
+        return code;
+    };
+    Zoek<QPushButton>(&venster, "InfoKnop")->click();
+    DocumentOpener() = opener;
+    const QString pad = PrgPad;
+    PrgPad = bewaard;
+
+    QCOMPARE(geopend, aanwezig ? QStringList{pad + QStringLiteral("\\Handleiding.pdf")} : QStringList());
+    const QStringList getoond = TToonBericht::Getoond();
+    if (bericht.isEmpty()) {
+        QVERIFY2(getoond.isEmpty(), qPrintable(getoond.join(QLatin1Char('\n'))));
+    } else {
+        QCOMPARE(getoond.size(), 1);
+        QVERIFY2(getoond.first().startsWith(bericht), qPrintable(getoond.first()));
+        // The user must be able to find the folder the program looked in.
+        QVERIFY2(getoond.first().contains(programmaMap), qPrintable(getoond.first()));
+    }
 }
 
 void TstHoofdvenster::berichtGrootte_data()
