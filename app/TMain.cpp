@@ -561,11 +561,16 @@ void TMain::StopKnopClick()
     TBezigPanel* panel = backup ? static_cast<TBezigPanel*>(BBezigPanel) : RBezigPanel;
     if (!panel->StopKnop()->isEnabled())
         return;
-    const int antwoord = ToonBevestiging(
-        backup ? QStringLiteral("Weet u zeker dat u het maken van de back-up wilt stoppen? Het "
-                                "bestand dat nu wordt opgeslagen, wordt niet afgemaakt.")
-               : QStringLiteral("Weet u zeker dat u het terugzetten wilt stoppen? Het bestand dat "
-                                "nu wordt teruggezet, wordt niet afgemaakt."));
+    QString vraag;
+    if (backup)
+        vraag = QStringLiteral("Weet u zeker dat u het maken van de back-up wilt stoppen? Het bestand dat nu "
+                               "wordt opgeslagen, wordt niet afgemaakt.");
+    else if (m_restore->RunData().Controle)
+        vraag = QStringLiteral("Weet u zeker dat u het controleren van de back-up wilt stoppen?");
+    else
+        vraag = QStringLiteral("Weet u zeker dat u het terugzetten wilt stoppen? Het bestand dat nu wordt "
+                               "teruggezet, wordt niet afgemaakt.");
+    const int antwoord = ToonBevestiging(vraag);
     // The run may have ended while the question was open: stopping is then nothing.
     if (antwoord != kAntwoordJa || !panel->StopKnop()->isEnabled())
         return;

@@ -233,7 +233,8 @@ void TRestoreWerk::Uitvoeren()
               QStringLiteral("Terugzetten back-up afgebroken."), QString(), QStringLiteral("WAARSCHUWING"),
               QStringLiteral("============"), QStringLiteral("Niet alle bestanden zijn teruggezet!")});
     if (gestopt)
-        Meld(20, {QStringLiteral("Terugzetten afgebroken door de gebruiker.")});
+        Meld(20, {s.data.Controle ? QStringLiteral("Controleren afgebroken door de gebruiker.")
+                                  : QStringLiteral("Terugzetten afgebroken door de gebruiker.")});
     QMutexLocker slot(&s.slot);
     s.stand.Klaar = true;
 }
