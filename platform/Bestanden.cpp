@@ -1,6 +1,7 @@
 #include "Bestanden.h"
 
 #include "ArchiefRegister.h"
+#include "ArchiefVlag.h"
 #include "Stations.h"
 
 #include <QFile>
@@ -15,21 +16,18 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace Platform {
 
+using namespace ArchiefVlag;
+
 namespace {
 
 thread_local int t_fout = 0;
-
-// Where earlier versions kept the archive record, on the file itself; only read now.
-constexpr const char* kOudeArchiefSleutel = "user.kvq.archief";
 
 bool mislukt(int code = errno)
 {
@@ -48,109 +46,6 @@ QByteArray natief(const QString& pad)
 bool isVerborgen(const QString& naam)
 {
     return naam.startsWith(QLatin1Char('.'));
-}
-
-// Which parts of a file's identity survive a remount: FAT makes inode numbers up as it goes, and
-// network and FUSE mounts get a new device number each time. What does not survive is not
-// recorded, or every file would count as changed after each remount.
-struct Identiteit
-{
-    bool inode = true;
-    bool apparaat = true;
-};
-
-Identiteit identiteitVan(const struct statfs& fs)
-{
-    switch (static_cast<unsigned long>(fs.f_type)) {
-    case MSDOS_SUPER_MAGIC:
-    case EXFAT_SUPER_MAGIC:
-        return {false, false};
-    case NFS_SUPER_MAGIC:
-    case SMB_SUPER_MAGIC:
-    case CIFS_SUPER_MAGIC:
-    case SMB2_SUPER_MAGIC:
-    case FUSE_SUPER_MAGIC:
-        return {true, false};
-    default:
-        return {};
-    }
-}
-
-Identiteit identiteitVanPad(const char* pad)
-{
-    struct statfs fs
-    {
-    };
-    return ::statfs(pad, &fs) == 0 ? identiteitVan(fs) : Identiteit{};
-}
-
-Identiteit identiteitVanFd(int fd)
-{
-    struct statfs fs
-    {
-    };
-    return ::fstatfs(fd, &fs) == 0 ? identiteitVan(fs) : Identiteit{};
-}
-
-ArchiefRecord recordVan(const struct stat& st, Identiteit id)
-{
-    ArchiefRecord r;
-    r.sec = static_cast<qint64>(st.st_mtim.tv_sec);
-    r.nsec = static_cast<qint64>(st.st_mtim.tv_nsec);
-    r.grootte = static_cast<qint64>(st.st_size);
-    r.inode = id.inode ? static_cast<quint64>(st.st_ino) : 0;
-    r.apparaat = id.apparaat ? static_cast<quint64>(st.st_dev) : 0;
-    return r;
-}
-
-// Stands in for a file that must have the attribute while an old extended attribute says otherwise.
-constexpr ArchiefRecord kNooitGelijk{0, 0, -1, 0, 0};
-
-// A native path as the register keys it: its folder and its name.
-std::pair<QByteArray, QByteArray> splits(const QByteArray& pad)
-{
-    const qsizetype i = pad.lastIndexOf('/');
-    if (i < 0)
-        return {QByteArray(), pad};
-    return {i == 0 ? QByteArray("/") : pad.left(i), pad.mid(i + 1)};
-}
-
-// What earlier versions wrote onto the file; read, never written, so a store made by them needs no
-// full rewrite. A record that still matches moves into the register.
-bool oudAttribuutKlopt(const char* pad, const struct stat& st)
-{
-    char buffer[96];
-    const ssize_t lengte = ::getxattr(pad, kOudeArchiefSleutel, buffer, sizeof buffer);
-    if (lengte <= 0)
-        return false;
-    const QByteArray oud =
-        QByteArray::number(static_cast<qint64>(st.st_mtim.tv_sec)) + '.' +
-        QByteArray::number(static_cast<qint64>(st.st_mtim.tv_nsec)).rightJustified(9, '0') + ' ' +
-        QByteArray::number(static_cast<qint64>(st.st_size)) + ' ' +
-        QByteArray::number(static_cast<quint64>(st.st_ino));
-    return QByteArray(buffer, lengte) == oud;
-}
-
-// A file carries the archive attribute unless its record still matches it. The folder's records
-// come with its listing; a single file asks the register itself.
-bool heeftArchief(const QByteArray& map, const QByteArray& naam, const char* pad, const struct stat& st,
-                  Identiteit id, const ArchiefRegister::Map* records)
-{
-    const ArchiefRecord nu = recordVan(st, id);
-    std::optional<ArchiefRecord> record;
-    if (records) {
-        const auto gevonden = records->bestanden.constFind(naam);
-        if (gevonden != records->bestanden.constEnd())
-            record = *gevonden;
-    } else {
-        record = ArchiefRegister::Lees(map, naam);
-    }
-    if (record)
-        return *record != nu;
-    if (!oudAttribuutKlopt(pad, st))
-        return true;
-    ArchiefRegister::Schrijf(map, naam, nu);
-    return false;
 }
 
 quint32 attributenVan(const QString& naam, const struct stat& st, bool archief)
@@ -791,23 +686,7 @@ bool ZetAttributen(const QString& pad, quint32 attributen)
         (attributen & faReadOnly) ? (st.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)) : (st.st_mode | S_IWUSR);
     if ((modus & 07777) != (st.st_mode & 07777) && ::chmod(n.constData(), modus & 07777) != 0)
         return mislukt();
-    // The register only changes where the attribute does.
-    const auto [map, naam] = splits(n);
-    const ArchiefRecord nu = recordVan(st, identiteitVanPad(n.constData()));
-    const std::optional<ArchiefRecord> record = ArchiefRegister::Lees(map, naam);
-    if (attributen & faArchive) {
-        if (record == kNooitGelijk)
-            return true;
-        // Without a record an old extended attribute that still matches would speak again.
-        const bool oud = oudAttribuutKlopt(n.constData(), st);
-        if (!record && !oud)
-            return true;
-        return ArchiefRegister::Verwijder(map, naam, oud ? std::optional(kNooitGelijk) : std::nullopt) ||
-               mislukt(EIO);
-    }
-    if (record != nu)
-        ArchiefRegister::Schrijf(map, naam, nu);
-    return true;
+    return ZetArchief(n, st, attributen & faArchive) || mislukt(EIO);
 }
 
 bool WisAttributen(const QString& pad)
