@@ -601,11 +601,8 @@ void TBackUpWerk::OnderwegDeel(double deel)
 void TBackUpWerk::Onderweg(qint64 bytes)
 {
     m_binnen += bytes;
-    // Within a large file the panel moves at most every 100 ms.
-    const auto nu = std::chrono::steady_clock::now();
-    if (nu - m_gemeld < std::chrono::milliseconds(100))
+    if (!m_meldKlok.Tijd())
         return;
-    m_gemeld = nu;
     voortgang();
 }
 

@@ -3,6 +3,7 @@
 #include "StoreItems.h"
 #include "TBackUpStand.h"
 #include "TBackupThreadData.h"
+#include "common/MeldKlok.h"
 #include "platform/Bestanden.h"
 #include "platform/zip/TZipComponent.h"
 
@@ -12,7 +13,6 @@
 #include <QStringList>
 
 #include <atomic>
-#include <chrono>
 
 class TBackUpWaarnemer;
 class TStoreDoel;
@@ -123,7 +123,7 @@ private:
     // Bytes of the file being stored so far, and when the panel's state was last published for it.
     qint64 m_binnen = 0;
     qint64 m_huidigeGrootte = 0;
-    std::chrono::steady_clock::time_point m_gemeld;
+    TMeldKlok m_meldKlok;
 
     mutable QMutex m_slot;
     TBackUpStand m_stand;

@@ -5,6 +5,7 @@
 #include "TRestoreBron.h"
 #include "TRestoreKnoop.h"
 #include "TRestoreWaarnemer.h"
+#include "common/MeldKlok.h"
 #include "platform/Stations.h"
 #include "platform/zip/TZipComponent.h"
 #include "platform/zip/ZipFouten.h"
@@ -14,7 +15,6 @@
 #include <QRandomGenerator>
 
 #include <atomic>
-#include <chrono>
 #include <sys/stat.h>
 
 namespace {
@@ -94,7 +94,7 @@ struct TRestoreWerk::Staat
     // published for it.
     qint64 huidig = 0;
     qint64 geschreven = 0;
-    std::chrono::steady_clock::time_point gemeld;
+    TMeldKlok meldKlok;
 };
 
 TRestoreWerk::TRestoreWerk(TRestoreThreadData& data, const TBackUpData& backup, const TCheckBoom& boom,
@@ -162,10 +162,8 @@ bool TRestoreWerk::Afgebroken() const
 void TRestoreWerk::OphalenDeel(qint64 grootte, double deel)
 {
     Staat& s = *m_staat;
-    const auto nu = std::chrono::steady_clock::now();
-    if (nu - s.gemeld < std::chrono::milliseconds(100))
+    if (!s.meldKlok.Tijd())
         return;
-    s.gemeld = nu;
     {
         QMutexLocker slot(&s.slot);
         // Fetching is the first half of the file's way, writing it the second.
@@ -178,11 +176,8 @@ void TRestoreWerk::onderweg(qint64 bytes)
 {
     Staat& s = *m_staat;
     s.geschreven += bytes;
-    // Within a large file the panel moves at most every 100 ms.
-    const auto nu = std::chrono::steady_clock::now();
-    if (nu - s.gemeld < std::chrono::milliseconds(100))
+    if (!s.meldKlok.Tijd())
         return;
-    s.gemeld = nu;
     // An archive's entry is larger than the stored file: its share of the entry counts.
     const qint64 heel = s.backup.Gecomprimeerd ? s.zip.EersteGrootte() : s.huidig;
     double deel = heel > 0 ? qMin(1.0, static_cast<double>(s.geschreven) / static_cast<double>(heel)) : 0.0;
