@@ -80,6 +80,7 @@ void TBackUpWerk::reset()
 void TBackUpWerk::Uitvoeren()
 {
     reset();
+    m_draad = std::this_thread::get_id();
     // Taken before anything is looked at, so what this run finds is what it reports.
     const bool archiefVernieuwd = Platform::ArchiefRegisterVernieuwd();
     const TSetOpties& opties = m_data.Opties;
@@ -129,6 +130,8 @@ void TBackUpWerk::Uitvoeren()
                   QStringLiteral("  back-ups ontbraken of waren beschadigd, daarom worden bestanden opnieuw "
                                  "opgeslagen.")});
     }
+    verwerpUitgesteld();
+    m_pool.reset();
     if (m_gestopt)
         Meld(20, {QStringLiteral("Back-up afgebroken door de gebruiker.")});
     // The next run, maybe another process, finds every record of this one.
@@ -339,8 +342,10 @@ void TBackUpWerk::bewaarStappen(const QString& bron, bool heel, const QList<TSel
     // A partly selected folder keeps in the store only what is chosen in it now.
     QSet<QString> gekozen;
     for (const TSelectieStap& stap : stappen) {
-        if (StopGevraagd())
+        if (StopGevraagd()) {
+            verwerpUitgesteld();
             return;
+        }
         if (m_diskVol) {
             if (m_doel.StoptBijVol())
                 break;
@@ -354,11 +359,14 @@ void TBackUpWerk::bewaarStappen(const QString& bron, bool heel, const QList<TSel
         // A checked file that vanished keeps its place, so its stored copy is not removed.
         if (!heel)
             gekozen.insert(stap.naam.toCaseFolded());
-        if (stap.isMap)
+        if (stap.isMap) {
+            legAllesVast();
             bewaarMap(bron, stap, heel);
-        else
+        } else {
             bewaarBestand(bron, stap);
+        }
     }
+    legAllesVast();
     if (m_data.CheckDirFiles && !m_diskVol)
         verwijderNietOrigineel(bron, heel ? nullptr : &gekozen);
 }
@@ -427,6 +435,9 @@ void TBackUpWerk::bewaar(const QString& bron, const MapItem& item)
     if (m_data.CheckBestaat) {
         bestaand = m_doel.Zoek(item.naam);
         if (bestaand.soort == Soort::Map || bestaand.soort == Soort::Link) {
+            legAllesVast();
+            if (m_diskVol || m_gestopt)
+                return;
             if (!m_doel.Verwijder(bestaand)) {
                 meldBestand(5, s, item.grootte, QStringList{nietVerwijderd} + redenRegels());
                 return;
@@ -437,14 +448,34 @@ void TBackUpWerk::bewaar(const QString& bron, const MapItem& item)
             // The server keeps no times: it always goes by the attribute.
             m_archiefVergeleken = m_archiefVergeleken || m_data.Opties.snelleModusSoort == 1 || m_data.ViaFTP;
             if (m_doel.Ongewijzigd(item, bestaand, opgeslagen)) {
-                telGedaan(item.naam, item.grootte, opgeslagen);
+                if (m_uitgesteld.empty())
+                    telGedaan(item.naam, item.grootte, opgeslagen);
+                else
+                    stelUit(nullptr, s, item, bestaand, opgeslagen);
                 return;
             }
         }
     }
 
+    if (m_doel.KanVoorbereiden(item)) {
+        if (std::shared_ptr<TVoorbereiding> taak = m_doel.Voorbereid(s, item)) {
+            stelUit(std::move(taak), s, item, bestaand, 0);
+            return;
+        }
+    }
+    // A full store found here must not overtake the files before it.
+    legAllesVast();
+    if (m_diskVol || m_gestopt)
+        return;
     const TBewaarUitslag uitslag = m_doel.Bewaar(s, item, bestaand);
     m_binnen = 0;
+    verwerkUitslag(s, item, uitslag);
+}
+
+void TBackUpWerk::verwerkUitslag(const QString& s, const MapItem& item, const TBewaarUitslag& uitslag)
+{
+    const QString nietVerwijderd = QStringLiteral("  kon geen back-up worden gemaakt; de vorige back-up "
+                                                  "versie met deze naam kon niet worden verwijderd.");
     // An abandoned file left everything as it was; the stop is reported at the end.
     if (m_gestopt && uitslag.soort != TBewaarUitslag::Gelukt)
         return;
@@ -462,6 +493,90 @@ void TBackUpWerk::bewaar(const QString& bron, const MapItem& item)
         meldBestand(5, s, item.grootte, {uitslag.regel});
         break;
     }
+}
+
+void TBackUpWerk::stelUit(std::shared_ptr<TVoorbereiding> taak, const QString& s, const MapItem& item,
+                          const TStoreItem& bestaand, qint64 opgeslagen)
+{
+    // Enough to keep every thread busy while the walk looks at the next files; each task holds at
+    // most one small file in memory, and only while it runs.
+    constexpr int kVooruit = 8;
+    if (taak) {
+        if (!m_pool)
+            m_pool = std::make_unique<TTakenPool>(TTakenPool::DradenNaastEigen());
+        m_pool->Voeg(taak);
+        ++m_taken;
+    }
+    m_uitgesteld.push_back({std::move(taak), s, item, bestaand, opgeslagen});
+    // Files fast mode kept wait only for the tasks before them.
+    constexpr size_t kMaxUitgesteld = 256;
+    while (m_taken > kVooruit || m_uitgesteld.size() > kMaxUitgesteld)
+        legEersteVast();
+}
+
+void TBackUpWerk::legEersteVast()
+{
+    TUitgesteld u = std::move(m_uitgesteld.front());
+    m_uitgesteld.pop_front();
+    if (u.taak)
+        --m_taken;
+    // The walk would not have reached this file.
+    if (m_diskVol || StopGevraagd()) {
+        verwerp(u);
+        return;
+    }
+    if (!u.taak) {
+        telGedaan(u.item.naam, u.item.grootte, u.opgeslagen);
+        voortgang();
+        return;
+    }
+    m_huidigeGrootte = u.item.grootte;
+    m_wachtNaam = &u.item.naam;
+    m_pool->Voltooi(*u.taak, [this] { toonWachten(); });
+    m_wachtNaam = nullptr;
+    m_vooruit -= u.taak->gemeld.load();
+    // Stopped while it was made: abandoned whole.
+    if (StopGevraagd()) {
+        m_doel.Verwerp(*u.taak);
+        return;
+    }
+    m_legtVast = true;
+    verwerkUitslag(u.bronPad, u.item, m_doel.Vastleggen(*u.taak, u.bronPad, u.item, u.bestaand));
+    m_legtVast = false;
+    voortgang();
+}
+
+// The walk waits for a file prepared ahead: the panel names that file and shows how far it got.
+void TBackUpWerk::toonWachten()
+{
+    if (m_wachtNaam) {
+        const QString tekst = QStringLiteral("Back-up van ") + *m_wachtNaam;
+        if (tekst != m_bezig)
+            ZetBezig(tekst);
+    }
+    voortgang();
+}
+
+void TBackUpWerk::verwerp(TUitgesteld& u)
+{
+    if (!u.taak || m_pool->Annuleer(*u.taak))
+        return;
+    m_vooruit -= u.taak->gemeld.load();
+    m_doel.Verwerp(*u.taak);
+}
+
+void TBackUpWerk::legAllesVast()
+{
+    while (!m_uitgesteld.empty())
+        legEersteVast();
+}
+
+void TBackUpWerk::verwerpUitgesteld()
+{
+    for (TUitgesteld& u : m_uitgesteld)
+        verwerp(u);
+    m_uitgesteld.clear();
+    m_taken = 0;
 }
 
 // After the store filled up or was lost: the rest of the folder did not get in.
@@ -572,6 +687,8 @@ void TBackUpWerk::ZetBezig(const QString& tekst)
 
 void TBackUpWerk::Meld(int niveau, const QStringList& regels)
 {
+    if (!m_legtVast)
+        legAllesVast();
     if (m_data.FoutNiveau < niveau)
         m_data.FoutNiveau = niveau;
     m_data.LogEntries << regels;
@@ -580,6 +697,8 @@ void TBackUpWerk::Meld(int niveau, const QStringList& regels)
 
 void TBackUpWerk::BreekAf(const QStringList& regels)
 {
+    if (!m_legtVast)
+        legAllesVast();
     m_data.LogEntries << regels;
     toonLog();
     toonNietGedaan();
@@ -606,6 +725,15 @@ void TBackUpWerk::Onderweg(qint64 bytes)
     voortgang();
 }
 
+void TBackUpWerk::OnderwegVooruit(TVoorbereiding& taak, qint64 bytes)
+{
+    taak.gemeld += bytes;
+    m_vooruit += bytes;
+    // Another thread's task shows when the walk waits for it.
+    if (std::this_thread::get_id() == m_draad && m_meldKlok.Tijd())
+        toonWachten();
+}
+
 TBackUpStand TBackUpWerk::Stand() const
 {
     QMutexLocker slot(&m_slot);
@@ -623,7 +751,7 @@ void TBackUpWerk::voortgang()
     {
         QMutexLocker slot(&m_slot);
         // Within a file what is read of it counts as done; the counters take it at its end.
-        const qint64 gedaan = m_alGedaan + m_binnen;
+        const qint64 gedaan = m_alGedaan + m_binnen + m_vooruit.load(std::memory_order_relaxed);
         m_stand.Gedaan = {gedaan, m_deelStand, true};
         m_stand.BackUpGrootte = {m_gecomprimeerd ? m_comprGrootte : gedaan, m_deelStand, true};
         if (m_gecomprimeerd) {

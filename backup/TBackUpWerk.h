@@ -3,6 +3,7 @@
 #include "StoreItems.h"
 #include "TBackUpStand.h"
 #include "TBackupThreadData.h"
+#include "TStoreDoel.h"
 #include "common/MeldKlok.h"
 #include "platform/Bestanden.h"
 #include "platform/zip/TZipComponent.h"
@@ -13,9 +14,11 @@
 #include <QStringList>
 
 #include <atomic>
+#include <deque>
+#include <memory>
+#include <thread>
 
 class TBackUpWaarnemer;
-class TStoreDoel;
 struct TSelectieStap;
 
 // The backup engine: sizes the selection, clears the old store when asked, writes the run index,
@@ -64,6 +67,9 @@ public:
     // The same as a share (0..1) of the file, for a store that does more than read it once.
     void OnderwegDeel(double deel);
     bool StopGevraagd();
+    // The same for a file prepared ahead (TStoreDoel::Voorbereid), from the task's thread.
+    void OnderwegVooruit(TVoorbereiding& taak, qint64 bytes);
+    bool StopVerzocht() const { return m_stop.load(std::memory_order_relaxed); }
 
 private:
     void reset();
@@ -84,6 +90,18 @@ private:
     void bewaarBestand(const QString& bron, const TSelectieStap& stap);
     bool maakStoreMap(const QString& naam);
     void bewaar(const QString& bron, const Platform::MapItem& item);
+    void verwerkUitslag(const QString& s, const Platform::MapItem& item, const TBewaarUitslag& uitslag);
+    // Files prepared ahead are put in place in the walk's order; every problem line, the next
+    // folder and every removal wait for them, so a run reports and decides as one file at a time
+    // would. What a full store or a stop leaves unplaced is undone.
+    void stelUit(std::shared_ptr<TVoorbereiding> taak, const QString& s, const Platform::MapItem& item,
+                 const TStoreItem& bestaand, qint64 opgeslagen);
+    void legEersteVast();
+    void legAllesVast();
+    struct TUitgesteld;
+    void verwerp(TUitgesteld& u);
+    void toonWachten();
+    void verwerpUitgesteld();
     void telRest(const QString& bron, const TSelectieStap& stap);
     void verwijderNietOrigineel(const QString& bron, const QSet<QString>* gekozen);
     static bool origineelWeg(const QString& pad, StoreItems::Soort opgeslagen);
@@ -124,6 +142,22 @@ private:
     qint64 m_binnen = 0;
     qint64 m_huidigeGrootte = 0;
     TMeldKlok m_meldKlok;
+
+    struct TUitgesteld
+    {
+        std::shared_ptr<TVoorbereiding> taak; // none: a file fast mode kept, counted in turn
+        QString bronPad;
+        Platform::MapItem item;
+        TStoreItem bestaand;
+        qint64 opgeslagen = 0;
+    };
+    std::unique_ptr<TTakenPool> m_pool;
+    std::deque<TUitgesteld> m_uitgesteld;
+    int m_taken = 0; // of m_uitgesteld, those with a task
+    bool m_legtVast = false;
+    std::atomic<qint64> m_vooruit{0}; // read of the files prepared ahead, until they are placed
+    std::thread::id m_draad;
+    const QString* m_wachtNaam = nullptr; // the file the walk waits for
 
     mutable QMutex m_slot;
     TBackUpStand m_stand;

@@ -2,8 +2,10 @@
 
 #include "TBackUpWerk.h"
 #include "platform/Stations.h"
+#include "platform/zip/ZipArchiefTaak.h"
 #include "store/BackUpIndex.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 
 #include <cmath>
@@ -24,6 +26,21 @@ QString NaamErnaast(const QString& store)
         if (StoreItems::SoortVan(kandidaat) == Soort::Geen)
             return kandidaat;
     }
+}
+
+// The archive of one file, made whole under a temporary name in its store folder.
+struct TArchiefVoorbereiding : TVoorbereiding
+{
+    QString map; // the store folder, internal form
+    ZipArchiefTaak::Opdracht opdracht;
+    ZipArchiefTaak::Uitkomst uitkomst;
+
+    void Voer() override { uitkomst = ZipArchiefTaak::Maak(opdracht); }
+};
+
+QByteArray natief(const QString& pad)
+{
+    return QFile::encodeName(Platform::NaarNatief(pad));
 }
 
 } // namespace
@@ -189,17 +206,34 @@ bool TLokaleStore::schrijfGecomprimeerd(const QString& s, const QString& p, quin
     return false;
 }
 
+bool TLokaleStore::maakPlaats(const QString& p, const TStoreItem& bestaand, quint32& oudeAttributen)
+{
+    oudeAttributen = Platform::kGeenAttributen;
+    if (bestaand.soort != Soort::Bestand)
+        return true;
+    oudeAttributen = Platform::LeesAttributen(p);
+    return Platform::WisAttributen(p);
+}
+
+TBewaarUitslag TLokaleStore::mislukt(const QString& p, quint32 oudeAttributen, qint64 grootte,
+                                     TBewaarUitslag uitslag)
+{
+    if (oudeAttributen != Platform::kGeenAttributen)
+        Platform::ZetAttributen(p, oudeAttributen);
+    // Only a known lack of room is a full destination; unknown free space is an ordinary failure.
+    const qint64 vrij = Platform::VrijeRuimte(m_pad);
+    uitslag.soort = vrij >= 0 && grootte > vrij ? TBewaarUitslag::Vol : TBewaarUitslag::Mislukt;
+    return uitslag;
+}
+
 TBewaarUitslag TLokaleStore::Bewaar(const QString& bronPad, const MapItem& item, const TStoreItem& bestaand)
 {
     const QString p = m_pad + item.naam;
     TBewaarUitslag uitslag;
-    quint32 oudeAttributen = Platform::kGeenAttributen;
-    if (bestaand.soort == Soort::Bestand) {
-        oudeAttributen = Platform::LeesAttributen(p);
-        if (!Platform::WisAttributen(p)) {
-            uitslag.soort = TBewaarUitslag::NietVerwijderd;
-            return uitslag;
-        }
+    quint32 oudeAttributen;
+    if (!maakPlaats(p, bestaand, oudeAttributen)) {
+        uitslag.soort = TBewaarUitslag::NietVerwijderd;
+        return uitslag;
     }
 
     bool gelukt;
@@ -223,12 +257,74 @@ TBewaarUitslag TLokaleStore::Bewaar(const QString& bronPad, const MapItem& item,
         }
         return uitslag;
     }
+    return mislukt(p, oudeAttributen, item.grootte, uitslag);
+}
 
-    // The earlier copy is still in place: give it back its attributes.
-    if (oudeAttributen != Platform::kGeenAttributen)
-        Platform::ZetAttributen(p, oudeAttributen);
-    // Only a known lack of room is a full destination; unknown free space is an ordinary failure.
-    const qint64 vrij = Platform::VrijeRuimte(m_pad);
-    uitslag.soort = vrij >= 0 && item.grootte > vrij ? TBewaarUitslag::Vol : TBewaarUitslag::Mislukt;
+bool TLokaleStore::KanVoorbereiden(const MapItem& item) const
+{
+    (void)item;
+    return m_gecomprimeerd;
+}
+
+// Everything the task needs is copied in: it runs while the walk goes on.
+std::shared_ptr<TVoorbereiding> TLokaleStore::Voorbereid(const QString& bronPad, const MapItem& item)
+{
+    auto taak = std::make_shared<TArchiefVoorbereiding>();
+    ZipArchiefTaak::Opdracht& o = taak->opdracht;
+    o.bron = natief(bronPad);
+    o.map = natief(m_pad);
+    if (o.bron.isEmpty() || o.map.isEmpty())
+        return nullptr;
+    if (!o.map.endsWith('/'))
+        o.map += '/';
+    o.voorvoegsel = Platform::kTijdelijkVoorvoegsel;
+    o.naam = item.naam;
+    o.niveau = m_werk->Zip().Niveau();
+    o.wachtwoord = m_werk->Zip().Wachtwoord().toUtf8();
+    o.modus = item.modus;
+    o.spoelen = m_spoelen == Spoelen::PerBestand;
+    TBackUpWerk* werk = m_werk;
+    TArchiefVoorbereiding* t = taak.get();
+    o.onderweg = [werk, t](qint64 bytes) { werk->OnderwegVooruit(*t, bytes); };
+    o.afbreken = [werk] { return werk->StopVerzocht(); };
+    taak->map = m_pad;
+    return taak;
+}
+
+// As Bewaar with schrijfGecomprimeerd, the archive being written already.
+TBewaarUitslag TLokaleStore::Vastleggen(TVoorbereiding& voorbereiding, const QString& bronPad,
+                                        const MapItem& item, const TStoreItem& bestaand)
+{
+    auto& taak = static_cast<TArchiefVoorbereiding&>(voorbereiding);
+    const ZipArchiefTaak::Uitkomst& u = taak.uitkomst;
+    const QString p = taak.map + item.naam;
+    TBewaarUitslag uitslag;
+    quint32 oudeAttributen;
+    if (!maakPlaats(p, bestaand, oudeAttributen)) {
+        Verwerp(taak);
+        uitslag.soort = TBewaarUitslag::NietVerwijderd;
+        return uitslag;
+    }
+    if (!u.gelukt) {
+        uitslag.regel = FoutcodeRegel(u.foutCode, u.foutMelding);
+        return mislukt(p, oudeAttributen, item.grootte, uitslag);
+    }
+    const QString tijdelijk = taak.map + QString::fromLatin1(u.tijdelijk);
+    if (!Platform::HernoemBestand(tijdelijk, p)) {
+        uitslag.regel = FoutcodeRegel(Platform::LaatsteFoutCode(), Platform::LaatsteFoutTekst());
+        Platform::VerwijderBestand(tijdelijk);
+        return mislukt(p, oudeAttributen, item.grootte, uitslag);
+    }
+    // Only now: before the rename a crash would leave the old copy under a cleared attribute.
+    Platform::WisArchiefAttribuut(bronPad, u.bronToestand);
+    Platform::ZetAttributen(p, item.attributen & ~Platform::faArchive);
+    uitslag.opgeslagen = u.grootte;
     return uitslag;
+}
+
+void TLokaleStore::Verwerp(TVoorbereiding& voorbereiding)
+{
+    auto& taak = static_cast<TArchiefVoorbereiding&>(voorbereiding);
+    if (!taak.uitkomst.tijdelijk.isEmpty())
+        Platform::VerwijderBestand(taak.map + QString::fromLatin1(taak.uitkomst.tijdelijk));
 }

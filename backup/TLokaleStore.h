@@ -37,9 +37,21 @@ public:
     bool Ongewijzigd(const Platform::MapItem& bron, const TStoreItem& opgeslagen, qint64& grootte) override;
     TBewaarUitslag Bewaar(const QString& bronPad, const Platform::MapItem& item,
                           const TStoreItem& bestaand) override;
+    // Every file of a compressed run: its archive is made by the task.
+    bool KanVoorbereiden(const Platform::MapItem& item) const override;
+    std::shared_ptr<TVoorbereiding> Voorbereid(const QString& bronPad,
+                                               const Platform::MapItem& item) override;
+    TBewaarUitslag Vastleggen(TVoorbereiding& taak, const QString& bronPad, const Platform::MapItem& item,
+                              const TStoreItem& bestaand) override;
+    void Verwerp(TVoorbereiding& taak) override;
 
 private:
     bool schrijfGecomprimeerd(const QString& s, const QString& p, quint32 modus, TBewaarUitslag& uitslag);
+    // Makes room for the new copy at p: false when the earlier copy cannot be changed.
+    bool maakPlaats(const QString& p, const TStoreItem& bestaand, quint32& oudeAttributen);
+    // The earlier copy stays: it gets its attributes back, and the failure says whether the
+    // destination is full.
+    TBewaarUitslag mislukt(const QString& p, quint32 oudeAttributen, qint64 grootte, TBewaarUitslag uitslag);
 
     Spoelen m_spoelen;
     QString m_naarPad; // the destination, ending in a backslash

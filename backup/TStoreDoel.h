@@ -1,11 +1,15 @@
 #pragma once
 
 #include "StoreItems.h"
+#include "common/TTakenPool.h"
 #include "platform/Bestanden.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <atomic>
+#include <memory>
 
 class TBackUpWerk;
 struct TIndexGegevens;
@@ -31,6 +35,14 @@ struct TBewaarUitslag
     Soort soort = Gelukt;
     qint64 opgeslagen = 0; // Gelukt: the size the stored copy counts with
     QString regel;         // Mislukt: the second line of the report
+};
+
+// A file's storing prepared off the walk's thread, put in place by the target afterwards.
+class TVoorbereiding : public TTaak
+{
+public:
+    // Bytes of the file the task read so far: they show as done until the file is placed.
+    std::atomic<qint64> gemeld{0};
 };
 
 // Where a backup run stores: a local folder or the FTP server. The engine walks the selection and
@@ -101,6 +113,28 @@ public:
     // Stores the file bronPad under item's name; bestaand is an earlier copy to replace.
     virtual TBewaarUitslag Bewaar(const QString& bronPad, const Platform::MapItem& item,
                                   const TStoreItem& bestaand) = 0;
+
+    // A file may be stored in two steps: prepared by a task on any thread (Voorbereid), then put in
+    // place on the walk's thread, in the folder it was prepared in (Vastleggen), which ends as
+    // Bewaar would. A task that ran and is not put in place is undone with Verwerp.
+    virtual bool KanVoorbereiden(const Platform::MapItem& item) const
+    {
+        (void)item;
+        return false;
+    }
+    virtual std::shared_ptr<TVoorbereiding> Voorbereid(const QString& bronPad, const Platform::MapItem& item)
+    {
+        (void)bronPad;
+        (void)item;
+        return nullptr;
+    }
+    virtual TBewaarUitslag Vastleggen(TVoorbereiding& taak, const QString& bronPad,
+                                      const Platform::MapItem& item, const TStoreItem& bestaand)
+    {
+        (void)taak;
+        return Bewaar(bronPad, item, bestaand);
+    }
+    virtual void Verwerp(TVoorbereiding& taak) { (void)taak; }
 
     // What the store keeps of the walk besides the files themselves.
     virtual void NoteerMap(const QString& naam) { (void)naam; }

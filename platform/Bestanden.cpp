@@ -655,6 +655,13 @@ std::optional<ArchiefRecord> ArchiefToestand(const QString& pad)
     return recordVan(st, identiteitVanPad(n.constData()));
 }
 
+std::optional<ArchiefRecord> ArchiefToestandVanFd(int fd, const struct stat& st)
+{
+    if (S_ISDIR(st.st_mode))
+        return std::nullopt;
+    return recordVan(st, identiteitVanFd(fd));
+}
+
 bool WisArchiefAttribuut(const QString& pad, const std::optional<ArchiefRecord>& toestand)
 {
     const QByteArray n = natief(pad);
@@ -792,6 +799,18 @@ quint32 NaarDosTijd(const QDateTime& tijd)
         return 0x00210000u;
     const qint64 ms = tijd.toMSecsSinceEpoch();
     return dosVan(static_cast<time_t>(ms >= 0 ? ms / 1000 : (ms - 999) / 1000));
+}
+
+time_t DosAfgerond(time_t sec)
+{
+    struct tm t
+    {
+    };
+    // Local time zones move by whole minutes, so the DOS step is the even second of the epoch.
+    if (::localtime_r(&sec, &t) && t.tm_year + 1900 >= 1980 && t.tm_year + 1900 <= 2107 && t.tm_sec < 60)
+        return sec - (t.tm_sec & 1);
+    const QDateTime tijd = VanDosTijd(dosVan(sec));
+    return tijd.isValid() ? static_cast<time_t>(tijd.toSecsSinceEpoch()) : sec;
 }
 
 QDateTime VanDosTijd(quint32 dos)

@@ -7,8 +7,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <ctime>
 #include <functional>
 #include <optional>
+
+struct stat;
 
 // Files, folders and their Windows attributes on Linux. Every path may be given in the internal
 // (Windows) form or natively. Operations answer with a Boolean; the reason of the last failure
@@ -116,6 +119,8 @@ std::optional<ArchiefRecord> ArchiefToestand(const QString& pad);
 // Clears the attribute with a state taken before reading: a file that changed while it was read
 // keeps the attribute, so the next run by the attribute stores it again.
 bool WisArchiefAttribuut(const QString& pad, const std::optional<ArchiefRecord>& toestand);
+// The same state of a file already open for reading, from its stat (any thread).
+std::optional<ArchiefRecord> ArchiefToestandVanFd(int fd, const struct stat& st);
 
 // Modification time (invalid when missing) and setting it.
 QDateTime LeesBestandTijd(const QString& pad);
@@ -124,6 +129,8 @@ bool ZetBestandTijd(const QString& pad, const QDateTime& tijd);
 // Local time as a DOS date-time (2-second steps, 1980..2107) and back.
 quint32 NaarDosTijd(const QDateTime& tijd);
 QDateTime VanDosTijd(quint32 dos);
+// A moment as a DOS time keeps it: to the even second below, within 1980..2107 (any thread).
+time_t DosAfgerond(time_t sec);
 // NaarDagGetal(VanDosTijd(dos)), from the fields alone: a fast run compares every file's time, and
 // each trip through QDateTime's local time looks at the system's zone file again.
 double DagGetalVanDos(quint32 dos);

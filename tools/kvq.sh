@@ -11,7 +11,7 @@ shift || true
 
 build_pkgs=(g++ cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-multimedia-dev qt6-base-dev-tools libgl-dev
-  libzip-dev zlib1g-dev libcurl4-openssl-dev libssl-dev libsodium-dev libsqlite3-dev
+  libzip-dev libdeflate-dev zlib1g-dev libcurl4-openssl-dev libssl-dev libsodium-dev libsqlite3-dev
   fonts-dejavu-core)
 # What the program uses at run time: the crontab of planned backups, the user's desktop folder.
 run_pkgs=(cron xdg-user-dirs)

@@ -196,6 +196,67 @@ private:
     std::thread m_draad;
 };
 
+// Refuses every opening of the given files, also to root (fanotify's permission events); as
+// another user their modes do the same. Made after the files are written.
+class OpenWeiger
+{
+public:
+    explicit OpenWeiger(const QStringList& paden)
+    {
+        if (!AlsRoot()) {
+            for (const QString& pad : paden)
+                ZetModus(pad, 0);
+            m_klaar = true;
+            return;
+        }
+        m_groep = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_CLOEXEC);
+        m_stop = ::eventfd(0, EFD_CLOEXEC);
+        if (m_groep < 0 || m_stop < 0)
+            return;
+        for (const QString& pad : paden) {
+            if (::fanotify_mark(m_groep, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD,
+                                QFile::encodeName(pad).constData()) != 0)
+                return;
+        }
+        m_draad = std::thread([this] { weiger(); });
+        m_klaar = true;
+    }
+    ~OpenWeiger()
+    {
+        if (m_draad.joinable()) {
+            const quint64 een = 1;
+            (void)!::write(m_stop, &een, sizeof een);
+            m_draad.join();
+        }
+        for (const int fd : {m_groep, m_stop})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    bool Klaar() const { return m_klaar; }
+
+private:
+    void weiger()
+    {
+        for (;;) {
+            struct pollfd wachten[2] = {{m_groep, POLLIN, 0}, {m_stop, POLLIN, 0}};
+            if (::poll(wachten, 2, -1) < 0 || (wachten[1].revents & POLLIN))
+                return;
+            alignas(fanotify_event_metadata) char buffer[4096];
+            const ssize_t n = ::read(m_groep, buffer, sizeof buffer);
+            auto* ev = reinterpret_cast<fanotify_event_metadata*>(buffer);
+            for (ssize_t rest = n; FAN_EVENT_OK(ev, rest); ev = FAN_EVENT_NEXT(ev, rest)) {
+                const fanotify_response antwoord{ev->fd, FAN_DENY};
+                (void)!::write(m_groep, &antwoord, sizeof antwoord);
+                ::close(ev->fd);
+            }
+        }
+    }
+    int m_groep = -1;
+    int m_stop = -1;
+    bool m_klaar = false;
+    std::thread m_draad;
+};
+
 } // namespace
 
 class TstBackup : public QObject
@@ -329,6 +390,8 @@ private slots:
     void bronBlijftGelijk_data();
     void bronBlijftGelijk();
     void archiefRegisterOpnieuw();
+    void volgorde_data();
+    void volgorde();
 };
 
 void TstBackup::opslag_data()
@@ -923,4 +986,92 @@ void TstBackup::archiefRegisterOpnieuw()
     u = draai(d, QStringLiteral("D:\\"), o);
     QCOMPARE(u.niveau, 0);
     QCOMPARE(inode(), tweede);
+}
+
+void TstBackup::volgorde_data()
+{
+    QTest::addColumn<bool>("gecomprimeerd");
+    QTest::addColumn<int>("niveau");
+    QTest::newRow("kopie") << false << 9;
+    QTest::newRow("zip") << true << 9;
+    QTest::newRow("zip opgeslagen") << true << 0;
+}
+
+// Compressed files are made several at a time, yet the run reports as one file at a time would:
+// the files that cannot be read in the walk's order, each folder's before the next folder's, the
+// counters exact, everything else stored, and nothing temporary left.
+void TstBackup::volgorde()
+{
+    QFETCH(bool, gecomprimeerd);
+    QFETCH(int, niveau);
+    QRandomGenerator gen(11);
+    QStringList geweigerd;
+    qint64 leesbaar = 0;
+    int aantal = 0;
+    int fouten = 0;
+    for (const QString& map :
+         {QStringLiteral("/Eerste"), QStringLiteral("/Eerste/Onder"), QStringLiteral("/Laatste")}) {
+        for (int i = 0; i < 40; ++i) {
+            // A name the store cannot carry is reported by the walk itself, between the others.
+            const bool ongeldig = gen.bounded(8) == 0;
+            const QString naam = ongeldig ? QStringLiteral("/f%1\\x.txt") : QStringLiteral("/f%1.txt");
+            const QString pad = m_d + map + naam.arg(i, 2, 10, QLatin1Char('0'));
+            // Sizes on both sides of what is made in memory.
+            const qsizetype grootte = i == 17 ? 6 << 20 : 1000 + gen.bounded(40000);
+            Schrijf(pad, QByteArray(grootte, static_cast<char>('a' + i % 26)));
+            if (ongeldig)
+                ++fouten;
+            else if (gen.bounded(5) == 0)
+                geweigerd << pad;
+            else
+                leesbaar += grootte, ++aantal;
+        }
+    }
+    OpenWeiger weiger(geweigerd);
+    QVERIFY(weiger.Klaar());
+
+    // The walk's order: each folder as it is listed, files before the folder below them is entered
+    // only where the listing says so.
+    QStringList verwacht;
+    const std::function<void(const QString&)> loop = [&](const QString& map) {
+        QList<Platform::MapItem> items;
+        QVERIFY(Platform::LeesMap(map, items));
+        for (const Platform::MapItem& item : std::as_const(items)) {
+            const QString pad = map + item.naam;
+            if (item.isMap())
+                loop(pad + QLatin1Char('\\'));
+            else if (item.ongeldigeNaam || geweigerd.contains(Platform::NaarNatief(pad)))
+                verwacht << QStringLiteral("- Van bestand ") + pad;
+        }
+    };
+    loop(QStringLiteral("D:\\"));
+    QCOMPARE(verwacht.size(), geweigerd.size() + fouten);
+    QVERIFY(fouten > 0);
+
+    Boom boom;
+    TCheckKnoop* d = boom.station(QLatin1Char('D'));
+    boom.zet(d, CheckStaat::Aan);
+    TSetOpties o = opties(gecomprimeerd);
+    o.niveau = niveau;
+    o.beveilig = gecomprimeerd;
+    o.wachtwoord = kWachtwoord;
+    const Uitslag u = draai(d, QStringLiteral("D:\\"), o);
+    QCOMPARE(u.niveau, 5);
+    QStringList gemeld;
+    for (const QString& regel : u.log) {
+        if (regel.startsWith(QStringLiteral("- ")))
+            gemeld << regel;
+    }
+    QCOMPARE(gemeld, verwacht);
+    QCOMPARE(u.log.size(), 2 * verwacht.size());
+    QCOMPARE(u.fNietGedaan, verwacht.size());
+    QCOMPARE(u.alGedaan, leesbaar);
+    const QStringList opgeslagen = Bestanden(m_store);
+    QCOMPARE(opgeslagen.size(), aantal);
+    for (const QString& rel : opgeslagen) {
+        QVERIFY(!rel.contains(QLatin1String(Platform::kTijdelijkVoorvoegsel)));
+        if (rel.endsWith(QStringLiteral("f17.txt")) || rel.endsWith(QStringLiteral("f03.txt")))
+            controleerOpslag(m_store + QLatin1Char('/') + rel, m_d + QLatin1Char('/') + rel, gecomprimeerd,
+                             gecomprimeerd ? kWachtwoord : QString());
+    }
 }

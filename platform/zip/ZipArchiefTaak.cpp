@@ -1,0 +1,362 @@
+#include "ZipArchiefTaak.h"
+
+#include "TZipComponent.h"
+#include "ZipFouten.h"
+#include "platform/Bestanden.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <libdeflate.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+namespace ZipArchiefTaak {
+
+namespace {
+
+struct CompressorVrij
+{
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+// One per thread and level: making one costs more than deflating a small file.
+libdeflate_compressor* compressor(int niveau)
+{
+    thread_local std::array<std::unique_ptr<libdeflate_compressor, CompressorVrij>, 10> cache;
+    auto& c = cache[static_cast<size_t>(niveau)];
+    if (!c)
+        c.reset(libdeflate_alloc_compressor(niveau));
+    return c.get();
+}
+
+// The entry's data for libzip, already in its final method: its stat gives method, sizes and CRC,
+// so libzip writes it as it is and only encrypts it. Time and mode as ZipBestandBron gives them.
+struct Gegevens
+{
+    const char* data = nullptr;
+    zip_uint64_t lengte = 0; // as stored
+    zip_uint64_t grootte = 0;
+    zip_uint32_t crc = 0;
+    zip_uint16_t methode = ZIP_CM_STORE;
+    time_t mtime = 0;
+    mode_t modus = 0;
+    zip_uint64_t positie = 0;
+    zip_error_t fout;
+};
+
+zip_int64_t gegevensFunctie(void* gebruiker, void* data, zip_uint64_t lengte, zip_source_cmd_t opdracht)
+{
+    auto* g = static_cast<Gegevens*>(gebruiker);
+    switch (opdracht) {
+    case ZIP_SOURCE_OPEN:
+        g->positie = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const zip_uint64_t n = std::min(lengte, g->lengte - g->positie);
+        if (n > 0)
+            std::memcpy(data, g->data + g->positie, n);
+        g->positie += n;
+        return static_cast<zip_int64_t>(n);
+    }
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->size = g->grootte;
+        st->comp_size = g->lengte;
+        st->comp_method = g->methode;
+        st->crc = g->crc;
+        st->mtime = g->mtime;
+        st->encryption_method = ZIP_EM_NONE;
+        st->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC |
+                     ZIP_STAT_MTIME | ZIP_STAT_ENCRYPTION_METHOD;
+        return sizeof(*st);
+    }
+    case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
+        if (lengte < sizeof(zip_file_attributes_t)) {
+            zip_error_set(&g->fout, ZIP_ER_INVAL, 0);
+            return -1;
+        }
+        auto* attr = static_cast<zip_file_attributes_t*>(data);
+        attr->valid |= ZIP_FILE_ATTRIBUTES_HOST_SYSTEM | ZIP_FILE_ATTRIBUTES_EXTERNAL_FILE_ATTRIBUTES;
+        attr->host_system = ZIP_OPSYS_UNIX;
+        attr->external_file_attributes = (static_cast<zip_uint32_t>(g->modus) & 0xFFFFu) << 16;
+        return sizeof(*attr);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&g->fout, data, lengte);
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                              ZIP_SOURCE_SUPPORTS, ZIP_SOURCE_GET_FILE_ATTRIBUTES, -1);
+    default:
+        zip_error_set(&g->fout, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+bool leesAlles(int fd, qint64 verwacht, QByteArray& data)
+{
+    data.resize(qMax<qint64>(verwacht, 0) + 1);
+    qint64 gelezen = 0;
+    for (;;) {
+        if (gelezen == data.size())
+            data.resize(data.size() * 2);
+        const ssize_t n = ::read(fd, data.data() + gelezen, static_cast<size_t>(data.size() - gelezen));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        gelezen += n;
+    }
+    data.truncate(gelezen);
+    return true;
+}
+
+bool schrijfAlles(int fd, const char* data, zip_int64_t lengte)
+{
+    while (lengte > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(lengte));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        lengte -= n;
+    }
+    return true;
+}
+
+int systeemFoutVan(const zip_error_t* fout)
+{
+    return zip_error_system_type(fout) == ZIP_ET_SYS ? zip_error_code_system(fout) : 0;
+}
+
+// The archive in a memory source, kept after libzip closed it.
+zip_source_t* maakArchief(const Opdracht& o, Gegevens& g, Uitkomst& u)
+{
+    zip_error_t fout;
+    zip_error_init(&fout);
+    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &fout);
+    zip_t* za = buffer ? zip_open_from_source(buffer, ZIP_CREATE | ZIP_TRUNCATE, &fout) : nullptr;
+    if (!za) {
+        u.foutCode = zip_error_code_zip(&fout);
+        u.foutMelding = ZipFouten::Melding(u.foutCode ? u.foutCode : ZIP_ER_INTERNAL, systeemFoutVan(&fout));
+        zip_error_fini(&fout);
+        if (buffer)
+            zip_source_free(buffer);
+        return nullptr;
+    }
+    zip_error_fini(&fout);
+    zip_source_keep(buffer);
+
+    bool gelukt = false;
+    zip_source_t* src = zip_source_function(za, gegevensFunctie, &g);
+    const zip_int64_t index = src ? zip_file_add(za, o.naam.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) : -1;
+    if (index < 0) {
+        if (src)
+            zip_source_free(src);
+    } else if (zip_set_file_compression(
+                   za, static_cast<zip_uint64_t>(index), g.methode,
+                   g.methode == ZIP_CM_STORE ? 0 : static_cast<zip_uint32_t>(o.niveau)) == 0 &&
+               (o.wachtwoord.isEmpty() ||
+                zip_file_set_encryption(za, static_cast<zip_uint64_t>(index), ZIP_EM_TRAD_PKWARE,
+                                        o.wachtwoord.constData()) == 0)) {
+        gelukt = zip_close(za) == 0;
+    }
+    if (!gelukt) {
+        const zip_error_t* f = zip_get_error(za);
+        const int code = zip_error_code_zip(f);
+        u.foutCode = code ? code : ZIP_ER_INTERNAL;
+        u.foutMelding = ZipFouten::Melding(u.foutCode, systeemFoutVan(f));
+        zip_discard(za);
+        zip_source_free(buffer);
+        return nullptr;
+    }
+    return buffer;
+}
+
+Uitkomst faal(Uitkomst u, int code, int systeemFout)
+{
+    u.gelukt = false;
+    u.foutCode = code;
+    u.foutMelding = ZipFouten::Melding(code, systeemFout);
+    return u;
+}
+
+// A new file under a free temporary name in map; -1 with errno set otherwise.
+int maakTijdelijk(const Opdracht& o, QByteArray& naam)
+{
+    for (int poging = 0; poging < 100; ++poging) {
+        naam = o.voorvoegsel + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        const int fd = ::open((o.map + naam).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+Uitkomst stroom(const Opdracht& o, Uitkomst u)
+{
+    TZipComponent zip;
+    zip.ZetNiveau(o.niveau);
+    zip.ZetWachtwoord(QString::fromUtf8(o.wachtwoord));
+    zip.ZetWisArchief(false);
+    zip.ZetOnderweg(o.onderweg, o.afbreken);
+    // libzip writes beside the name and renames onto it: the name must be free, not made.
+    QByteArray pad;
+    struct stat st
+    {
+    };
+    do {
+        u.tijdelijk = o.voorvoegsel + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        pad = o.map + u.tijdelijk;
+    } while (::lstat(pad.constData(), &st) == 0);
+    const QString archief = QFile::decodeName(pad);
+    int fout = 0;
+    if (!zip.Add(archief, QFile::decodeName(o.bron))) {
+        u.foutCode = zip.FoutCode();
+        u.foutMelding = zip.FoutMelding();
+    } else if (::chmod(pad.constData(), o.modus & 0666) != 0 ||
+               (o.spoelen && !Platform::SpoelBestand(archief))) {
+        fout = errno;
+        u.foutCode = ZIP_ER_WRITE;
+        u.foutMelding = ZipFouten::Melding(ZIP_ER_WRITE, fout);
+    } else {
+        u.gelukt = true;
+        u.grootte = zip.ArchiefGrootte();
+        u.bronToestand = zip.BronToestand();
+        return u;
+    }
+    ::unlink(pad.constData());
+    u.tijdelijk.clear();
+    return u;
+}
+
+} // namespace
+
+Uitkomst Maak(const Opdracht& o)
+{
+    Uitkomst u;
+    const int in = Platform::OpenLezen(o.bron);
+    if (in < 0)
+        return faal(u, ZipFouten::kGeenBronBestand, errno);
+    struct stat st
+    {
+    };
+    const bool gestat = ::fstat(in, &st) == 0;
+    if (!gestat || !S_ISREG(st.st_mode)) {
+        const int fout = !gestat ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(in);
+        return faal(u, ZipFouten::kGeenBronBestand, fout);
+    }
+    if (st.st_size > kMaxGrootte) {
+        ::close(in);
+        return stroom(o, u);
+    }
+    // Taken before the file is read: a change while it is read must not count as stored.
+    u.bronToestand = Platform::ArchiefToestandVanFd(in, st);
+    QByteArray data;
+    const bool gelezen = leesAlles(in, static_cast<qint64>(st.st_size), data);
+    const int leesFout = errno;
+    ::close(in);
+    if (!gelezen)
+        return faal(u, ZIP_ER_READ, leesFout);
+
+    Gegevens g;
+    zip_error_init(&g.fout);
+    g.grootte = static_cast<zip_uint64_t>(data.size());
+    g.crc = libdeflate_crc32(0, data.constData(), static_cast<size_t>(data.size()));
+    g.mtime = st.st_mtim.tv_sec;
+    g.modus = st.st_mode;
+    g.data = data.constData();
+    g.lengte = g.grootte;
+    // Stored when the level says so, for the packed formats, and where deflating does not gain.
+    QByteArray gedeflateerd;
+    const QString extensie = QFileInfo(o.naam).suffix().toLower();
+    if (o.niveau > 0 && data.size() > 1 && !TZipComponent::OngecomprimeerdeExtensies().contains(extensie)) {
+        libdeflate_compressor* c = compressor(qBound(1, o.niveau, 9));
+        if (!c) {
+            zip_error_fini(&g.fout);
+            return faal(u, ZIP_ER_MEMORY, ENOMEM);
+        }
+        gedeflateerd.resize(data.size() - 1);
+        const size_t n =
+            libdeflate_deflate_compress(c, data.constData(), static_cast<size_t>(data.size()),
+                                        gedeflateerd.data(), static_cast<size_t>(gedeflateerd.size()));
+        if (n > 0) {
+            g.data = gedeflateerd.constData();
+            g.lengte = n;
+            g.methode = ZIP_CM_DEFLATE;
+        }
+    }
+
+    zip_source_t* archief = maakArchief(o, g, u);
+    zip_error_fini(&g.fout);
+    if (!archief)
+        return u;
+    data.clear();
+    gedeflateerd.clear();
+
+    const int uit = maakTijdelijk(o, u.tijdelijk);
+    if (uit < 0) {
+        const int fout = errno;
+        zip_source_free(archief);
+        return faal(u, ZIP_ER_TMPOPEN, fout);
+    }
+    bool geschreven = ::fchmod(uit, o.modus & 0666) == 0 && zip_source_open(archief) == 0;
+    if (geschreven) {
+        char blok[64 * 1024];
+        for (;;) {
+            const zip_int64_t n = zip_source_read(archief, blok, sizeof(blok));
+            if (n < 0) {
+                errno = EIO;
+                geschreven = false;
+                break;
+            }
+            if (n == 0)
+                break;
+            if (!schrijfAlles(uit, blok, n)) {
+                geschreven = false;
+                break;
+            }
+            u.grootte += n;
+        }
+        zip_source_close(archief);
+    }
+    zip_source_free(archief);
+    // The archive carries the time of its entry, in DOS steps: the date comparison of fast mode
+    // reads it.
+    const struct timespec tijden[2] = {{0, UTIME_OMIT}, {Platform::DosAfgerond(st.st_mtim.tv_sec), 0}};
+    geschreven = geschreven && ::futimens(uit, tijden) == 0 && (!o.spoelen || ::fdatasync(uit) == 0);
+    int fout = errno;
+    if (::close(uit) != 0 && geschreven) {
+        geschreven = false;
+        fout = errno;
+    }
+    if (!geschreven) {
+        ::unlink((o.map + u.tijdelijk).constData());
+        u.tijdelijk.clear();
+        u.grootte = 0;
+        return faal(u, ZIP_ER_WRITE, fout);
+    }
+    u.gelukt = true;
+    return u;
+}
+
+} // namespace ZipArchiefTaak
