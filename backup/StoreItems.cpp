@@ -22,6 +22,27 @@ QString natief(const QString& pad)
 
 } // namespace
 
+Soort SoortVan(const QString& pad, qint64& grootte, double& dagGetal)
+{
+    const QByteArray n = QFile::encodeName(natief(pad));
+    struct stat st
+    {
+    };
+    if (n.isEmpty())
+        return Soort::Geen;
+    if (::lstat(n.constData(), &st) != 0) {
+        Platform::ZetLaatsteFout(errno);
+        return Soort::Geen;
+    }
+    if (S_ISLNK(st.st_mode))
+        return Soort::Link;
+    if (S_ISDIR(st.st_mode))
+        return Soort::Map;
+    grootte = static_cast<qint64>(st.st_size);
+    dagGetal = Platform::DagGetalVanTijd(st.st_mtim);
+    return Soort::Bestand;
+}
+
 Soort SoortVan(const QString& pad)
 {
     const QByteArray n = QFile::encodeName(natief(pad));

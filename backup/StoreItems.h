@@ -17,6 +17,9 @@ enum class Soort
 
 // Geen also when the path cannot be looked up; Platform::LaatsteFoutCode then says why.
 Soort SoortVan(const QString& pad);
+// The same, and of a file its size and its modification time as a day number (Platform's
+// DagGetalVanTijd), from the one lookup.
+Soort SoortVan(const QString& pad, qint64& grootte, double& dagGetal);
 
 // A real folder (a link to one is not entered by any walk).
 inline bool IsMap(const QString& pad)

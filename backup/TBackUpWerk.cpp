@@ -68,6 +68,7 @@ void TBackUpWerk::reset()
     m_gecomprimeerd = m_data.Opties.comprimeren || m_doel.AltijdGecomprimeerd();
     m_archiefVergeleken = false;
     m_gestopt = false;
+    m_eenVoorEen = false;
     m_binnen = 0;
     {
         QMutexLocker slot(&m_slot);
@@ -457,7 +458,7 @@ void TBackUpWerk::bewaar(const QString& bron, const MapItem& item)
         }
     }
 
-    if (m_doel.KanVoorbereiden(item)) {
+    if (!m_eenVoorEen && m_doel.KanVoorbereiden(item)) {
         if (std::shared_ptr<TVoorbereiding> taak = m_doel.Voorbereid(s, item)) {
             stelUit(std::move(taak), s, item, bestaand, 0);
             return;
@@ -525,6 +526,13 @@ void TBackUpWerk::legEersteVast()
         verwerp(u);
         return;
     }
+    if (u.opnieuw) {
+        m_legtVast = true;
+        verwerkUitslag(u.bronPad, u.item, m_doel.Bewaar(u.bronPad, u.item, u.bestaand));
+        m_legtVast = false;
+        voortgang();
+        return;
+    }
     if (!u.taak) {
         telGedaan(u.item.naam, u.item.grootte, u.opgeslagen);
         voortgang();
@@ -541,7 +549,22 @@ void TBackUpWerk::legEersteVast()
         return;
     }
     m_legtVast = true;
-    verwerkUitslag(u.bronPad, u.item, m_doel.Vastleggen(*u.taak, u.bronPad, u.item, u.bestaand));
+    TBewaarUitslag uitslag = m_doel.Vastleggen(*u.taak, u.bronPad, u.item, u.bestaand);
+    if (uitslag.soort == TBewaarUitslag::Vol && m_taken > 0) {
+        // The files after it may have taken the room it needed: without them it is tried again,
+        // and the rest of the run goes one file at a time, as a run that fills its store must.
+        m_eenVoorEen = true;
+        for (TUitgesteld& later : m_uitgesteld) {
+            if (later.taak) {
+                verwerp(later);
+                later.taak.reset();
+                later.opnieuw = true;
+            }
+        }
+        m_taken = 0;
+        uitslag = m_doel.Bewaar(u.bronPad, u.item, u.bestaand);
+    }
+    verwerkUitslag(u.bronPad, u.item, uitslag);
     m_legtVast = false;
     voortgang();
 }

@@ -150,11 +150,13 @@ private:
         Platform::MapItem item;
         TStoreItem bestaand;
         qint64 opgeslagen = 0;
+        bool opnieuw = false; // stored here after all, one file at a time
     };
     std::unique_ptr<TTakenPool> m_pool;
     std::deque<TUitgesteld> m_uitgesteld;
     int m_taken = 0; // of m_uitgesteld, those with a task
     bool m_legtVast = false;
+    bool m_eenVoorEen = false;
     std::atomic<qint64> m_vooruit{0}; // read of the files prepared ahead, until they are placed
     std::thread::id m_draad;
     const QString* m_wachtNaam = nullptr; // the file the walk waits for

@@ -28,14 +28,24 @@ QString NaamErnaast(const QString& store)
     }
 }
 
-// The archive of one file, made whole under a temporary name in its store folder.
-struct TArchiefVoorbereiding : TVoorbereiding
+// One file's copy or archive, made whole under a temporary name in its store folder.
+struct TLokaleVoorbereiding : TVoorbereiding
 {
     QString map; // the store folder, internal form
+    bool archief = false;
     ZipArchiefTaak::Opdracht opdracht;
     ZipArchiefTaak::Uitkomst uitkomst;
+    Platform::KopieOpties kopieOpties;
+    Platform::KopieVoorbereiding kopie;
 
-    void Voer() override { uitkomst = ZipArchiefTaak::Maak(opdracht); }
+    void Voer() override
+    {
+        if (archief)
+            uitkomst = ZipArchiefTaak::Maak(opdracht);
+        else
+            kopie = Platform::BereidKopieVoor(opdracht.bron, opdracht.map + QFile::encodeName(opdracht.naam),
+                                              kopieOpties);
+    }
 };
 
 QByteArray natief(const QString& pad)
@@ -117,9 +127,13 @@ QList<TStoreItem> TLokaleStore::LeesStoreMap()
     return lijst;
 }
 
+// What fast mode by date compares comes with the lookup, which the walk makes anyway.
 TStoreItem TLokaleStore::Zoek(const QString& naam)
 {
-    return {naam, StoreItems::SoortVan(m_pad + naam), 0};
+    TStoreItem item;
+    item.naam = naam;
+    item.soort = StoreItems::SoortVan(m_pad + naam, item.grootte, item.dagGetal);
+    return item;
 }
 
 // Owner-only until its source's permission bits come with ZetMapAttributen.
@@ -165,9 +179,13 @@ bool TLokaleStore::Ongewijzigd(const MapItem& bron, const TStoreItem& opgeslagen
         schrijf = bron.attributen & Platform::faArchive;
     } else {
         // A stored copy that cannot be looked at is stored again.
-        double t2 = 0;
-        schrijf = !Platform::LeesDagGetalEnGrootte(p, t2, kopieGrootte) ||
-                  std::fabs(Platform::DagGetalVanDos(bron.dosTijd) - t2) >= 0.0001;
+        double t2 = opgeslagen.dagGetal;
+        bool gelezen = t2 >= 0;
+        if (gelezen)
+            kopieGrootte = opgeslagen.grootte;
+        else
+            gelezen = Platform::LeesDagGetalEnGrootte(p, t2, kopieGrootte);
+        schrijf = !gelezen || std::fabs(Platform::DagGetalVanDos(bron.dosTijd) - t2) >= 0.0001;
     }
     // An unmeasurable stored size counts as 0; it must not stop the run.
     if (!schrijf && m_gecomprimeerd)
@@ -263,13 +281,14 @@ TBewaarUitslag TLokaleStore::Bewaar(const QString& bronPad, const MapItem& item,
 bool TLokaleStore::KanVoorbereiden(const MapItem& item) const
 {
     (void)item;
-    return m_gecomprimeerd;
+    return true;
 }
 
 // Everything the task needs is copied in: it runs while the walk goes on.
 std::shared_ptr<TVoorbereiding> TLokaleStore::Voorbereid(const QString& bronPad, const MapItem& item)
 {
-    auto taak = std::make_shared<TArchiefVoorbereiding>();
+    auto taak = std::make_shared<TLokaleVoorbereiding>();
+    taak->archief = m_gecomprimeerd;
     ZipArchiefTaak::Opdracht& o = taak->opdracht;
     o.bron = natief(bronPad);
     o.map = natief(m_pad);
@@ -277,26 +296,35 @@ std::shared_ptr<TVoorbereiding> TLokaleStore::Voorbereid(const QString& bronPad,
         return nullptr;
     if (!o.map.endsWith('/'))
         o.map += '/';
-    o.voorvoegsel = Platform::kTijdelijkVoorvoegsel;
     o.naam = item.naam;
-    o.niveau = m_werk->Zip().Niveau();
-    o.wachtwoord = m_werk->Zip().Wachtwoord().toUtf8();
-    o.modus = item.modus;
-    o.spoelen = m_spoelen == Spoelen::PerBestand;
     TBackUpWerk* werk = m_werk;
-    TArchiefVoorbereiding* t = taak.get();
-    o.onderweg = [werk, t](qint64 bytes) { werk->OnderwegVooruit(*t, bytes); };
-    o.afbreken = [werk] { return werk->StopVerzocht(); };
+    TLokaleVoorbereiding* t = taak.get();
+    const auto onderweg = [werk, t](qint64 bytes) { werk->OnderwegVooruit(*t, bytes); };
+    const auto afbreken = [werk] { return werk->StopVerzocht(); };
+    if (m_gecomprimeerd) {
+        o.voorvoegsel = Platform::kTijdelijkVoorvoegsel;
+        o.niveau = m_werk->Zip().Niveau();
+        o.wachtwoord = m_werk->Zip().Wachtwoord().toUtf8();
+        o.modus = item.modus;
+        o.spoelen = m_spoelen == Spoelen::PerBestand;
+        o.onderweg = onderweg;
+        o.afbreken = afbreken;
+    } else {
+        Platform::KopieOpties& k = taak->kopieOpties;
+        k.doelAttributen = item.attributen & ~Platform::faArchive;
+        k.wisBronArchief = true;
+        k.onderweg = onderweg;
+        k.afbreken = afbreken;
+    }
     taak->map = m_pad;
     return taak;
 }
 
-// As Bewaar with schrijfGecomprimeerd, the archive being written already.
+// As Bewaar, the copy or archive being written already.
 TBewaarUitslag TLokaleStore::Vastleggen(TVoorbereiding& voorbereiding, const QString& bronPad,
                                         const MapItem& item, const TStoreItem& bestaand)
 {
-    auto& taak = static_cast<TArchiefVoorbereiding&>(voorbereiding);
-    const ZipArchiefTaak::Uitkomst& u = taak.uitkomst;
+    auto& taak = static_cast<TLokaleVoorbereiding&>(voorbereiding);
     const QString p = taak.map + item.naam;
     TBewaarUitslag uitslag;
     quint32 oudeAttributen;
@@ -305,6 +333,18 @@ TBewaarUitslag TLokaleStore::Vastleggen(TVoorbereiding& voorbereiding, const QSt
         uitslag.soort = TBewaarUitslag::NietVerwijderd;
         return uitslag;
     }
+    if (!taak.archief) {
+        if (!Platform::LegKopieVast(taak.kopie, taak.kopieOpties)) {
+            uitslag.regel = QStringLiteral("  kon geen back-up worden gemaakt.");
+            return mislukt(p, oudeAttributen, item.grootte, uitslag);
+        }
+        if (m_spoelen == Spoelen::PerBestand && !Platform::SpoelBestand(p)) {
+            uitslag.soort = TBewaarUitslag::Mislukt;
+            uitslag.regel = FoutcodeRegel(Platform::LaatsteFoutCode(), Platform::LaatsteFoutTekst());
+        }
+        return uitslag;
+    }
+    const ZipArchiefTaak::Uitkomst& u = taak.uitkomst;
     if (!u.gelukt) {
         uitslag.regel = FoutcodeRegel(u.foutCode, u.foutMelding);
         return mislukt(p, oudeAttributen, item.grootte, uitslag);
@@ -324,7 +364,8 @@ TBewaarUitslag TLokaleStore::Vastleggen(TVoorbereiding& voorbereiding, const QSt
 
 void TLokaleStore::Verwerp(TVoorbereiding& voorbereiding)
 {
-    auto& taak = static_cast<TArchiefVoorbereiding&>(voorbereiding);
+    auto& taak = static_cast<TLokaleVoorbereiding&>(voorbereiding);
+    Platform::VerwerpKopie(taak.kopie);
     if (!taak.uitkomst.tijdelijk.isEmpty())
         Platform::VerwijderBestand(taak.map + QString::fromLatin1(taak.uitkomst.tijdelijk));
 }

@@ -37,7 +37,7 @@ public:
     bool Ongewijzigd(const Platform::MapItem& bron, const TStoreItem& opgeslagen, qint64& grootte) override;
     TBewaarUitslag Bewaar(const QString& bronPad, const Platform::MapItem& item,
                           const TStoreItem& bestaand) override;
-    // Every file of a compressed run: its archive is made by the task.
+    // Every file: its copy or archive is made by the task, put in place by Vastleggen.
     bool KanVoorbereiden(const Platform::MapItem& item) const override;
     std::shared_ptr<TVoorbereiding> Voorbereid(const QString& bronPad,
                                                const Platform::MapItem& item) override;

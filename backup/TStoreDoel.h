@@ -19,7 +19,8 @@ struct TStoreItem
 {
     QString naam; // as the store spells it
     StoreItems::Soort soort = StoreItems::Soort::Geen;
-    qint64 grootte = 0; // a file's stored size where the listing gives it
+    qint64 grootte = 0;   // a file's stored size where the listing gives it
+    double dagGetal = -1; // a file's time as a day number where the lookup gave it
 };
 
 // How storing one file ended.

@@ -42,23 +42,38 @@ void TTakenPool::Voltooi(TTaak& taak, const std::function<void()>& tussendoor,
 {
     std::unique_lock<std::mutex> slot(m_slot);
     if (taak.m_staat == TTaak::Staat::Wacht) {
-        taak.m_staat = TTaak::Staat::Bezig;
-        slot.unlock();
-        taak.Voer();
-        slot.lock();
-        taak.m_staat = TTaak::Staat::Klaar;
+        voer(slot, taak);
         return;
     }
-    const auto klaar = [&taak] { return taak.m_staat != TTaak::Staat::Bezig; };
-    if (!tussendoor) {
-        m_klaarIs.wait(slot, klaar);
-        return;
+    // Meanwhile the owner runs the tasks after it that no thread took yet.
+    while (taak.m_staat == TTaak::Staat::Bezig) {
+        const auto volgende = std::find_if(m_wachtrij.begin(), m_wachtrij.end(),
+                                           [](const auto& t) { return t->m_staat == TTaak::Staat::Wacht; });
+        if (volgende != m_wachtrij.end()) {
+            std::shared_ptr<TTaak> ander = std::move(*volgende);
+            m_wachtrij.erase(m_wachtrij.begin(), volgende + 1);
+            voer(slot, *ander);
+            continue;
+        }
+        if (!tussendoor) {
+            m_klaarIs.wait(slot);
+        } else if (!m_klaarIs.wait_for(slot, interval,
+                                       [&taak] { return taak.m_staat != TTaak::Staat::Bezig; })) {
+            slot.unlock();
+            tussendoor();
+            slot.lock();
+        }
     }
-    while (!m_klaarIs.wait_for(slot, interval, klaar)) {
-        slot.unlock();
-        tussendoor();
-        slot.lock();
-    }
+}
+
+void TTakenPool::voer(std::unique_lock<std::mutex>& slot, TTaak& taak)
+{
+    taak.m_staat = TTaak::Staat::Bezig;
+    slot.unlock();
+    taak.Voer();
+    slot.lock();
+    taak.m_staat = TTaak::Staat::Klaar;
+    m_klaarIs.notify_all();
 }
 
 bool TTakenPool::Annuleer(TTaak& taak)
@@ -84,11 +99,6 @@ void TTakenPool::werk()
         // Taken over by its owner or given up meanwhile.
         if (taak->m_staat != TTaak::Staat::Wacht)
             continue;
-        taak->m_staat = TTaak::Staat::Bezig;
-        slot.unlock();
-        taak->Voer();
-        slot.lock();
-        taak->m_staat = TTaak::Staat::Klaar;
-        m_klaarIs.notify_all();
+        voer(slot, *taak);
     }
 }

@@ -44,7 +44,8 @@ public:
 
     void Voeg(std::shared_ptr<TTaak> taak);
     // Returns once the task has run: here when no thread took it yet. While another thread runs
-    // it, tussendoor is called every interval.
+    // it, the tasks after it that no thread took run here, and when there are none tussendoor is
+    // called every interval.
     void Voltooi(TTaak& taak, const std::function<void()>& tussendoor = {},
                  std::chrono::milliseconds interval = std::chrono::milliseconds(100));
     // A task that has not started never runs (true); one that has is waited for (false).
@@ -52,6 +53,7 @@ public:
 
 private:
     void werk();
+    void voer(std::unique_lock<std::mutex>& slot, TTaak& taak);
 
     std::mutex m_slot;
     std::condition_variable m_werkIs;

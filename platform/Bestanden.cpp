@@ -480,44 +480,37 @@ bool KopieerBestand(const QString& bron, const QString& doel, bool nietOverschri
     return KopieerBestand(bron, doel, opties);
 }
 
-bool KopieerBestand(const QString& bron, const QString& doel, const KopieOpties& opties)
+KopieVoorbereiding BereidKopieVoor(const QByteArray& van, const QByteArray& naar, const KopieOpties& opties)
 {
-    const bool nietOverschrijven = opties.nietOverschrijven;
-    const QByteArray van = natief(bron);
-    const QByteArray naar = natief(doel);
-    if (van.isEmpty() || naar.isEmpty())
-        return mislukt(ENOENT);
-    struct stat doelStat
-    {
+    KopieVoorbereiding k;
+    k.van = van;
+    k.naar = naar;
+    const auto faal = [&k](int fout) {
+        k.fout = fout;
+        k.tijdelijk.clear();
+        return k;
     };
-    if (::stat(naar.constData(), &doelStat) == 0) {
-        if (nietOverschrijven)
-            return mislukt(EEXIST);
-        // Windows refuses to overwrite a read-only file; callers clear the attribute first.
-        if (S_ISDIR(doelStat.st_mode))
-            return mislukt(EISDIR);
-        if (!(doelStat.st_mode & S_IWUSR))
-            return mislukt(EACCES);
-    }
+    if (van.isEmpty() || naar.isEmpty())
+        return faal(ENOENT);
     const int in = OpenLezen(van);
     if (in < 0)
-        return mislukt();
+        return faal(errno);
     struct stat st
     {
     };
     if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int fout = S_ISREG(st.st_mode) ? errno : EISDIR;
         ::close(in);
-        return mislukt(fout);
+        return faal(fout);
     }
     const qsizetype schuine = naar.lastIndexOf('/');
-    QByteArray tijdelijk =
+    k.tijdelijk =
         naar.left(schuine + 1) + kTijdelijkVoorvoegsel + naar.mid(schuine + 1).left(200) + ".XXXXXX";
-    const int uit = ::mkostemp(tijdelijk.data(), O_CLOEXEC);
+    const int uit = ::mkostemp(k.tijdelijk.data(), O_CLOEXEC);
     if (uit < 0) {
         const int fout = errno;
         ::close(in);
-        return mislukt(fout);
+        return faal(fout);
     }
     int fout = 0;
     off_t rest = st.st_size;
@@ -600,30 +593,83 @@ bool KopieerBestand(const QString& bron, const QString& doel, const KopieOpties&
     const Identiteit doelIdentiteit = identiteitVanFd(uit);
     if (::close(uit) != 0 && fout == 0)
         fout = errno;
+    k.bron = recordVan(st, identiteitVanFd(in));
+    k.kopie = recordVan(kopie, doelIdentiteit);
+    ::close(in);
+    if (fout != 0) {
+        ::unlink(k.tijdelijk.constData());
+        return faal(fout);
+    }
+    return k;
+}
+
+bool LegKopieVast(KopieVoorbereiding& k, const KopieOpties& opties)
+{
+    if (k.fout != 0)
+        return mislukt(k.fout);
+    const bool nietOverschrijven = opties.nietOverschrijven;
+    int fout = 0;
+    struct stat doelStat
+    {
+    };
+    if (::stat(k.naar.constData(), &doelStat) == 0) {
+        // Windows refuses to overwrite a read-only file; callers clear the attribute first.
+        if (nietOverschrijven)
+            fout = EEXIST;
+        else if (S_ISDIR(doelStat.st_mode))
+            fout = EISDIR;
+        else if (!(doelStat.st_mode & S_IWUSR))
+            fout = EACCES;
+    }
     if (fout == 0) {
-        const int r = nietOverschrijven ? ::renameat2(AT_FDCWD, tijdelijk.constData(), AT_FDCWD,
-                                                      naar.constData(), RENAME_NOREPLACE)
-                                        : ::rename(tijdelijk.constData(), naar.constData());
+        const int r = nietOverschrijven ? ::renameat2(AT_FDCWD, k.tijdelijk.constData(), AT_FDCWD,
+                                                      k.naar.constData(), RENAME_NOREPLACE)
+                                        : ::rename(k.tijdelijk.constData(), k.naar.constData());
         if (r == 0) {
+            k.tijdelijk.clear();
             // The records only once the copy is in place: a crash before leaves both files with
             // the attribute, so the next run by the attribute stores the file again.
-            const auto [doelMap, doelNaam] = splits(naar);
+            const auto [doelMap, doelNaam] = splits(k.naar);
             if (opties.doelAttributen && !(*opties.doelAttributen & faArchive))
-                ArchiefRegister::Schrijf(doelMap, doelNaam, recordVan(kopie, doelIdentiteit));
+                ArchiefRegister::Schrijf(doelMap, doelNaam, k.kopie);
             else if (ArchiefRegister::Lees(doelMap, doelNaam))
                 ArchiefRegister::Verwijder(doelMap, doelNaam);
             if (opties.wisBronArchief) {
-                const auto [bronMap, bronNaam] = splits(van);
-                ArchiefRegister::Schrijf(bronMap, bronNaam, recordVan(st, identiteitVanFd(in)));
+                const auto [bronMap, bronNaam] = splits(k.van);
+                ArchiefRegister::Schrijf(bronMap, bronNaam, k.bron);
             }
-            ::close(in);
             return true;
         }
         fout = errno;
     }
-    ::close(in);
-    ::unlink(tijdelijk.constData());
+    VerwerpKopie(k);
     return mislukt(fout);
+}
+
+void VerwerpKopie(KopieVoorbereiding& k)
+{
+    if (!k.tijdelijk.isEmpty())
+        ::unlink(k.tijdelijk.constData());
+    k.tijdelijk.clear();
+}
+
+bool KopieerBestand(const QString& bron, const QString& doel, const KopieOpties& opties)
+{
+    const QByteArray naar = natief(doel);
+    // Refused before any work where the target cannot be replaced.
+    struct stat doelStat
+    {
+    };
+    if (!naar.isEmpty() && ::stat(naar.constData(), &doelStat) == 0) {
+        if (opties.nietOverschrijven)
+            return mislukt(EEXIST);
+        if (S_ISDIR(doelStat.st_mode))
+            return mislukt(EISDIR);
+        if (!(doelStat.st_mode & S_IWUSR))
+            return mislukt(EACCES);
+    }
+    KopieVoorbereiding k = BereidKopieVoor(natief(bron), naar, opties);
+    return LegKopieVast(k, opties);
 }
 
 quint32 LeesAttributen(const QString& pad)
@@ -845,6 +891,18 @@ double DagGetalVanDos(quint32 dos)
     return dagGetal(datum, tijd.msecsSinceStartOfDay());
 }
 
+double DagGetalVanTijd(const struct timespec& tijd)
+{
+    struct tm t
+    {
+    };
+    if (!::localtime_r(&tijd.tv_sec, &t))
+        return NaarDagGetal(
+            QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(tijd.tv_sec) * 1000 + tijd.tv_nsec / 1000000));
+    return dagGetal(QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday),
+                    ((t.tm_hour * 60 + t.tm_min) * 60 + t.tm_sec) * qint64(1000) + tijd.tv_nsec / 1000000);
+}
+
 bool LeesDagGetalEnGrootte(const QString& pad, double& dag, qint64& grootte)
 {
     const QByteArray n = natief(pad);
@@ -856,16 +914,7 @@ bool LeesDagGetalEnGrootte(const QString& pad, double& dag, qint64& grootte)
         return false;
     }
     grootte = static_cast<qint64>(st.st_size);
-    struct tm t
-    {
-    };
-    if (!::localtime_r(&st.st_mtim.tv_sec, &t)) {
-        dag = NaarDagGetal(LeesBestandTijd(pad));
-        return true;
-    }
-    dag =
-        dagGetal(QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday),
-                 ((t.tm_hour * 60 + t.tm_min) * 60 + t.tm_sec) * qint64(1000) + st.st_mtim.tv_nsec / 1000000);
+    dag = DagGetalVanTijd(st.st_mtim);
     return true;
 }
 

@@ -98,6 +98,20 @@ struct KopieOpties
 };
 // The same copy, with the attribute work done on the open files: a backup copies many files.
 bool KopieerBestand(const QString& bron, const QString& doel, const KopieOpties& opties);
+// The same copy in two steps, for a caller that copies on other threads: BereidKopieVoor (any
+// thread, native paths) writes the copy beside its target under a temporary name; LegKopieVast
+// checks the target, renames the copy over it and writes the records (false with the reason, the
+// copy gone); VerwerpKopie removes a copy not put in place.
+struct KopieVoorbereiding
+{
+    QByteArray van, naar;
+    QByteArray tijdelijk; // empty when nothing was written
+    int fout = 0;         // errno of a failed copy
+    ArchiefRecord bron, kopie;
+};
+KopieVoorbereiding BereidKopieVoor(const QByteArray& van, const QByteArray& naar, const KopieOpties& opties);
+bool LegKopieVast(KopieVoorbereiding& kopie, const KopieOpties& opties);
+void VerwerpKopie(KopieVoorbereiding& kopie);
 qint64 BestandGrootte(const QString& pad); // -1 when missing
 // Opens a file for reading (a descriptor, or -1 with errno) without changing its access time where
 // the system allows that: a backup reads without leaving a trace on what it backs up.
@@ -137,6 +151,8 @@ double DagGetalVanDos(quint32 dos);
 // A file's modification time as NaarDagGetal(LeesBestandTijd(pad)) gives it, and its size, from one
 // stat; false when the file is missing.
 bool LeesDagGetalEnGrootte(const QString& pad, double& dagGetal, qint64& grootte);
+// The same of a time a stat gave.
+double DagGetalVanTijd(const struct timespec& tijd);
 // Days since 30 December 1899 with the time as the fraction, as the Windows program keeps times.
 double NaarDagGetal(const QDateTime& tijd);
 QDateTime VanDagGetal(double dagen);
