@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
 namespace ZipArchiefTaak {
 
@@ -49,6 +50,7 @@ struct Gegevens
     time_t mtime = 0;
     mode_t modus = 0;
     zip_uint64_t positie = 0;
+    int fd = -1; // the data comes from this file instead of memory
     zip_error_t fout;
 };
 
@@ -61,6 +63,15 @@ zip_int64_t gegevensFunctie(void* gebruiker, void* data, zip_uint64_t lengte, zi
         return 0;
     case ZIP_SOURCE_READ: {
         const zip_uint64_t n = std::min(lengte, g->lengte - g->positie);
+        if (g->fd >= 0) {
+            const ssize_t gelezen = ::pread(g->fd, data, n, static_cast<off_t>(g->positie));
+            if (gelezen < 0 || (gelezen == 0 && n > 0)) {
+                zip_error_set(&g->fout, ZIP_ER_READ, gelezen < 0 ? errno : EIO);
+                return -1;
+            }
+            g->positie += static_cast<zip_uint64_t>(gelezen);
+            return gelezen;
+        }
         if (n > 0)
             std::memcpy(data, g->data + g->positie, n);
         g->positie += n;
@@ -200,15 +211,202 @@ Uitkomst faal(Uitkomst u, int code, int systeemFout)
 }
 
 // A new file under a free temporary name in map; -1 with errno set otherwise.
-int maakTijdelijk(const Opdracht& o, QByteArray& naam)
+int maakTijdelijk(const Opdracht& o, QByteArray& naam, int toegang = O_WRONLY)
 {
     for (int poging = 0; poging < 100; ++poging) {
         naam = o.voorvoegsel + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        const int fd = ::open((o.map + naam).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd = ::open((o.map + naam).constData(), toegang | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     return -1;
+}
+
+// libdeflate makes whole streams only. A stream that is followed by another loses its last-block
+// bit and gets an empty stored block after its end, which brings the next one to a byte boundary:
+// the concatenation is one valid deflate stream. zlib's inflate finds where the last block starts
+// and where the stream ends (bit exact).
+bool maakVervolgbaar(QByteArray& stroom)
+{
+    z_stream z{};
+    if (inflateInit2(&z, -15) != Z_OK)
+        return false;
+    z.next_in = reinterpret_cast<Bytef*>(stroom.data());
+    z.avail_in = static_cast<uInt>(stroom.size());
+    static thread_local std::array<Bytef, 64 * 1024> weg;
+    // At each block boundary inflate tells the bits it holds unused and whether the block that
+    // ended was the last one: before it, the boundary is the next block's header.
+    qint64 kop = 0;
+    qint64 einde = -1;
+    while (einde < 0) {
+        z.next_out = weg.data();
+        z.avail_out = static_cast<uInt>(weg.size());
+        const int uitkomst = inflate(&z, Z_BLOCK);
+        if (uitkomst != Z_OK)
+            break;
+        if (z.data_type & 128) {
+            const qint64 bit = (reinterpret_cast<char*>(z.next_in) - stroom.data()) * 8 - (z.data_type & 63);
+            if (z.data_type & 64)
+                einde = bit;
+            else
+                kop = bit;
+        }
+    }
+    inflateEnd(&z);
+    if (einde < 0)
+        return false;
+    stroom[kop / 8] = static_cast<char>(stroom[kop / 8] & ~(1 << (kop % 8)));
+    const qint64 gebruikt = (einde + 7) / 8;
+    const int vrij = static_cast<int>(gebruikt * 8 - einde);
+    stroom.truncate(gebruikt);
+    if (vrij > 0)
+        stroom[gebruikt - 1] = static_cast<char>(stroom[gebruikt - 1] & (0xFF >> vrij));
+    // The stored block's three header bits are zero: in the last byte's free bits when they fit.
+    if (vrij < 3)
+        stroom.append('\0');
+    stroom.append("\0\0\xff\xff", 4);
+    return true;
+}
+
+// A large file deflated by libdeflate in pieces into a temporary file beside the archive, which
+// libzip then wraps as it wraps a small file's data. Reports progress and hears a stop per piece.
+Uitkomst inStukken(const Opdracht& o, int in, const struct stat& st, Uitkomst u)
+{
+    libdeflate_compressor* c = compressor(qBound(1, o.niveau, 9));
+    QByteArray stroomNaam;
+    const int tussen = c ? maakTijdelijk(o, stroomNaam, O_RDWR) : -1;
+    if (tussen < 0) {
+        const int fout = c ? errno : ENOMEM;
+        ::close(in);
+        return faal(u, c ? ZIP_ER_TMPOPEN : ZIP_ER_MEMORY, fout);
+    }
+    const QByteArray stroomPad = o.map + stroomNaam;
+    ::unlink(stroomPad.constData()); // kept open only: nothing is left behind whatever happens
+
+    Gegevens g;
+    zip_error_init(&g.fout);
+    g.mtime = st.st_mtim.tv_sec;
+    g.modus = st.st_mode;
+    g.methode = ZIP_CM_DEFLATE;
+    g.fd = tussen;
+    int code = 0;
+    int fout = 0;
+    QByteArray stuk(kMaxGrootte, Qt::Uninitialized);
+    QByteArray uit;
+    bool einde = false;
+    while (!einde && code == 0) {
+        qint64 gelezen = 0;
+        while (gelezen < stuk.size()) {
+            const ssize_t n = ::read(in, stuk.data() + gelezen, static_cast<size_t>(stuk.size() - gelezen));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                code = ZIP_ER_READ;
+                fout = errno;
+                break;
+            }
+            if (n == 0) {
+                einde = true;
+                break;
+            }
+            gelezen += n;
+        }
+        if (code != 0)
+            break;
+        g.crc = static_cast<zip_uint32_t>(
+            libdeflate_crc32(g.crc, stuk.constData(), static_cast<size_t>(gelezen)));
+        g.grootte += static_cast<zip_uint64_t>(gelezen);
+        uit.resize(
+            static_cast<qsizetype>(libdeflate_deflate_compress_bound(c, static_cast<size_t>(gelezen))) + 5);
+        const size_t n = libdeflate_deflate_compress(c, stuk.constData(), static_cast<size_t>(gelezen),
+                                                     uit.data(), static_cast<size_t>(uit.size()));
+        uit.truncate(static_cast<qsizetype>(n));
+        // A file that ends exactly at a piece's end is found out by the next, empty piece.
+        if (n == 0 || (!einde && !maakVervolgbaar(uit))) {
+            code = ZIP_ER_INTERNAL;
+            break;
+        }
+        if (!schrijfAlles(tussen, uit.constData(), uit.size())) {
+            code = ZIP_ER_WRITE;
+            fout = errno;
+            break;
+        }
+        g.lengte += static_cast<zip_uint64_t>(uit.size());
+        if (o.onderweg && gelezen > 0)
+            o.onderweg(gelezen);
+        if (o.afbreken && o.afbreken())
+            code = ZIP_ER_CANCELLED;
+    }
+    ::close(in);
+    stuk.clear();
+    uit.clear();
+    if (code != 0) {
+        ::close(tussen);
+        zip_error_fini(&g.fout);
+        return faal(u, code, fout);
+    }
+
+    // libzip writes beside the name and renames onto it: the name must be free, not made.
+    QByteArray pad;
+    struct stat bestaand
+    {
+    };
+    do {
+        u.tijdelijk = o.voorvoegsel + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        pad = o.map + u.tijdelijk;
+    } while (::lstat(pad.constData(), &bestaand) == 0);
+    zip_error_t zfout;
+    zip_error_init(&zfout);
+    zip_source_t* bestand = zip_source_file_create(pad.constData(), 0, -1, &zfout);
+    zip_t* za = bestand ? zip_open_from_source(bestand, ZIP_CREATE | ZIP_EXCL, &zfout) : nullptr;
+    if (!za) {
+        u.foutCode = zip_error_code_zip(&zfout) ? zip_error_code_zip(&zfout) : ZIP_ER_INTERNAL;
+        u.foutMelding = ZipFouten::Melding(u.foutCode, systeemFoutVan(&zfout));
+        if (bestand)
+            zip_source_free(bestand);
+    }
+    zip_error_fini(&zfout);
+    bool gelukt = false;
+    if (za) {
+        zip_source_t* src = zip_source_function(za, gegevensFunctie, &g);
+        const zip_int64_t index =
+            src ? zip_file_add(za, o.naam.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
+            if (src)
+                zip_source_free(src);
+        } else if (zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+                                            static_cast<zip_uint32_t>(o.niveau)) == 0 &&
+                   (o.wachtwoord.isEmpty() ||
+                    zip_file_set_encryption(za, static_cast<zip_uint64_t>(index), ZIP_EM_TRAD_PKWARE,
+                                            o.wachtwoord.constData()) == 0)) {
+            gelukt = zip_close(za) == 0;
+        }
+        if (!gelukt) {
+            const zip_error_t* f = zip_get_error(za);
+            u.foutCode = zip_error_code_zip(f) ? zip_error_code_zip(f) : ZIP_ER_INTERNAL;
+            u.foutMelding = ZipFouten::Melding(u.foutCode, systeemFoutVan(f));
+            zip_discard(za);
+        }
+    }
+    ::close(tussen);
+    zip_error_fini(&g.fout);
+    const QString archief = QFile::decodeName(pad);
+    const struct timespec tijden[2] = {{0, UTIME_OMIT}, {Platform::DosAfgerond(st.st_mtim.tv_sec), 0}};
+    if (gelukt &&
+        (::utimensat(AT_FDCWD, pad.constData(), tijden, 0) != 0 ||
+         ::chmod(pad.constData(), o.modus & 0666) != 0 || (o.spoelen && !Platform::SpoelBestand(archief)))) {
+        gelukt = false;
+        u.foutCode = ZIP_ER_WRITE;
+        u.foutMelding = ZipFouten::Melding(ZIP_ER_WRITE, errno);
+    }
+    if (!gelukt) {
+        ::unlink(pad.constData());
+        u.tijdelijk.clear();
+        return u;
+    }
+    u.gelukt = true;
+    u.grootte = qMax<qint64>(0, Platform::BestandGrootte(archief));
+    return u;
 }
 
 Uitkomst stroom(const Opdracht& o, Uitkomst u)
@@ -265,12 +463,15 @@ Uitkomst Maak(const Opdracht& o)
         ::close(in);
         return faal(u, ZipFouten::kGeenBronBestand, fout);
     }
+    // Taken before the file is read: a change while it is read must not count as stored.
+    u.bronToestand = Platform::ArchiefToestandVanFd(in, st);
     if (st.st_size > kMaxGrootte) {
+        const QString extensie = QFileInfo(o.naam).suffix().toLower();
+        if (o.niveau > 0 && !TZipComponent::OngecomprimeerdeExtensies().contains(extensie))
+            return inStukken(o, in, st, u);
         ::close(in);
         return stroom(o, u);
     }
-    // Taken before the file is read: a change while it is read must not count as stored.
-    u.bronToestand = Platform::ArchiefToestandVanFd(in, st);
     QByteArray data;
     const bool gelezen = leesAlles(in, static_cast<qint64>(st.st_size), data);
     const int leesFout = errno;

@@ -2,6 +2,7 @@
 
 #include "platform/Bestanden.h"
 #include "platform/zip/TZipComponent.h"
+#include "platform/zip/ZipArchiefTaak.h"
 #include "platform/zip/ZipFouten.h"
 
 #include <QDirIterator>
@@ -180,6 +181,8 @@ private slots:
     void init();
     void cleanup();
     void engineGereed();
+    void archiefTaak_data();
+    void archiefTaak();
     void onzeArchievenLezenBijAnderen_data();
     void onzeArchievenLezenBijAnderen();
     void archievenVanAnderenLezen_data();
@@ -683,3 +686,101 @@ void TstZip::archiefAttribuutAlleenBijSucces()
 
 QTEST_GUILESS_MAIN(TstZip)
 #include "tst_zip.moc"
+
+void TstZip::archiefTaak_data()
+{
+    QTest::addColumn<QByteArray>("inhoud");
+    QTest::addColumn<int>("niveau");
+    QTest::addColumn<QString>("wachtwoord");
+    QTest::addColumn<QString>("naam");
+    constexpr qsizetype kStuk = ZipArchiefTaak::kMaxGrootte;
+    const QString kWachtwoord = QStringLiteral("Geheim 12");
+    // Text up to a given size, and text with random stretches (blocks of every kind).
+    const auto tot = [](QByteArray b, qsizetype n) {
+        while (b.size() < n)
+            b += b;
+        b.truncate(n);
+        return b;
+    };
+    QByteArray gemengd;
+    for (int i = 0; gemengd.size() < 3 * kStuk + 12345; ++i)
+        gemengd += i % 3 == 0 ? willekeurig(5000, static_cast<quint32>(i)) : tekst(40);
+    QTest::newRow("leeg") << QByteArray() << 9 << QString() << QStringLiteral("leeg.txt");
+    QTest::newRow("een byte") << QByteArray("x") << 9 << kWachtwoord << QStringLiteral("een.txt");
+    QTest::newRow("klein tekst") << tekst(300) << 6 << kWachtwoord << QStringLiteral("klein.txt");
+    QTest::newRow("klein ruis") << willekeurig(70000) << 9 << QString() << QStringLiteral("ruis.bin");
+    QTest::newRow("klein opgeslagen") << tekst(300) << 0 << kWachtwoord << QStringLiteral("nul.txt");
+    QTest::newRow("ingepakt formaat") << tekst(300) << 9 << QString() << QStringLiteral("al.zip");
+    QTest::newRow("precies een stuk")
+        << tot(tekst(1000), kStuk) << 9 << QString() << QStringLiteral("s1.txt");
+    QTest::newRow("stuk plus een") << tot(tekst(1000), kStuk + 1) << 1 << kWachtwoord
+                                   << QStringLiteral("s2.txt");
+    QTest::newRow("twee stukken") << tot(tekst(1000), 2 * kStuk) << 9 << kWachtwoord
+                                  << QStringLiteral("s3.txt");
+    QTest::newRow("gemengd") << gemengd << 9 << kWachtwoord << QStringLiteral("gemengd.dat");
+    QTest::newRow("groot ruis") << willekeurig(2 * kStuk + 99) << 9 << QString()
+                                << QStringLiteral("ruis.dat");
+    QTest::newRow("groot opgeslagen")
+        << tot(tekst(1000), kStuk + 5) << 0 << kWachtwoord << QStringLiteral("g0.txt");
+}
+
+// The archive a backup makes of one file off its own thread, in memory or in pieces, is a standard
+// one-entry archive that every reader opens, with the file's data, time and mode whatever its size
+// and content; its size is what it says.
+void TstZip::archiefTaak()
+{
+    QFETCH(QByteArray, inhoud);
+    QFETCH(int, niveau);
+    QFETCH(QString, wachtwoord);
+    QFETCH(QString, naam);
+    const QString bron = m_d + QStringLiteral("/bron/") + naam;
+    schrijf(bron, inhoud);
+    const QDateTime tijd(QDate(2021, 6, 7), QTime(8, 9, 11));
+    QVERIFY(Platform::ZetBestandTijd(bron, tijd));
+    QVERIFY(::chmod(QFile::encodeName(bron).constData(), 0750) == 0);
+    QDir().mkpath(m_d + QStringLiteral("/uit"));
+    ZipArchiefTaak::Opdracht o;
+    o.bron = QFile::encodeName(bron);
+    o.map = QFile::encodeName(m_d + QStringLiteral("/uit/"));
+    o.voorvoegsel = ".kvq~";
+    o.naam = naam;
+    o.niveau = niveau;
+    o.wachtwoord = wachtwoord.toUtf8();
+    o.modus = 0750;
+    qint64 gemeld = 0;
+    o.onderweg = [&gemeld](qint64 n) { gemeld += n; };
+    const ZipArchiefTaak::Uitkomst u = ZipArchiefTaak::Maak(o);
+    QVERIFY2(u.gelukt, qPrintable(u.foutMelding));
+    const QString zip = m_d + QStringLiteral("/uit/") + QString::fromLatin1(u.tijdelijk);
+    QCOMPARE(u.grootte, QFileInfo(zip).size());
+    QCOMPARE(QDir(m_d + QStringLiteral("/uit")).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    QVERIFY(u.bronToestand.has_value());
+    if (inhoud.size() > ZipArchiefTaak::kMaxGrootte && niveau > 0)
+        QCOMPARE(gemeld, inhoud.size());
+
+    const QJsonArray info = zipInfo(zip);
+    QCOMPARE(info.size(), 1);
+    const QJsonObject item = info.at(0).toObject();
+    QCOMPARE(item.value(QStringLiteral("name")).toString(), naam);
+    QCOMPARE(item.value(QStringLiteral("size")).toInteger(), inhoud.size());
+    QCOMPARE(bool(item.value(QStringLiteral("flags")).toInt() & 0x1), !wachtwoord.isEmpty());
+    QCOMPARE(item.value(QStringLiteral("mode")).toInt() & 0777, 0750);
+    const bool opgeslagen = niveau == 0 || naam.endsWith(QStringLiteral(".zip"));
+    if (opgeslagen)
+        QCOMPARE(item.value(QStringLiteral("method")).toInt(), 0);
+    QCOMPARE(item.value(QStringLiteral("time")).toArray(), (QJsonArray{2021, 6, 7, 8, 9, 10}));
+    // The archive file carries the entry's time, the mode without execute bits.
+    QCOMPARE(QFileInfo(zip).lastModified(), tijd.addSecs(-1));
+    QCOMPARE(QFileInfo(zip).permissions() & QFileDevice::ExeOwner, QFileDevice::Permissions());
+
+    QVERIFY(pythonLees(zip, naam, wachtwoord.toUtf8()) == inhoud);
+    QByteArray uit;
+    const QStringList pw =
+        wachtwoord.isEmpty() ? QStringList() : QStringList{QStringLiteral("-P"), wachtwoord};
+    QVERIFY2(draai(QStringLiteral("unzip"), pw + QStringList{QStringLiteral("-t"), zip}, &uit),
+             uit.constData());
+    QVERIFY2(draai(QStringLiteral("7z"), {QStringLiteral("t"), QStringLiteral("-p") + wachtwoord, zip}, &uit),
+             uit.constData());
+    TZipComponent z;
+    QVERIFY2(z.Controleer(zip, naam, wachtwoord), qPrintable(z.FoutMelding()));
+}
