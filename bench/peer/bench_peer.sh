@@ -268,8 +268,8 @@ for ((r = 1; r <= rondes; r++)); do
 done
 
 # Sizes: the whole compressed store of the last round (archives, run index, lock) in bytes of
-# content, beside zip's archive (zip_grootte).
-store_g=$(du -sb "$(store g_zip9)" | cut -f1)
+# content, beside zip's archive (zip_grootte). Files only: a folder's own size is the file system's.
+store_g=$(find "$(store g_zip9)" -type f -printf '%s\n' | awk '{ s += $1 } END { print s + 0 }')
 store_blokken=$(du -s -B1 "$(store g_zip9)" | cut -f1)
 
 # --- the table
