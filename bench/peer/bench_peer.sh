@@ -291,7 +291,7 @@ tabel() {
     rij "gemengd: first backup, copy mode" "$(s "$kg")" "\`cp -a\` $(s "$cg")" "$(verhouding "$kg" "$cg")" 1.2
     rij "" "" "\`rsync -a\` $(s "$rg")" "$(verhouding "$kg" "$rg")" ""
     rij "gemengd: first backup, compressed level 9" "$(s "$zg")" "\`zip -r -9\` $(s "$tg")" "$(verhouding "$zg" "$tg")" 0.45
-    rij "" "" "\`tar | pigz -9 -p 2\` $(s "$pg")" "$(verhouding "$zg" "$pg")" 0.9
+    rij "" "" "\`tar \\| pigz -9 -p 2\` $(s "$pg")" "$(verhouding "$zg" "$pg")" 0.9
     rij "gemengd: size of the level 9 store" "$(mb $((store_g / 1024)))" "\`zip -r -9\` archive $(mb $((zip_grootte / 1024)))" \
         "$(awk -v a="$store_g" -v b="$zip_grootte" 'BEGIN { printf "%.3f", a / b }')" 1.02
     rij "gemengd: fast re-run, nothing changed" "$(s "$(mediaan kvq_g_snel)")" "\`rsync -a\` no-op $(s "$(mediaan rsync_g_nop)")" \
