@@ -528,7 +528,9 @@ void TBackUpWerk::legEersteVast()
     }
     if (u.opnieuw) {
         m_legtVast = true;
-        verwerkUitslag(u.bronPad, u.item, m_doel.Bewaar(u.bronPad, u.item, u.bestaand));
+        const TBewaarUitslag uitslag = m_doel.Bewaar(u.bronPad, u.item, u.bestaand);
+        m_binnen = 0;
+        verwerkUitslag(u.bronPad, u.item, uitslag);
         m_legtVast = false;
         voortgang();
         return;
@@ -563,6 +565,7 @@ void TBackUpWerk::legEersteVast()
         }
         m_taken = 0;
         uitslag = m_doel.Bewaar(u.bronPad, u.item, u.bestaand);
+        m_binnen = 0;
     }
     verwerkUitslag(u.bronPad, u.item, uitslag);
     m_legtVast = false;

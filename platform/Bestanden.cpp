@@ -612,7 +612,7 @@ bool LegKopieVast(KopieVoorbereiding& k, const KopieOpties& opties)
     struct stat doelStat
     {
     };
-    if (::stat(k.naar.constData(), &doelStat) == 0) {
+    if (!k.doelGezien && ::stat(k.naar.constData(), &doelStat) == 0) {
         // Windows refuses to overwrite a read-only file; callers clear the attribute first.
         if (nietOverschrijven)
             fout = EEXIST;
@@ -669,6 +669,7 @@ bool KopieerBestand(const QString& bron, const QString& doel, const KopieOpties&
             return mislukt(EACCES);
     }
     KopieVoorbereiding k = BereidKopieVoor(natief(bron), naar, opties);
+    k.doelGezien = true;
     return LegKopieVast(k, opties);
 }
 

@@ -108,6 +108,7 @@ struct KopieVoorbereiding
     QByteArray tijdelijk; // empty when nothing was written
     int fout = 0;         // errno of a failed copy
     ArchiefRecord bron, kopie;
+    bool doelGezien = false; // the target was checked before the copy was made
 };
 KopieVoorbereiding BereidKopieVoor(const QByteArray& van, const QByteArray& naar, const KopieOpties& opties);
 bool LegKopieVast(KopieVoorbereiding& kopie, const KopieOpties& opties);
