@@ -552,7 +552,7 @@ void TBackUpWerk::legEersteVast()
     }
     m_legtVast = true;
     TBewaarUitslag uitslag = m_doel.Vastleggen(*u.taak, u.bronPad, u.item, u.bestaand);
-    if (uitslag.soort == TBewaarUitslag::Vol && m_taken > 0) {
+    if (krapte(u, uitslag)) {
         // The files after it may have taken the room it needed: without them it is tried again,
         // and the rest of the run goes one file at a time, as a run that fills its store must.
         m_eenVoorEen = true;
@@ -570,6 +570,26 @@ void TBackUpWerk::legEersteVast()
     verwerkUitslag(u.bronPad, u.item, uitslag);
     m_legtVast = false;
     voortgang();
+}
+
+// Whether a file made ahead may have failed only for the room the files made after it took: the
+// store is full, or it fails with less room left than all of them together need.
+bool TBackUpWerk::krapte(const TUitgesteld& u, const TBewaarUitslag& uitslag) const
+{
+    if (m_taken == 0 || uitslag.soort == TBewaarUitslag::Gelukt ||
+        uitslag.soort == TBewaarUitslag::NietVerwijderd)
+        return false;
+    if (uitslag.soort == TBewaarUitslag::Vol)
+        return true;
+    // Room for each archive's own headers besides its data.
+    constexpr qint64 kMarge = 64 * 1024;
+    qint64 nodig = u.item.grootte + kMarge;
+    for (const TUitgesteld& later : m_uitgesteld) {
+        if (later.taak)
+            nodig += later.item.grootte + kMarge;
+    }
+    const qint64 vrij = m_doel.VrijeRuimte();
+    return vrij >= 0 && vrij < nodig;
 }
 
 // The walk waits for a file prepared ahead: the panel names that file and shows how far it got.

@@ -101,6 +101,7 @@ private:
     struct TUitgesteld;
     void verwerp(TUitgesteld& u);
     void toonWachten();
+    bool krapte(const TUitgesteld& u, const TBewaarUitslag& uitslag) const;
     void verwerpUitgesteld();
     void telRest(const QString& bron, const TSelectieStap& stap);
     void verwijderNietOrigineel(const QString& bron, const QSet<QString>* gekozen);

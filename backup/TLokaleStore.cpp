@@ -278,6 +278,11 @@ TBewaarUitslag TLokaleStore::Bewaar(const QString& bronPad, const MapItem& item,
     return mislukt(p, oudeAttributen, item.grootte, uitslag);
 }
 
+qint64 TLokaleStore::VrijeRuimte() const
+{
+    return Platform::VrijeRuimte(m_pad);
+}
+
 bool TLokaleStore::KanVoorbereiden(const MapItem& item) const
 {
     (void)item;

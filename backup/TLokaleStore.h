@@ -44,6 +44,7 @@ public:
     TBewaarUitslag Vastleggen(TVoorbereiding& taak, const QString& bronPad, const Platform::MapItem& item,
                               const TStoreItem& bestaand) override;
     void Verwerp(TVoorbereiding& taak) override;
+    qint64 VrijeRuimte() const override;
 
 private:
     bool schrijfGecomprimeerd(const QString& s, const QString& p, quint32 modus, TBewaarUitslag& uitslag);

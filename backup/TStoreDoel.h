@@ -136,6 +136,8 @@ public:
         return Bewaar(bronPad, item, bestaand);
     }
     virtual void Verwerp(TVoorbereiding& taak) { (void)taak; }
+    // Free room in the store in bytes, -1 when unknown.
+    virtual qint64 VrijeRuimte() const { return -1; }
 
     // What the store keeps of the walk besides the files themselves.
     virtual void NoteerMap(const QString& naam) { (void)naam; }
