@@ -22,33 +22,12 @@ QString natief(const QString& pad)
 
 } // namespace
 
-Soort SoortVan(const QString& pad, qint64& grootte, double& dagGetal)
-{
-    const QByteArray n = QFile::encodeName(natief(pad));
-    struct stat st
-    {
-    };
-    if (n.isEmpty())
-        return Soort::Geen;
-    if (::lstat(n.constData(), &st) != 0) {
-        Platform::ZetLaatsteFout(errno);
-        return Soort::Geen;
-    }
-    if (S_ISLNK(st.st_mode))
-        return Soort::Link;
-    if (S_ISDIR(st.st_mode))
-        return Soort::Map;
-    grootte = static_cast<qint64>(st.st_size);
-    dagGetal = Platform::DagGetalVanTijd(st.st_mtim);
-    return Soort::Bestand;
-}
+namespace {
 
-Soort SoortVan(const QString& pad)
+// The one lookup both forms make; st holds the entry when it is there.
+Soort soortMetStat(const QString& pad, struct stat& st)
 {
     const QByteArray n = QFile::encodeName(natief(pad));
-    struct stat st
-    {
-    };
     if (n.isEmpty())
         return Soort::Geen;
     if (::lstat(n.constData(), &st) != 0) {
@@ -58,6 +37,29 @@ Soort SoortVan(const QString& pad)
     if (S_ISLNK(st.st_mode))
         return Soort::Link;
     return S_ISDIR(st.st_mode) ? Soort::Map : Soort::Bestand;
+}
+
+} // namespace
+
+Soort SoortVan(const QString& pad, qint64& grootte, double& dagGetal)
+{
+    struct stat st
+    {
+    };
+    const Soort soort = soortMetStat(pad, st);
+    if (soort == Soort::Bestand) {
+        grootte = static_cast<qint64>(st.st_size);
+        dagGetal = Platform::DagGetalVanTijd(st.st_mtim);
+    }
+    return soort;
+}
+
+Soort SoortVan(const QString& pad)
+{
+    struct stat st
+    {
+    };
+    return soortMetStat(pad, st);
 }
 
 bool VerwijderMap(const QString& pad, bool zelf)

@@ -226,6 +226,21 @@ int maakTijdelijk(const Opdracht& o, QByteArray& naam, int toegang = O_WRONLY)
     return -1;
 }
 
+// A temporary name in map that nothing has: libzip writes beside it and renames onto it, so the
+// name must be free, not made. The path, with the name in naam.
+QByteArray vrijeNaam(const Opdracht& o, QByteArray& naam)
+{
+    struct stat st
+    {
+    };
+    QByteArray pad;
+    do {
+        naam = o.voorvoegsel + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        pad = o.map + naam;
+    } while (::lstat(pad.constData(), &st) == 0);
+    return pad;
+}
+
 // libdeflate makes whole streams only. A stream that is followed by another loses its last-block
 // bit and gets an empty stored block after its end, which brings the next one to a byte boundary:
 // the concatenation is one valid deflate stream. zlib's inflate finds where the last block starts
@@ -350,15 +365,7 @@ Uitkomst inStukken(const Opdracht& o, int in, const struct stat& st, Uitkomst u)
         return faal(u, code, fout);
     }
 
-    // libzip writes beside the name and renames onto it: the name must be free, not made.
-    QByteArray pad;
-    struct stat bestaand
-    {
-    };
-    do {
-        u.tijdelijk = o.voorvoegsel + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        pad = o.map + u.tijdelijk;
-    } while (::lstat(pad.constData(), &bestaand) == 0);
+    const QByteArray pad = vrijeNaam(o, u.tijdelijk);
     zip_error_t zfout;
     zip_error_init(&zfout);
     zip_source_t* bestand = zip_source_file_create(pad.constData(), 0, -1, &zfout);
@@ -420,15 +427,7 @@ Uitkomst stroom(const Opdracht& o, Uitkomst u)
     zip.ZetWachtwoord(QString::fromUtf8(o.wachtwoord));
     zip.ZetWisArchief(false);
     zip.ZetOnderweg(o.onderweg, o.afbreken);
-    // libzip writes beside the name and renames onto it: the name must be free, not made.
-    QByteArray pad;
-    struct stat st
-    {
-    };
-    do {
-        u.tijdelijk = o.voorvoegsel + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        pad = o.map + u.tijdelijk;
-    } while (::lstat(pad.constData(), &st) == 0);
+    const QByteArray pad = vrijeNaam(o, u.tijdelijk);
     const QString archief = QFile::decodeName(pad);
     int fout = 0;
     if (!zip.Add(archief, QFile::decodeName(o.bron))) {
