@@ -14,14 +14,15 @@ bool EchtKind(const TCheckKnoop* kind)
 
 } // namespace
 
-QList<TSelectieStap> SelectieVan(const TCheckKnoop* knoop, const QString& pad, bool heel, int* fout)
+QList<TSelectieStap> SelectieVan(const TCheckKnoop* knoop, const QString& pad, bool heel, int* fout,
+                                 bool metAttributen)
 {
     QList<TSelectieStap> stappen;
     if (fout)
         *fout = 0;
     if (heel) {
         QList<MapItem> items;
-        if (!Platform::LeesMap(pad, items) && fout)
+        if (!Platform::LeesMap(pad, items, metAttributen) && fout)
             *fout = Platform::LaatsteFoutCode();
         stappen.reserve(items.size());
         for (const MapItem& item : std::as_const(items))

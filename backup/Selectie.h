@@ -31,9 +31,10 @@ struct TSelectieStap
 // order: those that are folders on disk, and checked ones that are not (a checked file, also
 // when it has gone missing). With fout: the errno when the folder could not be read (its listing
 // or the lookup of a chosen name failed for another reason than the name not being there), else 0;
-// the selection is then empty.
-QList<TSelectieStap> SelectieVan(const TCheckKnoop* knoop, const QString& pad, bool heel,
-                                 int* fout = nullptr);
+// the selection is then empty. metAttributen false: a listing for the sizes alone, which leaves
+// the archive register unread (the attributes then hold no archive attribute).
+QList<TSelectieStap> SelectieVan(const TCheckKnoop* knoop, const QString& pad, bool heel, int* fout = nullptr,
+                                 bool metAttributen = true);
 
 // The drive letter of a drive node, whose text ends in "X:)".
 QString StationLetter(const TCheckKnoop* station);

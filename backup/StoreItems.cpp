@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace StoreItems {
@@ -20,23 +21,33 @@ QString natief(const QString& pad)
     return n;
 }
 
-} // namespace
-
-namespace {
-
-// The one lookup both forms make; st holds the entry when it is there.
-Soort soortMetStat(const QString& pad, struct stat& st)
+Soort soortUit(int uitslag, const struct stat& st)
 {
-    const QByteArray n = QFile::encodeName(natief(pad));
-    if (n.isEmpty())
-        return Soort::Geen;
-    if (::lstat(n.constData(), &st) != 0) {
+    if (uitslag != 0) {
         Platform::ZetLaatsteFout(errno);
         return Soort::Geen;
     }
     if (S_ISLNK(st.st_mode))
         return Soort::Link;
     return S_ISDIR(st.st_mode) ? Soort::Map : Soort::Bestand;
+}
+
+// The one lookup every path form makes; st holds the entry when it is there.
+Soort soortMetStat(const QString& pad, struct stat& st)
+{
+    const QByteArray n = QFile::encodeName(natief(pad));
+    if (n.isEmpty())
+        return Soort::Geen;
+    return soortUit(::lstat(n.constData(), &st), st);
+}
+
+Soort metGrootte(Soort soort, const struct stat& st, qint64& grootte, double& dagGetal)
+{
+    if (soort == Soort::Bestand) {
+        grootte = static_cast<qint64>(st.st_size);
+        dagGetal = Platform::DagGetalVanTijd(st.st_mtim);
+    }
+    return soort;
 }
 
 } // namespace
@@ -46,12 +57,18 @@ Soort SoortVan(const QString& pad, qint64& grootte, double& dagGetal)
     struct stat st
     {
     };
-    const Soort soort = soortMetStat(pad, st);
-    if (soort == Soort::Bestand) {
-        grootte = static_cast<qint64>(st.st_size);
-        dagGetal = Platform::DagGetalVanTijd(st.st_mtim);
-    }
-    return soort;
+    return metGrootte(soortMetStat(pad, st), st, grootte, dagGetal);
+}
+
+Soort SoortIn(int map, const QByteArray& naam, qint64& grootte, double& dagGetal)
+{
+    struct stat st
+    {
+    };
+    if (naam.isEmpty())
+        return Soort::Geen;
+    return metGrootte(soortUit(::fstatat(map, naam.constData(), &st, AT_SYMLINK_NOFOLLOW), st), st, grootte,
+                      dagGetal);
 }
 
 Soort SoortVan(const QString& pad)

@@ -216,28 +216,91 @@ void TBackUpWerk::backUpStations()
         m_doel.VerlaatMap(kStoreMap);
 }
 
-void TBackUpWerk::bepaalGrootte(const TCheckKnoop* knoop, const QString& pad, bool heel)
+namespace {
+
+bool vindBestand(const QString& bron, const TSelectieStap& stap, MapItem& item)
 {
-    toonTotaal();
-    if (StopGevraagd())
-        return;
-    // A checked folder is sized whole, also below a partly checked one: its content may never
-    // have been loaded into the tree.
-    for (const TSelectieStap& stap : SelectieVan(knoop, pad, heel)) {
-        MapItem item;
-        if (stap.isMap) {
-            if (!stap.Ongeldig())
-                bepaalGrootte(stap.knoop, pad + stap.naam + kBackslash, stap.heel);
-        } else if (vindBestand(pad, stap, item)) {
-            m_totGrootte += item.grootte;
+    if (stap.item) {
+        item = *stap.item;
+        return true;
+    }
+    return StoreItems::ZoekBestand(bron + stap.naam, stap.naam, item);
+}
+
+// One folder of the size walk: the sizes of its selected files, and its folders to size next.
+struct TGrootteTaak : TTaak
+{
+    struct Map
+    {
+        const TCheckKnoop* knoop;
+        QString pad;
+        bool heel;
+    };
+    Map map;
+    qint64 som = 0;
+    std::vector<Map> mappen;
+
+    explicit TGrootteTaak(Map m) : map(std::move(m)) {}
+
+    void Voer() override
+    {
+        // A checked folder is sized whole, also below a partly checked one: its content may never
+        // have been loaded into the tree. Sizes only: the walk reads the register with its own
+        // listing.
+        for (const TSelectieStap& stap : SelectieVan(map.knoop, map.pad, map.heel, nullptr, false)) {
+            MapItem item;
+            if (stap.isMap) {
+                if (!stap.Ongeldig())
+                    mappen.push_back({stap.knoop, map.pad + stap.naam + kBackslash, stap.heel});
+            } else if (vindBestand(map.pad, stap, item)) {
+                som += item.grootte;
+            }
         }
     }
+};
+
+} // namespace
+
+// Folders are listed on the pool as well: a sum does not care about the order, and listing is most
+// of what a run that finds nothing changed does.
+void TBackUpWerk::bepaalGrootte(const TCheckKnoop* knoop, const QString& pad, bool heel)
+{
+    constexpr size_t kVooruit = 8;
+    std::vector<TGrootteTaak::Map> teDoen{{knoop, pad, heel}};
+    std::deque<std::shared_ptr<TGrootteTaak>> uit;
+    while (!teDoen.empty() || !uit.empty()) {
+        while (!teDoen.empty() && uit.size() < kVooruit) {
+            uit.push_back(std::make_shared<TGrootteTaak>(std::move(teDoen.back())));
+            teDoen.pop_back();
+            pool().Voeg(uit.back());
+        }
+        toonTotaal();
+        if (StopGevraagd()) {
+            for (const auto& taak : uit)
+                m_pool->Annuleer(*taak);
+            return;
+        }
+        const std::shared_ptr<TGrootteTaak> taak = std::move(uit.front());
+        uit.pop_front();
+        m_pool->Voltooi(*taak);
+        m_totGrootte += taak->som;
+        // Depth first, so the folders waiting stay few.
+        for (auto it = taak->mappen.rbegin(); it != taak->mappen.rend(); ++it)
+            teDoen.push_back(std::move(*it));
+    }
+}
+
+TTakenPool& TBackUpWerk::pool()
+{
+    if (!m_pool)
+        m_pool = std::make_unique<TTakenPool>(TTakenPool::DradenNaastEigen());
+    return *m_pool;
 }
 
 void TBackUpWerk::telNietGedaan(const TCheckKnoop* knoop, const QString& pad, bool heel)
 {
     voortgang();
-    for (const TSelectieStap& stap : SelectieVan(knoop, pad, heel)) {
+    for (const TSelectieStap& stap : SelectieVan(knoop, pad, heel, nullptr, false)) {
         MapItem item;
         if (stap.isMap) {
             telNietGedaan(stap.knoop, pad + stap.naam + kBackslash, stap.heel);
@@ -503,9 +566,7 @@ void TBackUpWerk::stelUit(std::shared_ptr<TVoorbereiding> taak, const QString& s
     // most one small file in memory, and only while it runs.
     constexpr int kVooruit = 8;
     if (taak) {
-        if (!m_pool)
-            m_pool = std::make_unique<TTakenPool>(TTakenPool::DradenNaastEigen());
-        m_pool->Voeg(taak);
+        pool().Voeg(taak);
         ++m_taken;
     }
     m_uitgesteld.push_back({std::move(taak), s, item, bestaand, opgeslagen});
@@ -714,15 +775,6 @@ void TBackUpWerk::telGedaan(const QString& naam, qint64 grootte, qint64 opgeslag
     m_alGedaan += grootte;
     m_comprGrootte += opgeslagen;
     m_doel.NoteerBestand(naam, opgeslagen);
-}
-
-bool TBackUpWerk::vindBestand(const QString& bron, const TSelectieStap& stap, MapItem& item) const
-{
-    if (stap.item) {
-        item = *stap.item;
-        return true;
-    }
-    return StoreItems::ZoekBestand(bron + stap.naam, stap.naam, item);
 }
 
 void TBackUpWerk::ZetBezig(const QString& tekst)

@@ -111,7 +111,6 @@ private:
     // The store's reason of the removal that just failed, as an indented report line.
     QStringList redenRegels() const;
     void telGedaan(const QString& naam, qint64 grootte, qint64 opgeslagen);
-    bool vindBestand(const QString& bron, const TSelectieStap& stap, Platform::MapItem& item) const;
 
     void voortgang();
     void toonBezig();
@@ -154,6 +153,7 @@ private:
         bool opnieuw = false; // stored here after all, one file at a time
     };
     std::unique_ptr<TTakenPool> m_pool;
+    TTakenPool& pool();
     std::deque<TUitgesteld> m_uitgesteld;
     int m_taken = 0; // of m_uitgesteld, those with a task
     bool m_legtVast = false;

@@ -9,6 +9,8 @@
 #include <QRandomGenerator>
 
 #include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
 
 using Platform::MapItem;
 using StoreItems::Soort;
@@ -57,10 +59,24 @@ QByteArray natief(const QString& pad)
 
 TLokaleStore::TLokaleStore(Spoelen spoelen) : m_spoelen(spoelen) {}
 
+TLokaleStore::~TLokaleStore()
+{
+    sluitMappen();
+}
+
+void TLokaleStore::sluitMappen()
+{
+    for (const int map : m_mappen)
+        if (map >= 0)
+            ::close(map);
+    m_mappen.clear();
+}
+
 void TLokaleStore::Begin(TBackUpWerk& werk)
 {
     TStoreDoel::Begin(werk);
     m_naarPad = m_pad = werk.Data().NaarPad;
+    sluitMappen();
     m_gecomprimeerd = werk.Data().Opties.comprimeren;
 }
 
@@ -106,6 +122,7 @@ bool TLokaleStore::BetreedMap(const QString& naam, bool& gelezen)
 {
     // The content is looked up name by name when needed.
     m_pad += naam + QLatin1Char('\\');
+    m_mappen.push_back(::open(natief(m_pad).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     gelezen = true;
     return true;
 }
@@ -113,6 +130,11 @@ bool TLokaleStore::BetreedMap(const QString& naam, bool& gelezen)
 void TLokaleStore::VerlaatMap(const QString& naam)
 {
     m_pad.chop(naam.size() + 1);
+    if (!m_mappen.empty()) {
+        if (m_mappen.back() >= 0)
+            ::close(m_mappen.back());
+        m_mappen.pop_back();
+    }
 }
 
 QList<TStoreItem> TLokaleStore::LeesStoreMap()
@@ -132,7 +154,12 @@ TStoreItem TLokaleStore::Zoek(const QString& naam)
 {
     TStoreItem item;
     item.naam = naam;
-    item.soort = StoreItems::SoortVan(m_pad + naam, item.grootte, item.dagGetal);
+    const int map = m_mappen.empty() ? -1 : m_mappen.back();
+    // A backslash would be a folder boundary in the path form.
+    if (map >= 0 && !naam.contains(QLatin1Char('\\')))
+        item.soort = StoreItems::SoortIn(map, QFile::encodeName(naam), item.grootte, item.dagGetal);
+    else
+        item.soort = StoreItems::SoortVan(m_pad + naam, item.grootte, item.dagGetal);
     return item;
 }
 
@@ -172,7 +199,6 @@ void TLokaleStore::ZetMapAttributen(const QString& naam, const MapItem& bron)
 
 bool TLokaleStore::Ongewijzigd(const MapItem& bron, const TStoreItem& opgeslagen, qint64& grootte)
 {
-    const QString p = m_pad + opgeslagen.naam;
     bool schrijf;
     qint64 kopieGrootte = -1;
     if (m_werk->Data().Opties.snelleModusSoort == 1) {
@@ -184,12 +210,13 @@ bool TLokaleStore::Ongewijzigd(const MapItem& bron, const TStoreItem& opgeslagen
         if (gelezen)
             kopieGrootte = opgeslagen.grootte;
         else
-            gelezen = Platform::LeesDagGetalEnGrootte(p, t2, kopieGrootte);
+            gelezen = Platform::LeesDagGetalEnGrootte(m_pad + opgeslagen.naam, t2, kopieGrootte);
         schrijf = !gelezen || std::fabs(Platform::DagGetalVanDos(bron.dosTijd) - t2) >= 0.0001;
     }
     // An unmeasurable stored size counts as 0; it must not stop the run.
     if (!schrijf && m_gecomprimeerd)
-        grootte = qMax<qint64>(0, kopieGrootte >= 0 ? kopieGrootte : Platform::BestandGrootte(p));
+        grootte = qMax<qint64>(0, kopieGrootte >= 0 ? kopieGrootte
+                                                    : Platform::BestandGrootte(m_pad + opgeslagen.naam));
     else if (!schrijf)
         grootte = 0;
     return !schrijf;

@@ -2,6 +2,8 @@
 
 #include "TStoreDoel.h"
 
+#include <vector>
+
 // A store in a local folder (the run data's destination): each file is copied or compressed
 // into its own archive, written beside the earlier copy and renamed over it. A full destination
 // stops the run at once.
@@ -17,6 +19,9 @@ public:
         PerBestand,
     };
     explicit TLokaleStore(Spoelen spoelen = Spoelen::Einde);
+    ~TLokaleStore() override;
+    TLokaleStore(const TLokaleStore&) = delete;
+    TLokaleStore& operator=(const TLokaleStore&) = delete;
 
     void Begin(TBackUpWerk& werk) override;
     bool VerwijderOudeBackUp() override;
@@ -47,6 +52,7 @@ public:
     qint64 VrijeRuimte() const override;
 
 private:
+    void sluitMappen();
     bool schrijfGecomprimeerd(const QString& s, const QString& p, quint32 modus, TBewaarUitslag& uitslag);
     // Makes room for the new copy at p: false when the earlier copy cannot be changed.
     bool maakPlaats(const QString& p, const TStoreItem& bestaand, quint32& oudeAttributen);
@@ -57,5 +63,8 @@ private:
     Spoelen m_spoelen;
     QString m_naarPad; // the destination, ending in a backslash
     QString m_pad;     // the current store folder, ending in a backslash
+    // The entered store folders, innermost last, held open so a lookup in them walks no path; -1
+    // where one could not be opened (its lookups then go by path).
+    std::vector<int> m_mappen;
     bool m_gecomprimeerd = false;
 };

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
@@ -406,6 +407,12 @@ ArchiefRegister::Map Register::leesMap(const QByteArray& map)
     ArchiefRegister::Map uit;
     if (!zorgOpen())
         return uit;
+    // Its statements share one read lock of the file instead of taking one each.
+    const bool eigen = !m_transactie && sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const auto klaar = qScopeGuard([this, eigen] {
+        if (eigen)
+            sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    });
     const qint64 id = mapId(map, false);
     if (!id)
         return uit;

@@ -1,5 +1,7 @@
 #include "ArchiefVlag.h"
 
+#include <array>
+#include <chrono>
 #include <linux/magic.h>
 #include <sys/vfs.h>
 #include <sys/xattr.h>
@@ -44,6 +46,31 @@ Identiteit identiteitVanFd(int fd)
     {
     };
     return ::fstatfs(fd, &fs) == 0 ? identiteitVan(fs) : Identiteit{};
+}
+
+Identiteit identiteitVanFd(int fd, dev_t apparaat)
+{
+    struct Onthouden
+    {
+        dev_t apparaat = 0;
+        Identiteit id;
+        std::chrono::steady_clock::time_point tot;
+    };
+    // A device can come back with another file system (another stick in the same port): briefly.
+    thread_local std::array<Onthouden, 4> onthouden{};
+    thread_local size_t volgende = 0;
+    const auto nu = std::chrono::steady_clock::now();
+    for (const Onthouden& o : onthouden)
+        if (o.apparaat == apparaat && nu < o.tot)
+            return o.id;
+    struct statfs fs
+    {
+    };
+    if (::fstatfs(fd, &fs) != 0)
+        return Identiteit{};
+    Onthouden& o = onthouden[volgende++ % onthouden.size()];
+    o = {apparaat, identiteitVan(fs), nu + std::chrono::seconds(1)};
+    return o.id;
 }
 
 ArchiefRecord recordVan(const struct stat& st, Identiteit id)

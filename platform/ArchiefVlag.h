@@ -24,6 +24,9 @@ struct Identiteit
 
 Identiteit identiteitVanPad(const char* pad);
 Identiteit identiteitVanFd(int fd);
+// The same for an open file whose device (st_dev) is known: asked of the system at most once a
+// second per device and thread, as a copy asks it for every file on both sides.
+Identiteit identiteitVanFd(int fd, dev_t apparaat);
 ArchiefRecord recordVan(const struct stat& st, Identiteit id);
 // A native path as the register keys it: its folder and its name.
 std::pair<QByteArray, QByteArray> splits(const QByteArray& pad);

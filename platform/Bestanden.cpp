@@ -590,10 +590,10 @@ KopieVoorbereiding BereidKopieVoor(const QByteArray& van, const QByteArray& naar
     };
     if (fout == 0 && ::fstat(uit, &kopie) != 0)
         fout = errno;
-    const Identiteit doelIdentiteit = identiteitVanFd(uit);
+    const Identiteit doelIdentiteit = identiteitVanFd(uit, kopie.st_dev);
     if (::close(uit) != 0 && fout == 0)
         fout = errno;
-    k.bron = recordVan(st, identiteitVanFd(in));
+    k.bron = recordVan(st, identiteitVanFd(in, st.st_dev));
     k.kopie = recordVan(kopie, doelIdentiteit);
     ::close(in);
     if (fout != 0) {
@@ -706,7 +706,7 @@ std::optional<ArchiefRecord> ArchiefToestandVanFd(int fd, const struct stat& st)
 {
     if (S_ISDIR(st.st_mode))
         return std::nullopt;
-    return recordVan(st, identiteitVanFd(fd));
+    return recordVan(st, identiteitVanFd(fd, st.st_dev));
 }
 
 bool WisArchiefAttribuut(const QString& pad, const std::optional<ArchiefRecord>& toestand)
