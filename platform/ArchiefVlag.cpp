@@ -32,45 +32,45 @@ Identiteit identiteitVan(const struct statfs& fs)
 
 } // namespace
 
-Identiteit identiteitVanPad(const char* pad)
-{
-    struct statfs fs
-    {
-    };
-    return ::statfs(pad, &fs) == 0 ? identiteitVan(fs) : Identiteit{};
-}
+namespace {
 
-Identiteit identiteitVanFd(int fd)
+// The file system of one device answers the same within a second; a copy asks for every file on
+// both sides. Briefly: a device can come back with another file system (another stick in the same
+// port).
+template <typename Vraag> Identiteit onthouden(dev_t apparaat, Vraag vraag)
 {
-    struct statfs fs
-    {
-    };
-    return ::fstatfs(fd, &fs) == 0 ? identiteitVan(fs) : Identiteit{};
-}
-
-Identiteit identiteitVanFd(int fd, dev_t apparaat)
-{
-    struct Onthouden
+    struct Antwoord
     {
         dev_t apparaat = 0;
         Identiteit id;
         std::chrono::steady_clock::time_point tot;
     };
-    // A device can come back with another file system (another stick in the same port): briefly.
-    thread_local std::array<Onthouden, 4> onthouden{};
+    thread_local std::array<Antwoord, 4> antwoorden{};
     thread_local size_t volgende = 0;
     const auto nu = std::chrono::steady_clock::now();
-    for (const Onthouden& o : onthouden)
-        if (o.apparaat == apparaat && nu < o.tot)
-            return o.id;
+    for (const Antwoord& a : antwoorden)
+        if (a.apparaat == apparaat && nu < a.tot)
+            return a.id;
     struct statfs fs
     {
     };
-    if (::fstatfs(fd, &fs) != 0)
+    if (vraag(fs) != 0)
         return Identiteit{};
-    Onthouden& o = onthouden[volgende++ % onthouden.size()];
-    o = {apparaat, identiteitVan(fs), nu + std::chrono::seconds(1)};
-    return o.id;
+    Antwoord& a = antwoorden[volgende++ % antwoorden.size()];
+    a = {apparaat, identiteitVan(fs), nu + std::chrono::seconds(1)};
+    return a.id;
+}
+
+} // namespace
+
+Identiteit identiteitVanPad(const char* pad, dev_t apparaat)
+{
+    return onthouden(apparaat, [pad](struct statfs& fs) { return ::statfs(pad, &fs); });
+}
+
+Identiteit identiteitVanFd(int fd, dev_t apparaat)
+{
+    return onthouden(apparaat, [fd](struct statfs& fs) { return ::fstatfs(fd, &fs); });
 }
 
 ArchiefRecord recordVan(const struct stat& st, Identiteit id)
@@ -139,7 +139,7 @@ bool ZetArchief(const QByteArray& pad, const struct stat& st, bool archief)
 {
     // The register only changes where the attribute does.
     const auto [map, naam] = splits(pad);
-    const ArchiefRecord nu = recordVan(st, identiteitVanPad(pad.constData()));
+    const ArchiefRecord nu = recordVan(st, identiteitVanPad(pad.constData(), st.st_dev));
     const std::optional<ArchiefRecord> record = ArchiefRegister::Lees(map, naam);
     if (archief) {
         if (record == kNooitGelijk)

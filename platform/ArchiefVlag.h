@@ -22,10 +22,9 @@ struct Identiteit
     bool apparaat = true;
 };
 
-Identiteit identiteitVanPad(const char* pad);
-Identiteit identiteitVanFd(int fd);
-// The same for an open file whose device (st_dev) is known: asked of the system at most once a
-// second per device and thread, as a copy asks it for every file on both sides.
+// Of the file at pad or open as fd on device apparaat (its st_dev); the system is asked at most
+// once a second per device and thread.
+Identiteit identiteitVanPad(const char* pad, dev_t apparaat);
 Identiteit identiteitVanFd(int fd, dev_t apparaat);
 ArchiefRecord recordVan(const struct stat& st, Identiteit id);
 // A native path as the register keys it: its folder and its name.

@@ -70,9 +70,9 @@ quint32 attributenVanPad(const QByteArray& pad, const QString& naam, const struc
     if (S_ISDIR(st.st_mode))
         return attributenVan(naam, st, false);
     const auto [map, eigenNaam] = splits(pad);
-    return attributenVan(
-        naam, st,
-        heeftArchief(map, eigenNaam, pad.constData(), st, identiteitVanPad(pad.constData()), nullptr));
+    return attributenVan(naam, st,
+                         heeftArchief(map, eigenNaam, pad.constData(), st,
+                                      identiteitVanPad(pad.constData(), st.st_dev), nullptr));
 }
 
 quint32 dosVan(time_t sec)
@@ -222,7 +222,7 @@ bool LeesMap(const QString& map, QList<MapItem>& items, bool metAttributen)
     Identiteit identiteit;
     if (metAttributen) {
         records = ArchiefRegister::LeesMap(mapBytes);
-        identiteit = identiteitVanFd(dirFd);
+        identiteit = identiteitVanFd(dirFd, mapStat.st_dev);
     }
     // What is still here, so the register can forget the rest; only needed when it holds something.
     const bool snoeien = !records.bestanden.isEmpty() || !records.mappen.isEmpty();
@@ -699,7 +699,7 @@ std::optional<ArchiefRecord> ArchiefToestand(const QString& pad)
     };
     if (n.isEmpty() || !statVolg(n.constData(), st) || S_ISDIR(st.st_mode))
         return std::nullopt;
-    return recordVan(st, identiteitVanPad(n.constData()));
+    return recordVan(st, identiteitVanPad(n.constData(), st.st_dev));
 }
 
 std::optional<ArchiefRecord> ArchiefToestandVanFd(int fd, const struct stat& st)
@@ -712,18 +712,20 @@ std::optional<ArchiefRecord> ArchiefToestandVanFd(int fd, const struct stat& st)
 bool WisArchiefAttribuut(const QString& pad, const std::optional<ArchiefRecord>& toestand)
 {
     const QByteArray n = natief(pad);
+    if (n.isEmpty())
+        return mislukt(ENOENT);
+    // A state was taken of the file itself (a folder has none): no need to look at the path again.
+    if (toestand) {
+        const auto [map, naam] = splits(n);
+        ArchiefRegister::Schrijf(map, naam, *toestand);
+        return true;
+    }
     struct stat st
     {
     };
-    if (n.isEmpty() || !statVolg(n.constData(), st))
+    if (!statVolg(n.constData(), st))
         return mislukt(ENOENT);
-    if (S_ISDIR(st.st_mode))
-        return true;
-    if (!toestand)
-        return mislukt(ENOENT);
-    const auto [map, naam] = splits(n);
-    ArchiefRegister::Schrijf(map, naam, *toestand);
-    return true;
+    return S_ISDIR(st.st_mode) || mislukt(ENOENT);
 }
 
 bool ZetAttributen(const QString& pad, quint32 attributen)
