@@ -25,8 +25,11 @@ QList<TSelectieStap> SelectieVan(const TCheckKnoop* knoop, const QString& pad, b
         if (!Platform::LeesMap(pad, items, metAttributen) && fout)
             *fout = Platform::LaatsteFoutCode();
         stappen.reserve(items.size());
-        for (const MapItem& item : std::as_const(items))
-            stappen.append({item.naam, knoop, item.isMap(), true, item});
+        for (MapItem& item : items) {
+            const bool isMap = item.isMap();
+            QString naam = item.naam;
+            stappen.append({std::move(naam), knoop, isMap, true, std::move(item)});
+        }
         return stappen;
     }
     for (int i = 0; i < knoop->AantalKinderen(); ++i) {

@@ -401,11 +401,100 @@ void TBackUpWerk::orden(const QString& bron, QList<TSelectieStap>& stappen)
         stappen.append(std::move(geldig[i]));
 }
 
+namespace {
+
+// The store's entries for a run of a folder's files, looked up on the pool.
+struct TZoekTaak : TTaak
+{
+    std::function<TStoreItem(const QString& naam)> zoeker;
+    QStringList namen; // empty where nothing is to be looked up
+    std::vector<TStoreItem> uit;
+
+    void Voer() override
+    {
+        uit.reserve(static_cast<size_t>(namen.size()));
+        for (const QString& naam : std::as_const(namen))
+            uit.push_back(naam.isEmpty() ? TStoreItem() : zoeker(naam));
+    }
+};
+
+} // namespace
+
+// A folder's files are looked up in the store ahead of the walk, a few runs at a time, so the
+// walk's own lookups are shared with the pool. Nothing the walk does in the folder before a file's
+// turn touches that file's entry: each step changes only the entry of its own name.
+class TBackUpWerk::TZoekVooruit
+{
+public:
+    TZoekVooruit(TTakenPool& pool, std::function<TStoreItem(const QString&)> zoeker,
+                 const QList<TSelectieStap>& stappen, const TStoreDoel& doel)
+        : m_pool(pool), m_zoeker(std::move(zoeker)), m_stappen(stappen), m_doel(doel),
+          m_stuk(std::clamp<qsizetype>(stappen.size() / 4, 8, 256))
+    {
+    }
+    ~TZoekVooruit()
+    {
+        // The lookups use the folder, which the walk leaves after this.
+        for (const auto& taak : m_uit)
+            m_pool.Annuleer(*taak);
+    }
+    TZoekVooruit(const TZoekVooruit&) = delete;
+    TZoekVooruit& operator=(const TZoekVooruit&) = delete;
+
+    TStoreItem Neem(qsizetype index)
+    {
+        const qsizetype stuk = index / m_stuk;
+        while (m_eerste + static_cast<qsizetype>(m_uit.size()) <= stuk + kVooruit &&
+               (m_eerste + static_cast<qsizetype>(m_uit.size())) * m_stuk < m_stappen.size())
+            voegToe();
+        while (m_eerste < stuk) {
+            m_pool.Annuleer(*m_uit.front());
+            m_uit.pop_front();
+            ++m_eerste;
+        }
+        TZoekTaak& taak = *m_uit.front();
+        m_pool.Voltooi(taak);
+        return std::move(taak.uit[static_cast<size_t>(index % m_stuk)]);
+    }
+
+private:
+    static constexpr qsizetype kVooruit = 2;
+
+    void voegToe()
+    {
+        auto taak = std::make_shared<TZoekTaak>();
+        taak->zoeker = m_zoeker;
+        const qsizetype van = (m_eerste + static_cast<qsizetype>(m_uit.size())) * m_stuk;
+        const qsizetype tot = std::min(van + m_stuk, m_stappen.size());
+        for (qsizetype i = van; i < tot; ++i) {
+            const TSelectieStap& stap = m_stappen.at(i);
+            const bool bestand = !stap.isMap && !stap.Ongeldig() && m_doel.NaamGeldig(stap.naam);
+            taak->namen.append(bestand ? stap.naam : QString());
+        }
+        m_pool.Voeg(taak);
+        m_uit.push_back(std::move(taak));
+    }
+
+    TTakenPool& m_pool;
+    std::function<TStoreItem(const QString&)> m_zoeker;
+    const QList<TSelectieStap>& m_stappen;
+    const TStoreDoel& m_doel;
+    const qsizetype m_stuk;
+    qsizetype m_eerste = 0; // the run m_uit starts with
+    std::deque<std::shared_ptr<TZoekTaak>> m_uit;
+};
+
 void TBackUpWerk::bewaarStappen(const QString& bron, bool heel, const QList<TSelectieStap>& stappen)
 {
     // A partly selected folder keeps in the store only what is chosen in it now.
     QSet<QString> gekozen;
-    for (const TSelectieStap& stap : stappen) {
+    std::optional<TZoekVooruit> vooruit;
+    if (m_data.CheckBestaat && stappen.size() > 1) {
+        if (auto zoeker = m_doel.ZoekerHier())
+            vooruit.emplace(pool(), std::move(zoeker), stappen, m_doel);
+    }
+    for (qsizetype i = 0; i < stappen.size(); ++i) {
+        const TSelectieStap& stap = stappen.at(i);
         if (StopGevraagd()) {
             verwerpUitgesteld();
             return;
@@ -426,8 +515,11 @@ void TBackUpWerk::bewaarStappen(const QString& bron, bool heel, const QList<TSel
         if (stap.isMap) {
             legAllesVast();
             bewaarMap(bron, stap, heel);
+        } else if (vooruit) {
+            const TStoreItem bestaand = vooruit->Neem(i);
+            bewaarBestand(bron, stap, &bestaand);
         } else {
-            bewaarBestand(bron, stap);
+            bewaarBestand(bron, stap, nullptr);
         }
     }
     legAllesVast();
@@ -461,11 +553,11 @@ void TBackUpWerk::bewaarMap(const QString& bron, const TSelectieStap& stap, bool
     Meld(10, MapRegels(pad, inHeel && !m_gecomprimeerd, m_doel.MapNietGemaakt()));
 }
 
-void TBackUpWerk::bewaarBestand(const QString& bron, const TSelectieStap& stap)
+void TBackUpWerk::bewaarBestand(const QString& bron, const TSelectieStap& stap, const TStoreItem* bestaand)
 {
     MapItem item;
     if (vindBestand(bron, stap, item))
-        bewaar(bron, item);
+        bewaar(bron, item, bestaand);
     else
         meldBestand(
             3, bron + stap.naam, 0,
@@ -486,7 +578,7 @@ bool TBackUpWerk::maakStoreMap(const QString& naam)
     return m_doel.MaakMap(naam);
 }
 
-void TBackUpWerk::bewaar(const QString& bron, const MapItem& item)
+void TBackUpWerk::bewaar(const QString& bron, const MapItem& item, const TStoreItem* gezocht)
 {
     const QString s = bron + item.naam;
     m_binnen = 0;
@@ -497,7 +589,7 @@ void TBackUpWerk::bewaar(const QString& bron, const MapItem& item)
 
     TStoreItem bestaand;
     if (m_data.CheckBestaat) {
-        bestaand = m_doel.Zoek(item.naam);
+        bestaand = gezocht ? *gezocht : m_doel.Zoek(item.naam);
         if (bestaand.soort == Soort::Map || bestaand.soort == Soort::Link) {
             legAllesVast();
             if (m_diskVol || m_gestopt)

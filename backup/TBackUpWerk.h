@@ -87,9 +87,10 @@ private:
     void orden(const QString& bron, QList<TSelectieStap>& stappen);
     void bewaarStappen(const QString& bron, bool heel, const QList<TSelectieStap>& stappen);
     void bewaarMap(const QString& bron, const TSelectieStap& stap, bool inHeel);
-    void bewaarBestand(const QString& bron, const TSelectieStap& stap);
+    void bewaarBestand(const QString& bron, const TSelectieStap& stap, const TStoreItem* bestaand);
     bool maakStoreMap(const QString& naam);
-    void bewaar(const QString& bron, const Platform::MapItem& item);
+    // bestaand: the store's entry of that name when it was looked up already.
+    void bewaar(const QString& bron, const Platform::MapItem& item, const TStoreItem* bestaand);
     void verwerkUitslag(const QString& s, const Platform::MapItem& item, const TBewaarUitslag& uitslag);
     // Files prepared ahead are put in place in the walk's order; every problem line, the next
     // folder and every removal wait for them, so a run reports and decides as one file at a time
@@ -152,6 +153,7 @@ private:
         qint64 opgeslagen = 0;
         bool opnieuw = false; // stored here after all, one file at a time
     };
+    class TZoekVooruit;
     std::unique_ptr<TTakenPool> m_pool;
     TTakenPool& pool();
     std::deque<TUitgesteld> m_uitgesteld;

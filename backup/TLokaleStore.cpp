@@ -149,18 +149,34 @@ QList<TStoreItem> TLokaleStore::LeesStoreMap()
     return lijst;
 }
 
-// What fast mode by date compares comes with the lookup, which the walk makes anyway.
-TStoreItem TLokaleStore::Zoek(const QString& naam)
+namespace {
+
+// Relative to the open folder map when there is one: no walk of the whole path for each name.
+TStoreItem zoekIn(int map, const QString& pad, const QString& naam)
 {
     TStoreItem item;
     item.naam = naam;
-    const int map = m_mappen.empty() ? -1 : m_mappen.back();
     // A backslash would be a folder boundary in the path form.
     if (map >= 0 && !naam.contains(QLatin1Char('\\')))
         item.soort = StoreItems::SoortIn(map, QFile::encodeName(naam), item.grootte, item.dagGetal);
     else
-        item.soort = StoreItems::SoortVan(m_pad + naam, item.grootte, item.dagGetal);
+        item.soort = StoreItems::SoortVan(pad + naam, item.grootte, item.dagGetal);
     return item;
+}
+
+} // namespace
+
+// What fast mode by date compares comes with the lookup, which the walk makes anyway.
+TStoreItem TLokaleStore::Zoek(const QString& naam)
+{
+    return zoekIn(m_mappen.empty() ? -1 : m_mappen.back(), m_pad, naam);
+}
+
+std::function<TStoreItem(const QString& naam)> TLokaleStore::ZoekerHier()
+{
+    return [map = m_mappen.empty() ? -1 : m_mappen.back(), pad = m_pad](const QString& naam) {
+        return zoekIn(map, pad, naam);
+    };
 }
 
 // Owner-only until its source's permission bits come with ZetMapAttributen.

@@ -34,6 +34,7 @@ public:
     void VerlaatMap(const QString& naam) override;
     QList<TStoreItem> LeesStoreMap() override;
     TStoreItem Zoek(const QString& naam) override;
+    std::function<TStoreItem(const QString& naam)> ZoekerHier() override;
     bool MaakMap(const QString& naam) override;
     QStringList Achtergelaten() override;
     bool HergebruikMap(const TStoreItem& map) override;

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class TBackUpWerk;
@@ -88,6 +89,9 @@ public:
     // The entries of the current folder that the store can name.
     virtual QList<TStoreItem> LeesStoreMap() = 0;
     virtual TStoreItem Zoek(const QString& naam) = 0;
+    // Zoek for the current folder, safe on any thread while the walk is in this folder or below
+    // it; empty where the store has none (the walk then asks Zoek name by name).
+    virtual std::function<TStoreItem(const QString& naam)> ZoekerHier() { return {}; }
     // The names of the program's own temporary files in the current folder: a run that was
     // stopped while writing leaves them.
     virtual QStringList Achtergelaten() { return {}; }

@@ -43,6 +43,14 @@ QByteArray natief(const QString& pad)
     return QFile::encodeName(n);
 }
 
+bool isAscii(const char* naam)
+{
+    for (; *naam; ++naam)
+        if (static_cast<unsigned char>(*naam) >= 0x80)
+            return false;
+    return true;
+}
+
 bool isVerborgen(const QString& naam)
 {
     return naam.startsWith(QLatin1Char('.'));
@@ -279,7 +287,7 @@ bool LeesMap(const QString& map, QList<MapItem>& items, bool metAttributen)
             items.append(item);
         }
         // Decoding replaced what is no UTF-8; the path of that name names another file.
-        if (QFile::encodeName(naam) != ent->d_name)
+        if (!isAscii(ent->d_name) && QFile::encodeName(naam) != ent->d_name)
             items.last().ongeldigeNaam = items.last().vreemdeCodering = true;
     }
     if (snoeien) {
