@@ -227,7 +227,8 @@ bool vindBestand(const QString& bron, const TSelectieStap& stap, MapItem& item)
     return StoreItems::ZoekBestand(bron + stap.naam, stap.naam, item);
 }
 
-// One folder of the size walk: the sizes of its selected files, and its folders to size next.
+// One folder of the size walk, or one part of a large folder: the sizes of its selected files,
+// and its folders to size next.
 struct TGrootteTaak : TTaak
 {
     struct Map
@@ -237,25 +238,49 @@ struct TGrootteTaak : TTaak
         bool heel;
     };
     Map map;
+    // delen 0: a whole folder, shared out in teVerdelen parts instead when it is large.
+    int deel = 0;
+    int delen = 0;
+    int teVerdelen = 0;
     qint64 som = 0;
     std::vector<Map> mappen;
 
-    explicit TGrootteTaak(Map m) : map(std::move(m)) {}
+    TGrootteTaak(Map m, int d = 0, int n = 0) : map(std::move(m)), deel(d), delen(n) {}
 
     void Voer() override
     {
+        // On ext4 about 2,700 names; a folder that large is looked up on every thread.
+        constexpr qint64 kGroot = 64 * 1024;
+        if (map.heel && delen == 0 && Platform::MapOmvang(map.pad) >= kGroot) {
+            teVerdelen = std::min(16, 2 * (TTakenPool::DradenNaastEigen() + 1));
+            return;
+        }
+        if (delen > 0) {
+            QList<MapItem> items;
+            Platform::LeesMapDeel(map.pad, items, deel, delen);
+            for (const MapItem& item : std::as_const(items))
+                tel(item.naam, map.knoop, item.isMap(), map.heel, item.ongeldigeNaam, item.grootte);
+            return;
+        }
         // A checked folder is sized whole, also below a partly checked one: its content may never
         // have been loaded into the tree. Sizes only: the walk reads the register with its own
         // listing.
         for (const TSelectieStap& stap : SelectieVan(map.knoop, map.pad, map.heel, nullptr, false)) {
             MapItem item;
-            if (stap.isMap) {
-                if (!stap.Ongeldig())
-                    mappen.push_back({stap.knoop, map.pad + stap.naam + kBackslash, stap.heel});
-            } else if (vindBestand(map.pad, stap, item)) {
+            if (stap.isMap)
+                tel(stap.naam, stap.knoop, true, stap.heel, stap.Ongeldig(), 0);
+            else if (vindBestand(map.pad, stap, item))
                 som += item.grootte;
-            }
         }
+    }
+
+    void tel(const QString& naam, const TCheckKnoop* knoop, bool isMap, bool heel, bool ongeldig,
+             qint64 grootte)
+    {
+        if (!isMap)
+            som += grootte;
+        else if (!ongeldig)
+            mappen.push_back({knoop, map.pad + naam + kBackslash, heel});
     }
 };
 
@@ -283,6 +308,10 @@ void TBackUpWerk::bepaalGrootte(const TCheckKnoop* knoop, const QString& pad, bo
         const std::shared_ptr<TGrootteTaak> taak = std::move(uit.front());
         uit.pop_front();
         m_pool->Voltooi(*taak);
+        for (int deel = 0; deel < taak->teVerdelen; ++deel) {
+            uit.push_front(std::make_shared<TGrootteTaak>(taak->map, deel, taak->teVerdelen));
+            m_pool->Voeg(uit.front());
+        }
         m_totGrootte += taak->som;
         // Depth first, so the folders waiting stay few.
         for (auto it = taak->mappen.rbegin(); it != taak->mappen.rend(); ++it)

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHashFunctions>
 #include <QSet>
 #include <QTimeZone>
 
@@ -197,7 +198,25 @@ void ZetLaatsteFout(int code)
     t_fout = code;
 }
 
+namespace {
+
+bool leesMap(const QString& map, QList<MapItem>& items, bool metAttributen, int deel, int delen);
+
+} // namespace
+
 bool LeesMap(const QString& map, QList<MapItem>& items, bool metAttributen)
+{
+    return leesMap(map, items, metAttributen, 0, 1);
+}
+
+bool LeesMapDeel(const QString& map, QList<MapItem>& items, int deel, int delen)
+{
+    return leesMap(map, items, false, deel, qMax(1, delen));
+}
+
+namespace {
+
+bool leesMap(const QString& map, QList<MapItem>& items, bool metAttributen, int deel, int delen)
 {
     items.clear();
     QString mapNatief = NaarNatief(map);
@@ -238,6 +257,8 @@ bool LeesMap(const QString& map, QList<MapItem>& items, bool metAttributen)
     QSet<QByteArray> gezienMappen;
     while (struct dirent* ent = ::readdir(dir)) {
         if (std::strcmp(ent->d_name, ".") == 0 || std::strcmp(ent->d_name, "..") == 0)
+            continue;
+        if (delen > 1 && qHashBits(ent->d_name, std::strlen(ent->d_name)) % size_t(delen) != size_t(deel))
             continue;
         struct stat st
         {
@@ -310,6 +331,19 @@ bool LeesMap(const QString& map, QList<MapItem>& items, bool metAttributen)
     }
     ::closedir(dir);
     return true;
+}
+
+} // namespace
+
+qint64 MapOmvang(const QString& map)
+{
+    const QByteArray n = natief(map);
+    struct stat st
+    {
+    };
+    if (n.isEmpty() || ::stat(n.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return -1;
+    return static_cast<qint64>(st.st_size);
 }
 
 bool LeesNamen(const QString& map, const QString& voorvoegsel, QStringList& namen)

@@ -51,6 +51,12 @@ struct MapItem
 // another reason than having gone meanwhile: a partial listing must never pass for the whole.
 // Without attributes a walk that only counts gets names, sizes and faDirectory, and no times.
 bool LeesMap(const QString& map, QList<MapItem>& items, bool metAttributen = true);
+// Part deel of delen of that listing without attributes, the names shared out by a hash of their
+// bytes: the parts of a large folder can be looked up on several threads, each entry in one part.
+bool LeesMapDeel(const QString& map, QList<MapItem>& items, int deel, int delen);
+// The size the file system gives the folder itself, which grows with its number of entries; -1
+// when it cannot be looked up.
+qint64 MapOmvang(const QString& map);
 // The names in a folder that start with voorvoegsel, without looking the entries up.
 bool LeesNamen(const QString& map, const QString& voorvoegsel, QStringList& namen);
 // The entry at one path as LeesMap gives it, a link followed; false when nothing is there or it

@@ -379,6 +379,7 @@ private slots:
     void alleenLezen();
     void oudeBackUpWeg();
     void schijfVol();
+    void groteMap();
     void grootBestand_data();
     void grootBestand();
     void ongeldigeNamen();
@@ -767,6 +768,37 @@ void TstBackup::grootBestand()
     QCOMPARE(u.totGrootte, kGroot);
     QCOMPARE(u.alGedaan, kGroot);
     QCOMPARE(u.comprGrootte, gecomprimeerd ? kGroot : 0);
+}
+
+// A folder large enough to be sized in parts on several threads counts every entry once, as a
+// small one does: files, a link to a file, not a link to a folder, and what lies below it.
+void TstBackup::groteMap()
+{
+    qint64 verwacht = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const QByteArray inhoud(i % 50, 'a');
+        Schrijf(
+            m_d + QStringLiteral("/Groot/bestand-met-een-lange-naam-%1.txt").arg(i, 4, 10, QLatin1Char('0')),
+            inhoud);
+        verwacht += inhoud.size();
+    }
+    Schrijf(m_d + QStringLiteral("/Groot/Sub/x.txt"), "onder de grote map");
+    verwacht += 18;
+    QVERIFY(QFile::link(m_d + QStringLiteral("/Groot/Sub/x.txt"), m_d + QStringLiteral("/Groot/naar-x.txt")));
+    verwacht += 18;
+    QVERIFY(QFile::link(m_d + QStringLiteral("/Groot/Sub"), m_d + QStringLiteral("/Groot/naar-sub")));
+    QVERIFY(Platform::MapOmvang(m_d + QStringLiteral("/Groot")) >= 64 * 1024);
+
+    Boom boom;
+    TCheckKnoop* d = boom.station(QLatin1Char('D'));
+    boom.zet(d, CheckStaat::Aan);
+    for (int ronde = 0; ronde < 2; ++ronde) {
+        const Uitslag u = draai(d, QStringLiteral("D:\\"), opties(false, true, 0));
+        QCOMPARE(u.niveau, 0);
+        QCOMPARE(u.totGrootte, verwacht);
+        QCOMPARE(u.alGedaan, verwacht);
+    }
+    QCOMPARE(Bestanden(m_store + QStringLiteral("/Groot")).size(), 4000 + 2);
 }
 
 // A name holding a backslash cannot be carried by the store's paths: a file is reported and
