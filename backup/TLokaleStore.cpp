@@ -405,7 +405,10 @@ TBewaarUitslag TLokaleStore::Vastleggen(TVoorbereiding& voorbereiding, const QSt
     }
     // Only now: before the rename a crash would leave the old copy under a cleared attribute.
     Platform::WisArchiefAttribuut(bronPad, u.bronToestand);
-    Platform::ZetAttributen(p, item.attributen & ~Platform::faArchive);
+    if (u.archief)
+        Platform::ZetAttributen(p, item.attributen & ~Platform::faArchive, *u.archief);
+    else
+        Platform::ZetAttributen(p, item.attributen & ~Platform::faArchive);
     uitslag.opgeslagen = u.grootte;
     return uitslag;
 }

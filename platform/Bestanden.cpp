@@ -772,11 +772,19 @@ bool WisArchiefAttribuut(const QString& pad, const std::optional<ArchiefRecord>&
 
 bool ZetAttributen(const QString& pad, quint32 attributen)
 {
-    const QByteArray n = natief(pad);
     struct stat st
     {
     };
+    const QByteArray n = natief(pad);
     if (n.isEmpty() || !statVolg(n.constData(), st))
+        return mislukt(ENOENT);
+    return ZetAttributen(pad, attributen, st);
+}
+
+bool ZetAttributen(const QString& pad, quint32 attributen, const struct stat& st)
+{
+    const QByteArray n = natief(pad);
+    if (n.isEmpty())
         return mislukt(ENOENT);
     if (S_ISDIR(st.st_mode))
         return true;

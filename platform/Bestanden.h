@@ -131,6 +131,8 @@ bool SpoelBestand(const QString& pad);
 quint32 LeesAttributen(const QString& pad);
 // Sets read-only and archive as given; hidden and system cannot change and are ignored.
 bool ZetAttributen(const QString& pad, quint32 attributen);
+// The same for a file whose stat st was taken already.
+bool ZetAttributen(const QString& pad, quint32 attributen, const struct stat& st);
 // Clears the emulated archive attribute: records the file's current state in the register
 // (ArchiefRegister.h). The file itself is never touched.
 bool WisArchiefAttribuut(const QString& pad);

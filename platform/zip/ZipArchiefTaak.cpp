@@ -127,7 +127,8 @@ bool leesAlles(int fd, qint64 verwacht, QByteArray& data)
     for (;;) {
         if (gelezen == data.size())
             data.resize(data.size() * 2);
-        const ssize_t n = ::read(fd, data.data() + gelezen, static_cast<size_t>(data.size() - gelezen));
+        const qint64 gevraagd = data.size() - gelezen;
+        const ssize_t n = ::read(fd, data.data() + gelezen, static_cast<size_t>(gevraagd));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -135,6 +136,10 @@ bool leesAlles(int fd, qint64 verwacht, QByteArray& data)
         if (n == 0)
             break;
         gelezen += n;
+        // A file read short of the byte asked beyond its size is at its end: no read more to hear
+        // it, which for a small file is half its reads.
+        if (n < gevraagd && gelezen >= verwacht)
+            break;
     }
     data.truncate(gelezen);
     return true;
@@ -548,6 +553,12 @@ Uitkomst Maak(const Opdracht& o)
     // reads it.
     const struct timespec tijden[2] = {{0, UTIME_OMIT}, {Platform::DosAfgerond(st.st_mtim.tv_sec), 0}};
     geschreven = geschreven && ::futimens(uit, tijden) == 0 && (!o.spoelen || ::fdatasync(uit) == 0);
+    struct stat geschrevenStat
+    {
+    };
+    // Here rather than by its name on the walk's thread, which puts it in place.
+    if (geschreven && ::fstat(uit, &geschrevenStat) == 0)
+        u.archief = geschrevenStat;
     int fout = errno;
     if (::close(uit) != 0 && geschreven) {
         geschreven = false;

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
 
 // One stored file's archive made whole in memory and written under a new temporary name, on any
 // thread: what a backup run prepares ahead while it walks on. The data is deflated with libdeflate
@@ -44,6 +45,8 @@ struct Uitkomst
     QString foutMelding;
     // The source as it was before it was read: what clears its archive attribute.
     std::optional<Platform::ArchiefRecord> bronToestand;
+    // The archive as written, when it was looked at before it was closed (a rename keeps this).
+    std::optional<struct stat> archief;
 };
 
 Uitkomst Maak(const Opdracht& opdracht);
