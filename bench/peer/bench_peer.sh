@@ -146,10 +146,11 @@ tar_pigz_g() { tar -cf - -C "$bron/gemengd" . | pigz -9 -p 2 >"$doel/a.tar.gz"; 
 # Re-runs without a change: the program's copy store and rsync's copy, made once.
 kvq_g_snel() { kvq_draai g_snel; }
 rsync_g_nop() { rsync -a "$bron/gemengd/" "$peer/g_nop/"; }
-# The 2 % change: each round starts from the store and settings (register) of the first backup.
+# The 2 % change: each round starts from the store and settings (register) of the first backup,
+# brought back as rsync brings back its own copy: a store copied afresh would make the run pay
+# for a first look at every new folder (relatime writes its access time), which no real re-run does.
 kvq_g_wijzig_voor() {
-    rm -rf "$werk/kvq/g_wijzig"
-    cp -a "$werk/kvq/g_wijzig.voor" "$werk/kvq/g_wijzig"
+    rsync -a --delete "$werk/kvq/g_wijzig.voor/" "$werk/kvq/g_wijzig/"
     sync
 }
 kvq_g_wijzig() { kvq_draai g_wijzig; }
