@@ -62,6 +62,15 @@ QList<TSelectieStap> SelectieVan(const TCheckKnoop* knoop, const QString& pad, b
     return stappen;
 }
 
+bool VindBestand(const QString& bron, const TSelectieStap& stap, MapItem& item)
+{
+    if (stap.item) {
+        item = *stap.item;
+        return true;
+    }
+    return StoreItems::ZoekBestand(bron + stap.naam, stap.naam, item);
+}
+
 QString StationLetter(const TCheckKnoop* station)
 {
     const QString& tekst = station->Tekst();

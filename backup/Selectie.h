@@ -36,5 +36,9 @@ struct TSelectieStap
 QList<TSelectieStap> SelectieVan(const TCheckKnoop* knoop, const QString& pad, bool heel, int* fout = nullptr,
                                  bool metAttributen = true);
 
+// The file a step stands for: as its listing gave it, or looked up now (a checked file of the
+// tree); false when it is not there.
+bool VindBestand(const QString& bron, const TSelectieStap& stap, Platform::MapItem& item);
+
 // The drive letter of a drive node, whose text ends in "X:)".
 QString StationLetter(const TCheckKnoop* station);

@@ -4,6 +4,7 @@
 #include "Selectie.h"
 #include "TBackUpWaarnemer.h"
 #include "TStoreDoel.h"
+#include "VooruitTaken.h"
 #include "store/BackUpIndex.h"
 
 #include <QCollator>
@@ -216,76 +217,6 @@ void TBackUpWerk::backUpStations()
         m_doel.VerlaatMap(kStoreMap);
 }
 
-namespace {
-
-bool vindBestand(const QString& bron, const TSelectieStap& stap, MapItem& item)
-{
-    if (stap.item) {
-        item = *stap.item;
-        return true;
-    }
-    return StoreItems::ZoekBestand(bron + stap.naam, stap.naam, item);
-}
-
-// One folder of the size walk, or one part of a large folder: the sizes of its selected files,
-// and its folders to size next.
-struct TGrootteTaak : TTaak
-{
-    struct Map
-    {
-        const TCheckKnoop* knoop;
-        QString pad;
-        bool heel;
-    };
-    Map map;
-    // delen 0: a whole folder, shared out in teVerdelen parts instead when it is large.
-    int deel = 0;
-    int delen = 0;
-    int teVerdelen = 0;
-    qint64 som = 0;
-    std::vector<Map> mappen;
-
-    TGrootteTaak(Map m, int d = 0, int n = 0) : map(std::move(m)), deel(d), delen(n) {}
-
-    void Voer() override
-    {
-        // On ext4 about 2,700 names; a folder that large is looked up on every thread.
-        constexpr qint64 kGroot = 64 * 1024;
-        if (map.heel && delen == 0 && Platform::MapOmvang(map.pad) >= kGroot) {
-            teVerdelen = std::min(16, 2 * (TTakenPool::DradenNaastEigen() + 1));
-            return;
-        }
-        if (delen > 0) {
-            QList<MapItem> items;
-            Platform::LeesMapDeel(map.pad, items, deel, delen);
-            for (const MapItem& item : std::as_const(items))
-                tel(item.naam, map.knoop, item.isMap(), map.heel, item.ongeldigeNaam, item.grootte);
-            return;
-        }
-        // A checked folder is sized whole, also below a partly checked one: its content may never
-        // have been loaded into the tree. Sizes only: the walk reads the register with its own
-        // listing.
-        for (const TSelectieStap& stap : SelectieVan(map.knoop, map.pad, map.heel, nullptr, false)) {
-            MapItem item;
-            if (stap.isMap)
-                tel(stap.naam, stap.knoop, true, stap.heel, stap.Ongeldig(), 0);
-            else if (vindBestand(map.pad, stap, item))
-                som += item.grootte;
-        }
-    }
-
-    void tel(const QString& naam, const TCheckKnoop* knoop, bool isMap, bool heel, bool ongeldig,
-             qint64 grootte)
-    {
-        if (!isMap)
-            som += grootte;
-        else if (!ongeldig)
-            mappen.push_back({knoop, map.pad + naam + kBackslash, heel});
-    }
-};
-
-} // namespace
-
 // Folders are listed on the pool as well: a sum does not care about the order, and listing is most
 // of what a run that finds nothing changed does.
 void TBackUpWerk::bepaalGrootte(const TCheckKnoop* knoop, const QString& pad, bool heel)
@@ -335,7 +266,7 @@ void TBackUpWerk::telNietGedaan(const TCheckKnoop* knoop, const QString& pad, bo
             telNietGedaan(stap.knoop, pad + stap.naam + kBackslash, stap.heel);
             continue;
         }
-        if (vindBestand(pad, stap, item))
+        if (VindBestand(pad, stap, item))
             m_nietGedaan += item.grootte;
         ++m_fNietGedaan;
     }
@@ -430,89 +361,6 @@ void TBackUpWerk::orden(const QString& bron, QList<TSelectieStap>& stappen)
         stappen.append(std::move(geldig[i]));
 }
 
-namespace {
-
-// The store's entries for a run of a folder's files, looked up on the pool.
-struct TZoekTaak : TTaak
-{
-    std::function<TStoreItem(const QString& naam)> zoeker;
-    QStringList namen; // empty where nothing is to be looked up
-    std::vector<TStoreItem> uit;
-
-    void Voer() override
-    {
-        uit.reserve(static_cast<size_t>(namen.size()));
-        for (const QString& naam : std::as_const(namen))
-            uit.push_back(naam.isEmpty() ? TStoreItem() : zoeker(naam));
-    }
-};
-
-} // namespace
-
-// A folder's files are looked up in the store ahead of the walk, a few runs at a time, so the
-// walk's own lookups are shared with the pool. Nothing the walk does in the folder before a file's
-// turn touches that file's entry: each step changes only the entry of its own name.
-class TBackUpWerk::TZoekVooruit
-{
-public:
-    TZoekVooruit(TTakenPool& pool, std::function<TStoreItem(const QString&)> zoeker,
-                 const QList<TSelectieStap>& stappen, const TStoreDoel& doel)
-        : m_pool(pool), m_zoeker(std::move(zoeker)), m_stappen(stappen), m_doel(doel),
-          m_stuk(std::clamp<qsizetype>(stappen.size() / 4, 8, 256))
-    {
-    }
-    ~TZoekVooruit()
-    {
-        // The lookups use the folder, which the walk leaves after this.
-        for (const auto& taak : m_uit)
-            m_pool.Annuleer(*taak);
-    }
-    TZoekVooruit(const TZoekVooruit&) = delete;
-    TZoekVooruit& operator=(const TZoekVooruit&) = delete;
-
-    TStoreItem Neem(qsizetype index)
-    {
-        const qsizetype stuk = index / m_stuk;
-        while (m_eerste + static_cast<qsizetype>(m_uit.size()) <= stuk + kVooruit &&
-               (m_eerste + static_cast<qsizetype>(m_uit.size())) * m_stuk < m_stappen.size())
-            voegToe();
-        while (m_eerste < stuk) {
-            m_pool.Annuleer(*m_uit.front());
-            m_uit.pop_front();
-            ++m_eerste;
-        }
-        TZoekTaak& taak = *m_uit.front();
-        m_pool.Voltooi(taak);
-        return std::move(taak.uit[static_cast<size_t>(index % m_stuk)]);
-    }
-
-private:
-    static constexpr qsizetype kVooruit = 2;
-
-    void voegToe()
-    {
-        auto taak = std::make_shared<TZoekTaak>();
-        taak->zoeker = m_zoeker;
-        const qsizetype van = (m_eerste + static_cast<qsizetype>(m_uit.size())) * m_stuk;
-        const qsizetype tot = std::min(van + m_stuk, m_stappen.size());
-        for (qsizetype i = van; i < tot; ++i) {
-            const TSelectieStap& stap = m_stappen.at(i);
-            const bool bestand = !stap.isMap && !stap.Ongeldig() && m_doel.NaamGeldig(stap.naam);
-            taak->namen.append(bestand ? stap.naam : QString());
-        }
-        m_pool.Voeg(taak);
-        m_uit.push_back(std::move(taak));
-    }
-
-    TTakenPool& m_pool;
-    std::function<TStoreItem(const QString&)> m_zoeker;
-    const QList<TSelectieStap>& m_stappen;
-    const TStoreDoel& m_doel;
-    const qsizetype m_stuk;
-    qsizetype m_eerste = 0; // the run m_uit starts with
-    std::deque<std::shared_ptr<TZoekTaak>> m_uit;
-};
-
 void TBackUpWerk::bewaarStappen(const QString& bron, bool heel, const QList<TSelectieStap>& stappen)
 {
     // A partly selected folder keeps in the store only what is chosen in it now.
@@ -585,7 +433,7 @@ void TBackUpWerk::bewaarMap(const QString& bron, const TSelectieStap& stap, bool
 void TBackUpWerk::bewaarBestand(const QString& bron, const TSelectieStap& stap, const TStoreItem* bestaand)
 {
     MapItem item;
-    if (vindBestand(bron, stap, item))
+    if (VindBestand(bron, stap, item))
         bewaar(bron, item, bestaand);
     else
         meldBestand(
@@ -815,7 +663,7 @@ void TBackUpWerk::telRest(const QString& bron, const TSelectieStap& stap)
         return;
     }
     MapItem item;
-    if (vindBestand(bron, stap, item)) {
+    if (VindBestand(bron, stap, item)) {
         m_nietGedaan += item.grootte;
         ++m_fNietGedaan;
     }
@@ -870,7 +718,7 @@ void TBackUpWerk::meldOngeldig(const QString& bron, const TSelectieStap& stap)
     }
     // A file that cannot be looked up counts with what the lookup found of it.
     MapItem item;
-    vindBestand(bron, stap, item);
+    VindBestand(bron, stap, item);
     meldBestand(5, pad, item.grootte,
                 {stap.VreemdeCodering()
                      ? QStringLiteral("  kon geen back-up worden gemaakt; de naam ") + kVreemdeCodering

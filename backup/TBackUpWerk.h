@@ -153,7 +153,6 @@ private:
         qint64 opgeslagen = 0;
         bool opnieuw = false; // stored here after all, one file at a time
     };
-    class TZoekVooruit;
     std::unique_ptr<TTakenPool> m_pool;
     TTakenPool& pool();
     std::deque<TUitgesteld> m_uitgesteld;

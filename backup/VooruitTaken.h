@@ -1,0 +1,119 @@
+#pragma once
+
+#include "Selectie.h"
+#include "TStoreDoel.h"
+#include "common/TTakenPool.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The pool's work for a backup run beside making the stored files: the size walk, and the
+// store's entries looked up ahead of the walk. Neither changes what the run finds or reports.
+
+// One folder of the size walk, or one part of a large folder: the sizes of its selected files,
+// and its folders to size next.
+struct TGrootteTaak : TTaak
+{
+    struct Map
+    {
+        const TCheckKnoop* knoop;
+        QString pad;
+        bool heel;
+    };
+    Map map;
+    // delen 0: a whole folder, shared out in teVerdelen parts instead when it is large.
+    int deel = 0;
+    int delen = 0;
+    int teVerdelen = 0;
+    qint64 som = 0;
+    std::vector<Map> mappen;
+
+    TGrootteTaak(Map m, int d = 0, int n = 0) : map(std::move(m)), deel(d), delen(n) {}
+
+    void Voer() override;
+
+private:
+    void tel(const QString& naam, const TCheckKnoop* knoop, bool isMap, bool heel, bool ongeldig,
+             qint64 grootte);
+};
+
+// The store's entries for a run of a folder's files, looked up on the pool.
+struct TZoekTaak : TTaak
+{
+    std::function<TStoreItem(const QString& naam)> zoeker;
+    QStringList namen; // empty where nothing is to be looked up
+    std::vector<TStoreItem> uit;
+
+    void Voer() override;
+};
+
+// A folder's files are looked up in the store ahead of the walk, a few runs at a time, so the
+// walk's own lookups are shared with the pool. Nothing the walk does in the folder before a file's
+// turn touches that file's entry: each step changes only the entry of its own name.
+class TZoekVooruit
+{
+public:
+    TZoekVooruit(TTakenPool& pool, std::function<TStoreItem(const QString&)> zoeker,
+                 const QList<TSelectieStap>& stappen, const TStoreDoel& doel)
+        : m_pool(pool), m_zoeker(std::move(zoeker)), m_stappen(stappen), m_doel(doel),
+          m_stuk(std::clamp<qsizetype>(stappen.size() / 4, 8, 256))
+    {
+    }
+    ~TZoekVooruit()
+    {
+        // The lookups use the folder, which the walk leaves after this.
+        for (const auto& taak : m_uit)
+            m_pool.Annuleer(*taak);
+    }
+    TZoekVooruit(const TZoekVooruit&) = delete;
+    TZoekVooruit& operator=(const TZoekVooruit&) = delete;
+
+    TStoreItem Neem(qsizetype index)
+    {
+        const qsizetype stuk = index / m_stuk;
+        while (m_eerste + static_cast<qsizetype>(m_uit.size()) <= stuk + kVooruit &&
+               (m_eerste + static_cast<qsizetype>(m_uit.size())) * m_stuk < m_stappen.size())
+            voegToe();
+        while (m_eerste < stuk) {
+            m_pool.Annuleer(*m_uit.front());
+            m_uit.pop_front();
+            ++m_eerste;
+        }
+        TZoekTaak& taak = *m_uit.front();
+        m_pool.Voltooi(taak);
+        return std::move(taak.uit[static_cast<size_t>(index % m_stuk)]);
+    }
+
+private:
+    static constexpr qsizetype kVooruit = 2;
+
+    void voegToe()
+    {
+        auto taak = std::make_shared<TZoekTaak>();
+        taak->zoeker = m_zoeker;
+        const qsizetype van = (m_eerste + static_cast<qsizetype>(m_uit.size())) * m_stuk;
+        const qsizetype tot = std::min(van + m_stuk, m_stappen.size());
+        for (qsizetype i = van; i < tot; ++i) {
+            const TSelectieStap& stap = m_stappen.at(i);
+            const bool bestand = !stap.isMap && !stap.Ongeldig() && m_doel.NaamGeldig(stap.naam);
+            taak->namen.append(bestand ? stap.naam : QString());
+        }
+        m_pool.Voeg(taak);
+        m_uit.push_back(std::move(taak));
+    }
+
+    TTakenPool& m_pool;
+    std::function<TStoreItem(const QString&)> m_zoeker;
+    const QList<TSelectieStap>& m_stappen;
+    const TStoreDoel& m_doel;
+    const qsizetype m_stuk;
+    qsizetype m_eerste = 0; // the run m_uit starts with
+    std::deque<std::shared_ptr<TZoekTaak>> m_uit;
+};
