@@ -491,7 +491,7 @@ void TBackUpWerk::bewaar(const QString& bron, const MapItem& item, const TStoreI
     }
 
     if (!m_eenVoorEen && m_doel.KanVoorbereiden(item)) {
-        if (std::shared_ptr<TVoorbereiding> taak = m_doel.Voorbereid(s, item)) {
+        if (std::shared_ptr<TVoorbereiding> taak = m_doel.Voorbereid(s, item, bestaand)) {
             stelUit(std::move(taak), s, item, bestaand, 0);
             return;
         }

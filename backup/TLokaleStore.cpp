@@ -40,6 +40,14 @@ struct TLokaleVoorbereiding : TVoorbereiding
     Platform::KopieOpties kopieOpties;
     Platform::KopieVoorbereiding kopie;
 
+    // A copy still without a name is given up with its task.
+    ~TLokaleVoorbereiding() override
+    {
+        Platform::VerwerpKopie(kopie);
+        if (uitkomst.naamloos >= 0)
+            ::close(uitkomst.naamloos);
+    }
+
     void Voer() override
     {
         if (archief)
@@ -333,7 +341,8 @@ bool TLokaleStore::KanVoorbereiden(const MapItem& item) const
 }
 
 // Everything the task needs is copied in: it runs while the walk goes on.
-std::shared_ptr<TVoorbereiding> TLokaleStore::Voorbereid(const QString& bronPad, const MapItem& item)
+std::shared_ptr<TVoorbereiding> TLokaleStore::Voorbereid(const QString& bronPad, const MapItem& item,
+                                                         const TStoreItem& bestaand)
 {
     auto taak = std::make_shared<TLokaleVoorbereiding>();
     taak->archief = m_gecomprimeerd;
@@ -355,18 +364,45 @@ std::shared_ptr<TVoorbereiding> TLokaleStore::Voorbereid(const QString& bronPad,
         o.wachtwoord = m_werk->Zip().Wachtwoord().toUtf8();
         o.modus = item.modus;
         o.spoelen = m_spoelen == Spoelen::PerBestand;
+        o.nieuw = bestaand.soort == Soort::Geen;
         o.onderweg = onderweg;
         o.afbreken = afbreken;
     } else {
         Platform::KopieOpties& k = taak->kopieOpties;
         k.doelAttributen = item.attributen & ~Platform::faArchive;
         k.wisBronArchief = true;
+        k.doelNieuw = bestaand.soort == Soort::Geen;
         k.onderweg = onderweg;
         k.afbreken = afbreken;
     }
     taak->map = m_pad;
     return taak;
 }
+
+namespace {
+
+// The archive the task wrote put under its entry's name, linked or renamed; errno, or 0 with
+// nothing of it left.
+int legArchiefNeer(TLokaleVoorbereiding& taak)
+{
+    ZipArchiefTaak::Uitkomst& u = taak.uitkomst;
+    const QByteArray naar = taak.opdracht.map + QFile::encodeName(taak.opdracht.naam);
+    QByteArray tijdelijk = u.tijdelijk.isEmpty() ? QByteArray() : taak.opdracht.map + u.tijdelijk;
+    u.tijdelijk.clear();
+    if (u.naamloos >= 0) {
+        if (const int fout = Platform::Koppel(u.naamloos, naar, false, tijdelijk))
+            return fout;
+        if (tijdelijk.isEmpty())
+            return 0;
+    }
+    if (::rename(tijdelijk.constData(), naar.constData()) == 0)
+        return 0;
+    const int fout = errno;
+    ::unlink(tijdelijk.constData());
+    return fout;
+}
+
+} // namespace
 
 // As Bewaar, the copy or archive being written already.
 TBewaarUitslag TLokaleStore::Vastleggen(TVoorbereiding& voorbereiding, const QString& bronPad,
@@ -397,10 +433,8 @@ TBewaarUitslag TLokaleStore::Vastleggen(TVoorbereiding& voorbereiding, const QSt
         uitslag.regel = FoutcodeRegel(u.foutCode, u.foutMelding);
         return mislukt(p, oudeAttributen, item.grootte, uitslag);
     }
-    const QString tijdelijk = taak.map + QString::fromLatin1(u.tijdelijk);
-    if (!Platform::HernoemBestand(tijdelijk, p)) {
-        uitslag.regel = FoutcodeRegel(Platform::LaatsteFoutCode(), Platform::LaatsteFoutTekst());
-        Platform::VerwijderBestand(tijdelijk);
+    if (const int fout = legArchiefNeer(taak)) {
+        uitslag.regel = FoutcodeRegel(fout, Platform::FoutTekst(fout));
         return mislukt(p, oudeAttributen, item.grootte, uitslag);
     }
     // Only now: before the rename a crash would leave the old copy under a cleared attribute.
@@ -417,6 +451,9 @@ void TLokaleStore::Verwerp(TVoorbereiding& voorbereiding)
 {
     auto& taak = static_cast<TLokaleVoorbereiding&>(voorbereiding);
     Platform::VerwerpKopie(taak.kopie);
+    if (taak.uitkomst.naamloos >= 0)
+        ::close(taak.uitkomst.naamloos);
+    taak.uitkomst.naamloos = -1;
     if (!taak.uitkomst.tijdelijk.isEmpty())
         Platform::VerwijderBestand(taak.map + QString::fromLatin1(taak.uitkomst.tijdelijk));
 }

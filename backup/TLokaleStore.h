@@ -45,8 +45,8 @@ public:
                           const TStoreItem& bestaand) override;
     // Every file: its copy or archive is made by the task, put in place by Vastleggen.
     bool KanVoorbereiden(const Platform::MapItem& item) const override;
-    std::shared_ptr<TVoorbereiding> Voorbereid(const QString& bronPad,
-                                               const Platform::MapItem& item) override;
+    std::shared_ptr<TVoorbereiding> Voorbereid(const QString& bronPad, const Platform::MapItem& item,
+                                               const TStoreItem& bestaand) override;
     TBewaarUitslag Vastleggen(TVoorbereiding& taak, const QString& bronPad, const Platform::MapItem& item,
                               const TStoreItem& bestaand) override;
     void Verwerp(TVoorbereiding& taak) override;

@@ -127,10 +127,12 @@ public:
         (void)item;
         return false;
     }
-    virtual std::shared_ptr<TVoorbereiding> Voorbereid(const QString& bronPad, const Platform::MapItem& item)
+    virtual std::shared_ptr<TVoorbereiding> Voorbereid(const QString& bronPad, const Platform::MapItem& item,
+                                                       const TStoreItem& bestaand)
     {
         (void)bronPad;
         (void)item;
+        (void)bestaand;
         return nullptr;
     }
     virtual TBewaarUitslag Vastleggen(TVoorbereiding& taak, const QString& bronPad,

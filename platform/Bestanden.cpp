@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHashFunctions>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QTimeZone>
 
@@ -522,6 +523,25 @@ bool KopieerBestand(const QString& bron, const QString& doel, bool nietOverschri
     return KopieerBestand(bron, doel, opties);
 }
 
+int MaakNaamloos(const QByteArray& map)
+{
+    static const bool kanKoppelen = ::access("/proc/self/fd", X_OK) == 0;
+    if (!kanKoppelen)
+        return -1;
+    return ::open(map.isEmpty() ? "." : map.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+}
+
+namespace {
+
+// The folder part of a native path, for MaakNaamloos.
+QByteArray mapVan(const QByteArray& pad)
+{
+    const qsizetype schuine = pad.lastIndexOf('/');
+    return schuine > 0 ? pad.left(schuine) : schuine == 0 ? QByteArray("/") : QByteArray(".");
+}
+
+} // namespace
+
 KopieVoorbereiding BereidKopieVoor(const QByteArray& van, const QByteArray& naar, const KopieOpties& opties)
 {
     KopieVoorbereiding k;
@@ -545,14 +565,17 @@ KopieVoorbereiding BereidKopieVoor(const QByteArray& van, const QByteArray& naar
         ::close(in);
         return faal(fout);
     }
-    const qsizetype schuine = naar.lastIndexOf('/');
-    k.tijdelijk =
-        naar.left(schuine + 1) + kTijdelijkVoorvoegsel + naar.mid(schuine + 1).left(200) + ".XXXXXX";
-    const int uit = ::mkostemp(k.tijdelijk.data(), O_CLOEXEC);
+    int uit = opties.doelNieuw ? MaakNaamloos(mapVan(naar)) : -1;
     if (uit < 0) {
-        const int fout = errno;
-        ::close(in);
-        return faal(fout);
+        const qsizetype schuine = naar.lastIndexOf('/');
+        k.tijdelijk =
+            naar.left(schuine + 1) + kTijdelijkVoorvoegsel + naar.mid(schuine + 1).left(200) + ".XXXXXX";
+        uit = ::mkostemp(k.tijdelijk.data(), O_CLOEXEC);
+        if (uit < 0) {
+            const int fout = errno;
+            ::close(in);
+            return faal(fout);
+        }
     }
     int fout = 0;
     off_t rest = st.st_size;
@@ -633,16 +656,54 @@ KopieVoorbereiding BereidKopieVoor(const QByteArray& van, const QByteArray& naar
     if (fout == 0 && ::fstat(uit, &kopie) != 0)
         fout = errno;
     const Identiteit doelIdentiteit = identiteitVanFd(uit, kopie.st_dev);
-    if (::close(uit) != 0 && fout == 0)
+    if (k.tijdelijk.isEmpty() && fout == 0)
+        k.naamloos = uit;
+    else if (::close(uit) != 0 && fout == 0)
         fout = errno;
     k.bron = recordVan(st, identiteitVanFd(in, st.st_dev));
     k.kopie = recordVan(kopie, doelIdentiteit);
     ::close(in);
     if (fout != 0) {
-        ::unlink(k.tijdelijk.constData());
+        if (!k.tijdelijk.isEmpty())
+            ::unlink(k.tijdelijk.constData());
         return faal(fout);
     }
     return k;
+}
+
+int Koppel(int& naamloos, const QByteArray& naar, bool nietOverschrijven, QByteArray& tijdelijk)
+{
+    char proc[48];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", naamloos);
+    int fout = 0;
+    bool geplaatst = false;
+    if (::linkat(AT_FDCWD, proc, AT_FDCWD, naar.constData(), AT_SYMLINK_FOLLOW) == 0) {
+        geplaatst = true;
+    } else if (errno != EEXIST || nietOverschrijven) {
+        fout = errno;
+    } else {
+        const qsizetype schuine = naar.lastIndexOf('/');
+        const QByteArray begin =
+            naar.left(schuine + 1) + kTijdelijkVoorvoegsel + naar.mid(schuine + 1).left(200) + '.';
+        for (;;) {
+            const QByteArray naam = begin + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+            if (::linkat(AT_FDCWD, proc, AT_FDCWD, naam.constData(), AT_SYMLINK_FOLLOW) == 0) {
+                tijdelijk = naam;
+                break;
+            }
+            if (errno != EEXIST) {
+                fout = errno;
+                break;
+            }
+        }
+    }
+    if (::close(naamloos) != 0 && fout == 0) {
+        fout = errno;
+        ::unlink(geplaatst ? naar.constData() : tijdelijk.constData());
+        tijdelijk.clear();
+    }
+    naamloos = -1;
+    return fout;
 }
 
 bool LegKopieVast(KopieVoorbereiding& k, const KopieOpties& opties)
@@ -650,11 +711,13 @@ bool LegKopieVast(KopieVoorbereiding& k, const KopieOpties& opties)
     if (k.fout != 0)
         return mislukt(k.fout);
     const bool nietOverschrijven = opties.nietOverschrijven;
-    int fout = 0;
+    const bool naamloos = k.naamloos >= 0;
+    int fout = naamloos ? Koppel(k.naamloos, k.naar, nietOverschrijven, k.tijdelijk) : 0;
+    const bool geplaatst = naamloos && fout == 0 && k.tijdelijk.isEmpty();
     struct stat doelStat
     {
     };
-    if (!k.doelGezien && ::stat(k.naar.constData(), &doelStat) == 0) {
+    if (fout == 0 && !geplaatst && !k.doelGezien && ::stat(k.naar.constData(), &doelStat) == 0) {
         // Windows refuses to overwrite a read-only file; callers clear the attribute first.
         if (nietOverschrijven)
             fout = EEXIST;
@@ -664,9 +727,10 @@ bool LegKopieVast(KopieVoorbereiding& k, const KopieOpties& opties)
             fout = EACCES;
     }
     if (fout == 0) {
-        const int r = nietOverschrijven ? ::renameat2(AT_FDCWD, k.tijdelijk.constData(), AT_FDCWD,
-                                                      k.naar.constData(), RENAME_NOREPLACE)
-                                        : ::rename(k.tijdelijk.constData(), k.naar.constData());
+        const int r = geplaatst           ? 0
+                      : nietOverschrijven ? ::renameat2(AT_FDCWD, k.tijdelijk.constData(), AT_FDCWD,
+                                                        k.naar.constData(), RENAME_NOREPLACE)
+                                          : ::rename(k.tijdelijk.constData(), k.naar.constData());
         if (r == 0) {
             k.tijdelijk.clear();
             // The records only once the copy is in place: a crash before leaves both files with
@@ -690,6 +754,9 @@ bool LegKopieVast(KopieVoorbereiding& k, const KopieOpties& opties)
 
 void VerwerpKopie(KopieVoorbereiding& k)
 {
+    if (k.naamloos >= 0)
+        ::close(k.naamloos);
+    k.naamloos = -1;
     if (!k.tijdelijk.isEmpty())
         ::unlink(k.tijdelijk.constData());
     k.tijdelijk.clear();

@@ -101,17 +101,21 @@ struct KopieOpties
     // fails the copy with ECANCELED and leaves the target as it was.
     std::function<void(qint64)> onderweg;
     std::function<bool()> afbreken;
+    // The target was looked up and nothing stood there: the copy is made without a name and linked
+    // in place, one change of the folder instead of two, and nothing is left behind by a crash.
+    bool doelNieuw = false;
 };
 // The same copy, with the attribute work done on the open files: a backup copies many files.
 bool KopieerBestand(const QString& bron, const QString& doel, const KopieOpties& opties);
 // The same copy in two steps, for a caller that copies on other threads: BereidKopieVoor (any
-// thread, native paths) writes the copy beside its target under a temporary name; LegKopieVast
-// checks the target, renames the copy over it and writes the records (false with the reason, the
-// copy gone); VerwerpKopie removes a copy not put in place.
+// thread, native paths) writes the copy beside its target under a temporary name, or without a
+// name (doelNieuw); LegKopieVast checks the target, renames or links the copy in place and writes
+// the records (false with the reason, the copy gone); VerwerpKopie removes a copy not put in place.
 struct KopieVoorbereiding
 {
     QByteArray van, naar;
-    QByteArray tijdelijk; // empty when nothing was written
+    QByteArray tijdelijk; // empty when nothing was written under a name
+    int naamloos = -1;    // the copy without a name (doelNieuw), open until it is linked in place
     int fout = 0;         // errno of a failed copy
     ArchiefRecord bron, kopie;
     bool doelGezien = false; // the target was checked before the copy was made
@@ -119,6 +123,13 @@ struct KopieVoorbereiding
 KopieVoorbereiding BereidKopieVoor(const QByteArray& van, const QByteArray& naar, const KopieOpties& opties);
 bool LegKopieVast(KopieVoorbereiding& kopie, const KopieOpties& opties);
 void VerwerpKopie(KopieVoorbereiding& kopie);
+// A new file without a name in the native folder map, where the file system can make one and
+// the process can name it later; -1 otherwise. Nothing of it stays behind when it is closed.
+int MaakNaamloos(const QByteArray& map);
+// Gives a file of MaakNaamloos the native name naar and closes it. When naar was taken since it
+// was looked up and may be replaced, the file gets a temporary name beside it instead, in
+// tijdelijk, for the caller to rename over naar. Errno, or 0.
+int Koppel(int& naamloos, const QByteArray& naar, bool nietOverschrijven, QByteArray& tijdelijk);
 qint64 BestandGrootte(const QString& pad); // -1 when missing
 // Opens a file for reading (a descriptor, or -1 with errno) without changing its access time where
 // the system allows that: a backup reads without leaving a trace on what it backs up.

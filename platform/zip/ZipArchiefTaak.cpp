@@ -522,7 +522,9 @@ Uitkomst Maak(const Opdracht& o)
     data.clear();
     gedeflateerd.clear();
 
-    const int uit = maakTijdelijk(o, u.tijdelijk);
+    int uit = o.nieuw ? Platform::MaakNaamloos(o.map) : -1;
+    if (uit < 0)
+        uit = maakTijdelijk(o, u.tijdelijk);
     if (uit < 0) {
         const int fout = errno;
         zip_source_free(archief);
@@ -560,12 +562,15 @@ Uitkomst Maak(const Opdracht& o)
     if (geschreven && ::fstat(uit, &geschrevenStat) == 0)
         u.archief = geschrevenStat;
     int fout = errno;
-    if (::close(uit) != 0 && geschreven) {
+    if (geschreven && u.tijdelijk.isEmpty()) {
+        u.naamloos = uit;
+    } else if (::close(uit) != 0 && geschreven) {
         geschreven = false;
         fout = errno;
     }
     if (!geschreven) {
-        ::unlink((o.map + u.tijdelijk).constData());
+        if (!u.tijdelijk.isEmpty())
+            ::unlink((o.map + u.tijdelijk).constData());
         u.tijdelijk.clear();
         u.grootte = 0;
         return faal(u, ZIP_ER_WRITE, fout);

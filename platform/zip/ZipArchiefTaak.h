@@ -31,6 +31,9 @@ struct Opdracht
     QByteArray wachtwoord;  // UTF-8; empty: not encrypted
     quint32 modus = 0600;   // the source's permission bits
     bool spoelen = false;   // the archive's data reaches the disk before it counts as written
+    // Nothing is stored under the entry's name: a small file's archive is written without a name,
+    // for the walk to link in place (Platform::Koppel).
+    bool nieuw = false;
     // For a streamed file, called on the task's thread.
     std::function<void(qint64)> onderweg;
     std::function<bool()> afbreken;
@@ -40,6 +43,7 @@ struct Uitkomst
 {
     bool gelukt = false;
     QByteArray tijdelijk; // the name the archive was written under, in map
+    int naamloos = -1;    // or the archive without a name (Opdracht::nieuw), open
     qint64 grootte = 0;   // of the archive
     int foutCode = 0;     // as TZipComponent's
     QString foutMelding;

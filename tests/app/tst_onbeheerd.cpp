@@ -272,10 +272,20 @@ void TstOnbeheerd::signaal()
     QProcess programma;
     StartOnbeheerd(programma, omgeving);
     const QString store = e + QStringLiteral("/Doel/BackUpData");
-    const auto halverwege = [&store] {
-        return QDirIterator(store, {QStringLiteral(".kvq~*")}, QDir::Files | QDir::Hidden,
-                            QDirIterator::Subdirectories)
-            .hasNext();
+    // The copy is written under a temporary name, or without a name where the file system allows
+    // that: then it shows only among the program's open files.
+    const auto halverwege = [&store, &programma] {
+        if (QDirIterator(store, {QStringLiteral(".kvq~*")}, QDir::Files | QDir::Hidden,
+                         QDirIterator::Subdirectories)
+                .hasNext())
+            return true;
+        const QString fds = QStringLiteral("/proc/%1/fd").arg(programma.processId());
+        for (const QFileInfo& fd : QDir(fds).entryInfoList(QDir::Files | QDir::System)) {
+            const QString doel = fd.symLinkTarget();
+            if (doel.startsWith(store) && doel.endsWith(QStringLiteral(" (deleted)")))
+                return true;
+        }
+        return false;
     };
     QVERIFY(QTest::qWaitFor(halverwege, 30000));
     QCOMPARE(::kill(static_cast<pid_t>(programma.processId()), signaal), 0);

@@ -43,6 +43,8 @@ private slots:
     void dosTijd();
     void dagGetal();
     void kopieren();
+    void kopieZonderNaam_data();
+    void kopieZonderNaam();
     void vrijeRuimte();
 
 private:
@@ -591,6 +593,69 @@ void TstPlatform::kopieren()
             KopieerBestand(QStringLiteral("D:\\bron.txt"), QStringLiteral("E:\\a\\b\\c\\doel.txt"), opties));
         QCOMPARE(LeesAttributen(QStringLiteral("E:\\a\\b\\c\\doel.txt")) & (faReadOnly | faArchive),
                  quint32(faArchive));
+    }
+}
+
+void TstPlatform::kopieZonderNaam_data()
+{
+    QTest::addColumn<int>("ertussen"); // 0 nothing, 1 a file, 2 a read-only file, 3 given up
+    QTest::addColumn<bool>("nietOverschrijven");
+    QTest::addColumn<int>("fout");
+    QTest::newRow("naam vrij") << 0 << true << 0;
+    QTest::newRow("naam intussen bezet") << 1 << false << 0;
+    QTest::newRow("naam intussen bezet, niet overschrijven") << 1 << true << EEXIST;
+    QTest::newRow("naam intussen alleen-lezen bezet") << 2 << false << EACCES;
+    QTest::newRow("verworpen") << 3 << false << 0;
+}
+
+// A copy for a name that was free is made without one: until it is put in place the folder shows
+// nothing, and whatever happens after, no temporary file stays.
+void TstPlatform::kopieZonderNaam()
+{
+    QFETCH(int, ertussen);
+    QFETCH(bool, nietOverschrijven);
+    QFETCH(int, fout);
+    const QString bron = m_d + QStringLiteral("/bron.txt");
+    maakBestand(bron, QByteArray(70000, 'n'));
+    ::chmod(QFile::encodeName(bron).constData(), 0640);
+    const QDateTime tijd(QDate(2021, 3, 4), QTime(5, 6, 8));
+    QVERIFY(ZetBestandTijd(QStringLiteral("D:\\bron.txt"), tijd));
+    const QString map = m_e + QStringLiteral("/z");
+    QVERIFY(QDir().mkpath(map));
+    const QString doel = map + QStringLiteral("/doel.txt");
+
+    KopieOpties opties;
+    opties.doelNieuw = true;
+    opties.nietOverschrijven = nietOverschrijven;
+    KopieVoorbereiding k = BereidKopieVoor(QFile::encodeName(bron), QFile::encodeName(doel), opties);
+    QCOMPARE(k.fout, 0);
+    QVERIFY(QDir(map).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
+    if (ertussen == 3) {
+        VerwerpKopie(k);
+        QVERIFY(QDir(map).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
+        return;
+    }
+    if (ertussen > 0) {
+        maakBestand(doel, "oud");
+        if (ertussen == 2)
+            ::chmod(QFile::encodeName(doel).constData(), 0444);
+    }
+    const bool gelukt = LegKopieVast(k, opties);
+    QCOMPARE(gelukt, fout == 0);
+    if (!gelukt)
+        QCOMPARE(LaatsteFoutCode(), fout);
+    QCOMPARE(QDir(map).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList{QStringLiteral("doel.txt")});
+    QFile f(doel);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), gelukt ? QByteArray(70000, 'n') : QByteArray("oud"));
+    if (gelukt) {
+        QCOMPARE(QFileInfo(doel).lastModified(), tijd);
+        struct stat st
+        {
+        };
+        ::stat(QFile::encodeName(doel).constData(), &st);
+        QCOMPARE(st.st_mode & 07777, 0640u);
     }
 }
 
