@@ -365,6 +365,7 @@ void TBackUpWerk::bewaarStappen(const QString& bron, bool heel, const QList<TSel
 {
     // A partly selected folder keeps in the store only what is chosen in it now.
     QSet<QString> gekozen;
+    TLijstVooruit lijsten(pool(), bron, stappen);
     std::optional<TZoekVooruit> vooruit;
     if (m_data.CheckBestaat && stappen.size() > 1) {
         if (auto zoeker = m_doel.ZoekerHier())
@@ -391,7 +392,7 @@ void TBackUpWerk::bewaarStappen(const QString& bron, bool heel, const QList<TSel
             gekozen.insert(stap.naam.toCaseFolded());
         if (stap.isMap) {
             legAllesVast();
-            bewaarMap(bron, stap, heel);
+            bewaarMap(bron, stap, heel, lijsten.Neem(i));
         } else if (vooruit) {
             const TStoreItem bestaand = vooruit->Neem(i);
             bewaarBestand(bron, stap, &bestaand);
@@ -404,13 +405,21 @@ void TBackUpWerk::bewaarStappen(const QString& bron, bool heel, const QList<TSel
         verwijderNietOrigineel(bron, heel ? nullptr : &gekozen);
 }
 
-void TBackUpWerk::bewaarMap(const QString& bron, const TSelectieStap& stap, bool inHeel)
+void TBackUpWerk::bewaarMap(const QString& bron, const TSelectieStap& stap, bool inHeel,
+                            std::shared_ptr<TLijstTaak> lijst)
 {
     const QString pad = bron + stap.naam;
     // Read before the store folder is made or reused: a folder that cannot be read leaves its
     // stored copy as it is.
     int fout = 0;
-    QList<TSelectieStap> stappen = SelectieVan(stap.knoop, pad + kBackslash, stap.heel, &fout);
+    QList<TSelectieStap> stappen;
+    if (lijst) {
+        stappen = std::move(lijst->stappen);
+        fout = lijst->fout;
+        lijst.reset();
+    } else {
+        stappen = SelectieVan(stap.knoop, pad + kBackslash, stap.heel, &fout);
+    }
     if (fout) {
         meldOnleesbaar(stap.knoop, pad + kBackslash, stap.heel, fout);
         return;

@@ -20,6 +20,7 @@
 
 class TBackUpWaarnemer;
 struct TSelectieStap;
+struct TLijstTaak;
 
 // The backup engine: sizes the selection, clears the old store when asked, writes the run index,
 // walks the selection and stores every file in the store target, and removes what no longer
@@ -86,7 +87,9 @@ private:
     void meldOnleesbaar(const TCheckKnoop* knoop, const QString& bron, bool heel, int fout);
     void orden(const QString& bron, QList<TSelectieStap>& stappen);
     void bewaarStappen(const QString& bron, bool heel, const QList<TSelectieStap>& stappen);
-    void bewaarMap(const QString& bron, const TSelectieStap& stap, bool inHeel);
+    // lijst: the folder's listing made ahead, if any.
+    void bewaarMap(const QString& bron, const TSelectieStap& stap, bool inHeel,
+                   std::shared_ptr<TLijstTaak> lijst);
     void bewaarBestand(const QString& bron, const TSelectieStap& stap, const TStoreItem* bestaand);
     bool maakStoreMap(const QString& naam);
     // bestaand: the store's entry of that name when it was looked up already.

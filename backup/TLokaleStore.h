@@ -5,8 +5,8 @@
 #include <vector>
 
 // A store in a local folder (the run data's destination): each file is copied or compressed
-// into its own archive, written beside the earlier copy and renamed over it. A full destination
-// stops the run at once.
+// into its own archive, written beside the earlier copy and renamed over it, or, where there is
+// none, written without a name and linked in place. A full destination stops the run at once.
 class TLokaleStore : public TStoreDoel
 {
 public:

@@ -50,3 +50,61 @@ void TZoekTaak::Voer()
     for (const QString& naam : std::as_const(namen))
         uit.push_back(naam.isEmpty() ? TStoreItem() : zoeker(naam));
 }
+
+void TLijstTaak::Voer()
+{
+    stappen = SelectieVan(knoop, pad, heel, &fout);
+    gelezen = std::chrono::steady_clock::now();
+}
+
+TLijstVooruit::TLijstVooruit(TTakenPool& pool, const QString& bron, const QList<TSelectieStap>& stappen)
+    : m_pool(pool), m_bron(bron), m_stappen(stappen)
+{
+    voegToe();
+}
+
+TLijstVooruit::~TLijstVooruit()
+{
+    for (const auto& [index, taak] : m_uit)
+        m_pool.Annuleer(*taak);
+}
+
+void TLijstVooruit::voegToe()
+{
+    while (m_volgende < m_stappen.size()) {
+        const TSelectieStap& stap = m_stappen.at(m_volgende++);
+        if (!stap.isMap || stap.Ongeldig())
+            continue;
+        auto taak = std::make_shared<TLijstTaak>();
+        taak->knoop = stap.knoop;
+        taak->pad = m_bron + stap.naam + kBackslash;
+        taak->heel = stap.heel;
+        m_pool.Voeg(taak);
+        m_uit.emplace_back(m_volgende - 1, std::move(taak));
+        return;
+    }
+}
+
+std::shared_ptr<TLijstTaak> TLijstVooruit::Neem(qsizetype index)
+{
+    // Long enough for a folder of a few thousand files before it; short beside any user's edit.
+    constexpr auto kVers = std::chrono::milliseconds(500);
+    while (!m_uit.empty() && m_uit.front().first < index) {
+        m_pool.Annuleer(*m_uit.front().second);
+        m_uit.pop_front();
+    }
+    std::shared_ptr<TLijstTaak> taak;
+    if (!m_uit.empty() && m_uit.front().first == index) {
+        taak = std::move(m_uit.front().second);
+        m_uit.pop_front();
+    }
+    if (m_volgende <= index)
+        m_volgende = index + 1;
+    voegToe();
+    if (!taak)
+        return nullptr;
+    m_pool.Voltooi(*taak);
+    if (std::chrono::steady_clock::now() - taak->gelezen > kVers)
+        return nullptr;
+    return taak;
+}

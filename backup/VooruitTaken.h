@@ -9,13 +9,15 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
 
-// The pool's work for a backup run beside making the stored files: the size walk, and the
-// store's entries looked up ahead of the walk. Neither changes what the run finds or reports.
+// The pool's work for a backup run beside making the stored files: the size walk, the store's
+// entries looked up ahead of the walk, and the source folders listed ahead of their turn. None
+// changes what the run finds or reports.
 
 // One folder of the size walk, or one part of a large folder: the sizes of its selected files,
 // and its folders to size next.
@@ -116,4 +118,43 @@ private:
     const qsizetype m_stuk;
     qsizetype m_eerste = 0; // the run m_uit starts with
     std::deque<std::shared_ptr<TZoekTaak>> m_uit;
+};
+
+// One source folder's selection, listed on the pool ahead of the walk's visit.
+struct TLijstTaak : TTaak
+{
+    const TCheckKnoop* knoop = nullptr;
+    QString pad; // ending in a backslash
+    bool heel = false;
+    QList<TSelectieStap> stappen;
+    int fout = 0;
+    std::chrono::steady_clock::time_point gelezen;
+
+    void Voer() override;
+};
+
+// The folders among a folder's steps are listed on the pool while the walk is busy with the step
+// before them. A listing is the walk's own only while it is fresh: one that waited longer than a
+// moment (a large folder before it) is taken again, so the walk sees a folder as it is when its
+// turn comes, as it always did.
+class TLijstVooruit
+{
+public:
+    TLijstVooruit(TTakenPool& pool, const QString& bron, const QList<TSelectieStap>& stappen);
+    ~TLijstVooruit();
+    TLijstVooruit(const TLijstVooruit&) = delete;
+    TLijstVooruit& operator=(const TLijstVooruit&) = delete;
+
+    // The listing of the folder at step index, when it was made ahead and is fresh; queues the
+    // next folder's.
+    std::shared_ptr<TLijstTaak> Neem(qsizetype index);
+
+private:
+    void voegToe();
+
+    TTakenPool& m_pool;
+    const QString& m_bron;
+    const QList<TSelectieStap>& m_stappen;
+    qsizetype m_volgende = 0; // the step from which the next folder to list is looked for
+    std::deque<std::pair<qsizetype, std::shared_ptr<TLijstTaak>>> m_uit;
 };
