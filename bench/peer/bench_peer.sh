@@ -136,6 +136,9 @@ niets() { sync; }
 kvq_g_kopie_voor() { kvq_geval g_kopie "$bron/gemengd" 0N9J0NN; sync; }
 kvq_g_kopie() { kvq_draai g_kopie; }
 cp_g() { cp -a "$bron/gemengd" "$doel/"; }
+# What the program promises at its end, that the copy is on the disk, asked of cp: a syncfs of the
+# destination's file system.
+cp_sync_g() { cp -a "$bron/gemengd" "$doel/" && sync -f "$doel"; }
 rsync_g() { rsync -a "$bron/gemengd/" "$doel/"; }
 kvq_g_zip9_voor() { kvq_geval g_zip9 "$bron/gemengd" 0J9J0NN; sync; }
 kvq_g_zip9() { kvq_draai g_zip9; }
@@ -238,13 +241,16 @@ kvq_controle g_wijzig "$aantal_gewijzigd"
 zelfde "$bron/gemengd2" "$(store g_wijzig)/BackUpData" "2 % gewijzigd"
 for g in g_snel k_snel e_snel; do kvq_controle "$g" 0; done
 unset 'piek[g_snel]' 'piek[k_snel]' 'piek[e_snel]' 'piek[g_wijzig]'
-# Warm: the sources and the store to restore read once.
-find "$bron" "$(store g_herstel)" -type f -print0 | xargs -0 cat >/dev/null
+# Warm: the sources and the store to restore read at the start of every round. The machine may
+# give the page cache back to its host between rounds; a cold source would time the disk.
+warm() { find "$bron" "$(store g_herstel)" -type f -print0 | xargs -0 cat >/dev/null; }
 
 for ((r = 1; r <= rondes; r++)); do
     echo "ronde $r van $rondes"
+    warm
     meet kvq_g_kopie kvq_g_kopie_voor
     meet cp_g
+    meet cp_sync_g
     meet rsync_g
     meet kvq_g_zip9 kvq_g_zip9_voor
     meet zip_g
@@ -290,6 +296,7 @@ tabel() {
     echo "| case | KVQ | peer | ratio | target |"
     echo "|---|---|---|---|---|"
     rij "gemengd: first backup, copy mode" "$(s "$kg")" "\`cp -a\` $(s "$cg")" "$(verhouding "$kg" "$cg")" 1.2
+    rij "" "" "\`cp -a\` and \`sync -f\` $(s "$(mediaan cp_sync_g)")" "$(verhouding "$kg" "$(mediaan cp_sync_g)")" ""
     rij "" "" "\`rsync -a\` $(s "$rg")" "$(verhouding "$kg" "$rg")" ""
     rij "gemengd: first backup, compressed level 9" "$(s "$zg")" "\`zip -r -9\` $(s "$tg")" "$(verhouding "$zg" "$tg")" 0.45
     rij "" "" "\`tar \\| pigz -9 -p 2\` $(s "$pg")" "$(verhouding "$zg" "$pg")" 0.9
