@@ -313,6 +313,9 @@ tabel() {
         "$(verhouding "$(mediaan kvq_k_kopie)" "$(mediaan rsync_k)")" 1.2
     rij "klein: first backup, compressed level 9" "$(s "$(mediaan kvq_k_zip9)")" "\`zip -r -9\` $(s "$(mediaan zip_k)")" \
         "$(verhouding "$(mediaan kvq_k_zip9)" "$(mediaan zip_k)")" 1.0
+    # One archive a file: making the 100,000 files alone is what rsync -a pays, uncompressed.
+    rij "" "" "\`rsync -a\` (the same files, not compressed) $(s "$(mediaan rsync_k)")" \
+        "$(verhouding "$(mediaan kvq_k_zip9)" "$(mediaan rsync_k)")" ""
     rij "klein: fast re-run, nothing changed" "$(s "$(mediaan kvq_k_snel)")" "\`rsync -a\` no-op $(s "$(mediaan rsync_k_nop)")" \
         "$(verhouding "$(mediaan kvq_k_snel)" "$(mediaan rsync_k_nop)")" 1.5
     rij "eenmap: first backup, copy mode" "$(s "$(mediaan kvq_e_kopie)")" "\`rsync -a\` $(s "$(mediaan rsync_e)")" \
