@@ -1042,6 +1042,10 @@ double NaarDagGetal(const QDateTime& tijd)
 {
     static const qint64 kNul = QDate(1899, 12, 30).toJulianDay();
     const QDateTime lokaal = tijd.toLocalTime();
+    // No time (an impossible DOS date) is day 0: it equals no file's time, so the file counts as
+    // changed. Its Julian day would overflow the subtraction.
+    if (!lokaal.isValid())
+        return 0.0;
     return static_cast<double>(lokaal.date().toJulianDay() - kNul) +
            static_cast<double>(lokaal.time().msecsSinceStartOfDay()) / 86400000.0;
 }
