@@ -40,12 +40,15 @@ struct TLokaleVoorbereiding : TVoorbereiding
     Platform::KopieOpties kopieOpties;
     Platform::KopieVoorbereiding kopie;
 
-    // A copy still without a name is given up with its task.
-    ~TLokaleVoorbereiding() override
+    // A copy or archive still without a name is given up with its task.
+    ~TLokaleVoorbereiding() override { geefOp(); }
+
+    void geefOp()
     {
         Platform::VerwerpKopie(kopie);
         if (uitkomst.naamloos >= 0)
             ::close(uitkomst.naamloos);
+        uitkomst.naamloos = -1;
     }
 
     void Voer() override
@@ -450,10 +453,7 @@ TBewaarUitslag TLokaleStore::Vastleggen(TVoorbereiding& voorbereiding, const QSt
 void TLokaleStore::Verwerp(TVoorbereiding& voorbereiding)
 {
     auto& taak = static_cast<TLokaleVoorbereiding&>(voorbereiding);
-    Platform::VerwerpKopie(taak.kopie);
-    if (taak.uitkomst.naamloos >= 0)
-        ::close(taak.uitkomst.naamloos);
-    taak.uitkomst.naamloos = -1;
+    taak.geefOp();
     if (!taak.uitkomst.tijdelijk.isEmpty())
         Platform::VerwijderBestand(taak.map + QString::fromLatin1(taak.uitkomst.tijdelijk));
 }

@@ -134,6 +134,9 @@ qint64 BestandGrootte(const QString& pad); // -1 when missing
 // Opens a file for reading (a descriptor, or -1 with errno) without changing its access time where
 // the system allows that: a backup reads without leaving a trace on what it backs up.
 int OpenLezen(const QByteArray& natief);
+// The native form of an internal path (drive letter translated, no trailing slash but the root's),
+// encoded for the file system.
+QByteArray NatiefPad(const QString& pad);
 // Writes what the file system holds in memory to the disk: of the whole file system the path lies
 // on, or of one file's data.
 bool SpoelBestandssysteem(const QString& pad);
