@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Omgeving.h"
+#include "run/RunOpstart.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,13 +20,8 @@ bool LeesControle(QStringList& parameters);
 // offscreen platform, shows no dialog, and always ends after an unattended run.
 using Platform::HeeftScherm;
 
-// The base of the temporary folder: TEMP, then TMP, then the company folder in the common
-// application data. Internal form, ending with a backslash.
-QString TijdelijkeBasis();
+using RunOpstart::TijdelijkeBasis;
 
 using Platform::RuntimeMapGeldig;
 
-// SIGTERM and SIGINT (cron's timeout, a shutdown, Ctrl+C) reach wat on the window thread with the
-// signal's number, instead of ending the process in the middle of a file. Call once, after the
-// application object exists.
-void VangBeeindiging(std::function<void(int)> wat);
+using RunOpstart::VangBeeindiging;

@@ -16,10 +16,11 @@
 #include "platform/Stations.h"
 #include "platform/zip/TZipComponent.h"
 #include "remote/TFTPGegevens.h"
-#include "restore/RestoreRapport.h"
 #include "restore/TRestoreBesturing.h"
 #include "restore/TRestorePagina.h"
 #include "restore/TRestorePanel.h"
+#include "run/RunOpstart.h"
+#include "run/RunVanSet.h"
 #include "sets/BackUpSetBestand.h"
 #include "sets/TBackUpPagina.h"
 #include "ui/Stijl.h"
@@ -51,7 +52,6 @@ namespace {
 constexpr int kBreedte = TBezigPanel::kBreedte;
 constexpr int kPaginaHoogte = TBezigPanel::kHoogte;
 constexpr int kHoogte = kPaginaHoogte + Stijl::kStatusHoogte;
-const QString kVersie = QStringLiteral("3.05");
 
 } // namespace
 
@@ -143,12 +143,6 @@ TMain::~TMain()
     m_backUpPagina = nullptr;
 }
 
-void TMain::ZetZonderScherm(bool zonder)
-{
-    m_zonderScherm = zonder;
-    m_backUp->ZonderScherm = zonder;
-}
-
 void TMain::bouwInformatiePagina()
 {
     QWidget* p = Informatie;
@@ -199,54 +193,13 @@ void TMain::bouwInformatiePagina()
 void TMain::MaakHoofdvenster()
 {
     QLocale::setDefault(QLocale(QLocale::Dutch, QLocale::Netherlands));
-    ResetGedeeldeStaat();
-    PrgPad = Platform::NaarIntern(QCoreApplication::applicationDirPath());
-    if (PrgPad.endsWith(QLatin1Char('\\')) && PrgPad.size() > 3)
-        PrgPad.chop(1);
     m_eersteKeer = true;
     m_stilOpslaan = false;
-    RegistreerInFirewall(QStringLiteral("KVQ Back-up"), QCoreApplication::applicationFilePath());
-
-    TempPad = TijdelijkeBasis();
-    // Making the ZIP engine ready; without it the program closes at the first paint.
-    if (!TZipComponent::Load())
+    // Without the ZIP engine the program closes at the first paint.
+    if (!RunOpstart::BereidPadenVoor(m_modules.KVQProgs))
         m_fout = true;
-
-    if (Platform::MapBestaat(PrgPad + QStringLiteral("\\BackUpSets")))
-        DataPad = PrgPad;
-    else
-        DataPad = m_modules.KVQProgs.LeesTekst(kSectieBackUp, QStringLiteral("DataRootDirectory"),
-                                               SpecialeMap(Platform::CSIDL_COMMON_APPDATA) +
-                                                   QStringLiteral("\\KVQ Halvik BV\\KVQ Back-up"));
-    if (DataPad.endsWith(QLatin1Char('\\')))
-        DataPad.chop(1);
-    if (!DataPad.isEmpty() && !Platform::MapBestaat(DataPad))
-        Platform::MaakMapPrive(DataPad);
-    if (!DataPad.isEmpty() && !Platform::MapBestaat(DataPad + QStringLiteral("\\BackUpSets")))
-        Platform::MaakMapPrive(DataPad + QStringLiteral("\\BackUpSets"));
-
-    m_modules.KVQProgs.SchrijfTekst(kSectieBackUp, QStringLiteral("PrgRootDirectory"), PrgPad);
-    m_modules.KVQProgs.SchrijfTekst(kSectieBackUp, QStringLiteral("DataRootDirectory"), DataPad);
-    m_modules.KVQProgs.SchrijfTekst(kSectieBackUp, QStringLiteral("Versie"), kVersie);
-    VersieLabel->setText(QStringLiteral("Versie ") + kVersie);
+    VersieLabel->setText(QStringLiteral("Versie ") + RunOpstart::kVersie);
     CopyrightLabel->setText(QStringLiteral("Copyright \u00A9 KVQ Halvik B.V. Alle rechten voorbehouden."));
-}
-
-// "KVQTmp" is used only as a real folder of this user: never through a link, never another's.
-bool TMain::bereidTijdelijkeMapVoor()
-{
-    const QString map = TempPad + QStringLiteral("KVQTmp");
-    const QByteArray natief = QFile::encodeName(Platform::NaarNatief(map));
-    struct stat st
-    {
-    };
-    if (!natief.isEmpty() && ::lstat(natief.constData(), &st) == 0) {
-        if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-            return false;
-        LeegMap(map, true);
-        return true;
-    }
-    return !natief.isEmpty() && Platform::MaakMapPrive(map);
 }
 
 void TMain::showEvent(QShowEvent* event)
@@ -261,51 +214,34 @@ void TMain::EerstePaint()
     if (!m_eersteKeer)
         return;
     m_eersteKeer = false;
-    if (!m_fout && !bereidTijdelijkeMapVoor()) {
+    if (!m_fout && !RunOpstart::BereidTijdelijkeMapVoor()) {
         ToonWaarschuwing(QStringLiteral("Kan geen map aanmaken voor de tijdelijke bestanden."));
         m_fout = true;
     }
     if (m_fout) {
         // The program cannot run: a set given to run is refused, and the process says so.
-        if (m_zonderScherm || !m_teOpenenSet.isEmpty())
+        if (!m_teOpenenSet.isEmpty())
             QCoreApplication::exit(1);
         close();
         return;
     }
-    TempPad += QStringLiteral("KVQTmp\\");
     m_tijdelijkKlaar = true;
-    FTPLoginNaam =
-        DecodeerTekst(m_modules.KVQProgs.LeesTekst(kSectieBackUp, QStringLiteral("FTPLogin"), QString()));
-    FTPLoginWachtwoord =
-        DecodeerTekst(m_modules.KVQProgs.LeesTekst(kSectieBackUp, QStringLiteral("FTPPass"), QString()));
+    RunOpstart::LeesFTPGegevens(m_modules.KVQProgs);
     ZetFTPKeuze();
     AutoOpslaan = m_modules.KVQProgs.LeesBool(kSectieBackUp, QStringLiteral("AutoSave"), true);
     m_backUpPagina->Bediening().BackupAutoSave->setChecked(AutoOpslaan);
 
-    bool runGestart = false;
     if (m_controle) {
-        m_restore->ZonderScherm = m_zonderScherm;
-        // A check that could not even start ends like a check that stopped.
-        if (!startControle() && m_zonderScherm)
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(20); });
+        startControle();
         return;
     }
-    if (!m_teOpenenSet.isEmpty()) {
-        // A name that could leave the sets folder is no set at all.
-        const bool geldig = NaamGeldig(m_teOpenenSet) && m_teOpenenSet != QStringLiteral(".") &&
-                            m_teOpenenSet != QStringLiteral("..");
-        if (geldig && Platform::BestandBestaat(DataPad + QStringLiteral("\\BackUpSets\\") + m_teOpenenSet +
-                                               QStringLiteral(".KVQBckSet"))) {
-            AutomatischeRun = true;
-            runGestart = openSetVoorAutomatischeRun();
-        } else {
-            ToonWaarschuwing(QStringLiteral("De door u opgegeven back-up set \"") + m_teOpenenSet +
-                             QStringLiteral("\" bestaat niet."));
-        }
-    }
-    // Without a screen nobody can use the window: when no run started, the process ends here.
-    if (m_zonderScherm && !runGestart && !RunBezig())
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
+    if (m_teOpenenSet.isEmpty())
+        return;
+    if (RunVanSet::Bestaat(m_teOpenenSet))
+        m_backUpPagina->BackUpOpenClick(m_teOpenenSet);
+    else
+        ToonWaarschuwing(QStringLiteral("De door u opgegeven back-up set \"") + m_teOpenenSet +
+                         QStringLiteral("\" bestaat niet."));
 }
 
 TBackUpKeuze TMain::Keuze() const
@@ -314,6 +250,7 @@ TBackUpKeuze TMain::Keuze() const
     k.boom = &m_backUpPagina->Boom();
     k.opties = m_backUpPagina->Opties();
     k.set = m_backUpPagina->Bediening().BackUpSet->text();
+    k.onbeheerd = m_backUpPagina->Automatisch();
     return k;
 }
 
@@ -374,50 +311,23 @@ TRestorePaneel& TMain::RestorePaneel()
 
 bool TMain::startControle()
 {
-    const bool geldig = NaamGeldig(m_teOpenenSet) && m_teOpenenSet != QStringLiteral(".") &&
-                        m_teOpenenSet != QStringLiteral("..");
-    if (!geldig || !Platform::BestandBestaat(BackUpSetBestand::SetBestand(m_teOpenenSet))) {
-        weigerControle(QStringLiteral("De door u opgegeven back-up set \"") + m_teOpenenSet +
-                       QStringLiteral("\" bestaat niet."));
-        return false;
-    }
-    TCheckBoom setBoom;
-    TSetOpties opties;
+    TRunOmschrijving run;
+    QString melding;
     // The set's own location counts, whether or not the server can be chosen on this computer.
-    if (BackUpSetBestand::LeesSet(m_teOpenenSet, setBoom, opties, true) !=
-        BackUpSetBestand::LeesUitslag::Gelukt) {
-        // The reader has shown why; cron's mail gets it in the report as well.
-        if (m_zonderScherm)
-            weigerControle(QStringLiteral("De back-up set \"") + m_teOpenenSet +
-                           QStringLiteral("\" kon niet worden ingelezen."));
+    if (!RunVanSet::Lees(m_teOpenenSet, run, true, melding)) {
+        ToonWaarschuwing(melding);
         return false;
     }
-    if (opties.locatie == 1 && (FTPLoginNaam.isEmpty() || FTPLoginWachtwoord.isEmpty())) {
-        weigerControle(QStringLiteral("De back-up van de set \"") + m_teOpenenSet +
-                       QStringLiteral("\" staat op de FTP server, maar de aanmeldgegevens voor de FTP server "
-                                      "zijn niet ingesteld."));
+    if (run.opties.locatie == 1 && !RunOpstart::FTPKeuze()) {
+        ToonWaarschuwing(
+            QStringLiteral("De back-up van de set \"") + m_teOpenenSet +
+            QStringLiteral("\" staat op de FTP server, maar de aanmeldgegevens voor de FTP server "
+                           "zijn niet ingesteld."));
         return false;
     }
     // The worker copies the tree when it starts, so it need not outlive this call.
     TCheckBoom storeBoom;
-    return m_restore->ControleerSet(m_teOpenenSet, opties, storeBoom);
-}
-
-void TMain::weigerControle(const QString& melding)
-{
-    if (!m_zonderScherm) {
-        ToonWaarschuwing(melding);
-        return;
-    }
-    RestoreRapport::SchrijfVerslag({QStringLiteral("CONTROLE VAN DE BACK-UP"), QString(),
-                                    QStringLiteral("FOUT"), melding,
-                                    QStringLiteral("De back-up kon niet worden gecontroleerd.")});
-}
-
-bool TMain::openSetVoorAutomatischeRun()
-{
-    m_backUpPagina->BackUpOpenClick(m_teOpenenSet);
-    return RunBezig();
+    return m_restore->ControleerSet(m_teOpenenSet, run.opties, storeBoom);
 }
 
 void TMain::BackUpStartClick()
@@ -600,8 +510,7 @@ void TMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    // Only our own "KVQTmp" is emptied, never the system's temporary folder it lies in.
-    if (!m_fout && m_tijdelijkKlaar && Platform::MapBestaat(TempPad))
-        LeegMap(TempPad, true);
+    if (!m_fout && m_tijdelijkKlaar)
+        RunOpstart::RuimTijdelijkeMapOp();
     event->accept();
 }

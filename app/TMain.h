@@ -39,11 +39,8 @@ public:
 
     // The first paint could not prepare what the program needs: it closes.
     bool Fout() const { return m_fout; }
-    // The set of the command line is checked ("--controleer") instead of backed up; set before
-    // ZetZonderScherm.
+    // The set of the command line is checked ("--controleer") instead of backed up.
     void ZetControle(bool controle) { m_controle = controle; }
-    // Without a display nobody can look at the window: runs end the process.
-    void ZetZonderScherm(bool zonder);
 
     // Navigation for the runs: a run starts (pages hidden, "Einde" disabled), a run ended
     // (tag 1 backup, 2 restore: "Einde" enabled, "Menu" shown, the panel keeps the results).
@@ -98,20 +95,14 @@ private:
 
     void bouwInformatiePagina();
     void MaakHoofdvenster();
-    bool bereidTijdelijkeMapVoor();
-    // Opens the set of the command line for an unattended run; true when a run started.
-    bool openSetVoorAutomatischeRun();
     // Checks the store of the set of the command line; true when the check started.
     bool startControle();
-    // A check that cannot start: the reason shown, or without a display reported on standard output.
-    void weigerControle(const QString& melding);
 
     TModules& m_modules;
     QString m_teOpenenSet;
     bool m_fout = false;
     bool m_eersteKeer = true;
     bool m_stilOpslaan = false;
-    bool m_zonderScherm = false;
     bool m_tijdelijkKlaar = false;
     int m_signaal = 0;
     bool m_controle = false;

@@ -89,9 +89,10 @@ TTaak MaakTaak(const QString& set, int dagMasker, const QTime& start)
 {
     TTaak taak;
     taak.naam = TaakNaam(set);
-    taak.programma = Platform::NaarNatief(PrgPad + QStringLiteral("\\KVQBackUp"));
+    // The command line needs no display and makes no window: cron has neither.
+    taak.programma = Platform::NaarNatief(PrgPad + QStringLiteral("\\kvq-backup"));
     taak.werkMap = Platform::NaarNatief(PrgPad);
-    taak.argumenten = {QLatin1Char('/') + set};
+    taak.argumenten = {QStringLiteral("backup"), set};
     taak.dagMasker = dagMasker;
     taak.start = start;
     // Cron knows nothing of the session: the run must find the same settings as this one.

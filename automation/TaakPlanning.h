@@ -57,7 +57,7 @@ QString TaakNaam(const QString& set);
 // Whether a set name can go into a crontab line at all (no control characters).
 bool Planbaar(const QString& set);
 
-// The task for a set: the program with "/" + set, and the settings folder in use now.
+// The task for a set: "kvq-backup backup" with the set, and the settings folder in use now.
 TTaak MaakTaak(const QString& set, int dagMasker, const QTime& start);
 
 // A word for /bin/sh as cron hands it over: single quotes, and "%" escaped from cron.

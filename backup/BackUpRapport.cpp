@@ -1,6 +1,7 @@
 #include "BackUpRapport.h"
 
 #include "common/AlgemeneFuncties.h"
+#include "run/RunTeksten.h"
 
 #include <QLocale>
 
@@ -13,11 +14,7 @@ namespace {
 constexpr qint64 kMb = 1048576;
 constexpr qint64 kGb = 1073741824;
 
-const QLocale& Nederlands()
-{
-    static const QLocale taal(QLocale::Dutch, QLocale::Netherlands);
-    return taal;
-}
+using RunTeksten::Nederlands;
 
 } // namespace
 
@@ -62,20 +59,17 @@ double Voortgang(qint64 alGedaan, qint64 nietGedaan, qint64 totGrootte, bool gec
 
 QString VoortgangTekst(double voortgang)
 {
-    return QString::asprintf("%.0f%%", voortgang);
+    return RunTeksten::VoortgangTekst(voortgang);
 }
 
 QDateTime GeschatEinde(const QDateTime& start, const QDateTime& nu, double voortgang)
 {
-    if (!(voortgang > 5.0))
-        return {};
-    const double ms = static_cast<double>(start.msecsTo(nu)) * 100.0 / voortgang;
-    return start.addMSecs(static_cast<qint64>(ms));
+    return RunTeksten::GeschatEinde(start, nu, voortgang);
 }
 
 QString PanelTijd(const QDateTime& tijd)
 {
-    return Nederlands().toString(tijd, QStringLiteral("dddd d MMMM yyyy HH:mm:ss"));
+    return RunTeksten::PanelTijd(tijd);
 }
 
 QString Label(const QString& kop)
@@ -113,13 +107,7 @@ QString UitkomstZin(int foutNiveau)
 
 QString GeluidNaam(int foutNiveau)
 {
-    if (foutNiveau <= 0)
-        return QStringLiteral("GESLAAGD");
-    if (foutNiveau <= 5)
-        return QStringLiteral("FOUTKLEIN");
-    if (foutNiveau <= 10)
-        return QStringLiteral("FOUTMATIG");
-    return QStringLiteral("FOUTERNSTIG");
+    return RunTeksten::GeluidNaam(foutNiveau);
 }
 
 QStringList Rapport(const TPanelTeksten& panel, int foutNiveau, const QStringList& logEntries)

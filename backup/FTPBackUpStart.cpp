@@ -7,15 +7,6 @@
 
 namespace FTPBackUpStart {
 
-Aansluiting OpenKlantMap(TFTPModule& ftp)
-{
-    if (!ftp.MaakFTPVerbinding())
-        return Aansluiting::GeenVerbinding;
-    if (!ftp.FTPClient.WijzigMap(kKlantenMap) || !ftp.FTPClient.WijzigMap(FTPLoginNaam))
-        return Aansluiting::GeenKlantMap;
-    return Aansluiting::Verbonden;
-}
-
 ServerIndex LeesServerIndex(TFTPModule& ftp, QStringList& regels)
 {
     regels.clear();

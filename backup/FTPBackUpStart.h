@@ -1,27 +1,22 @@
 #pragma once
 
+#include "run/KlantMap.h"
+
 #include <QString>
 #include <QStringList>
 
 class TFTPModule;
 
-// The server side of the start checks of a backup to the FTP server: reaching the customer
-// folder, reading the run index already there and making the store folder. Messages are worded by
-// the caller; these answer with what happened.
+// The server side of the start checks of a backup to the FTP server: reading the run index already there and
+// making the store folder. Messages are worded by the caller; these answer with what happened.
 namespace FTPBackUpStart {
 
-inline const QString kKlantenMap = QStringLiteral("Backup_Klanten");
-
-enum class Aansluiting
+using KlantMap::Aansluiting;
+using KlantMap::kKlantenMap;
+inline Aansluiting OpenKlantMap(TFTPModule& ftp)
 {
-    Verbonden,      // the current server folder is the customer folder
-    GeenVerbinding, // reason in TFTPModule::Foutmelding
-    GeenKlantMap,   // connected, but "Backup_Klanten" or the login folder could not be entered
-};
-
-// Connects and changes to "Backup_Klanten" and then to the login name. After GeenKlantMap the
-// connection is still open.
-Aansluiting OpenKlantMap(TFTPModule& ftp);
+    return KlantMap::Open(ftp);
+}
 
 enum class ServerIndex
 {

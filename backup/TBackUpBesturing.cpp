@@ -11,6 +11,7 @@
 #include "common/GeluidSpeler.h"
 #include "common/KVQVars.h"
 #include "common/TInstellingen.h"
+#include "common/TUitvoer.h"
 #include "mail/VerzendLogMail.h"
 #include "platform/Bestanden.h"
 #include "platform/Shell.h"
@@ -20,18 +21,12 @@
 #include "store/BackUpIndex.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdio>
 
 namespace {
-
-// Cron mails what a run without a display writes.
-void SchrijfRapport(const QStringList& regels)
-{
-    std::fputs((regels.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8().constData(), stdout);
-    std::fflush(stdout);
-}
 
 bool LeesInstelling(const QString& sleutel)
 {
@@ -53,17 +48,23 @@ TBackUpBesturing::~TBackUpBesturing()
 {
     // The worker reports to the panel, which goes with the window: it must end first.
     if (m_werker) {
+        // Its end must not run the end rules on a half-destroyed controller while events are served
+        // below; the worker is waited for and freed here alone.
+        TBackUpThread* werker = m_werker;
+        m_werker = nullptr;
+        disconnect(werker, nullptr, this, nullptr);
+        werker->Stop();
         // Its notifications wait for this thread: keep serving them while it finishes.
-        while (!m_werker->wait(20))
+        while (!werker->wait(20))
             QCoreApplication::processEvents();
-        delete m_werker;
+        delete werker;
     }
 }
 
 // A refusal before the run: a message, or unattended a problem line.
 void TBackUpBesturing::weiger(const QString& tekst, bool& ok)
 {
-    if (AutomatischeRun)
+    if (m_onbeheerd)
         m_run.LogEntries << tekst;
     else
         ToonInformatie(tekst);
@@ -81,6 +82,8 @@ void TBackUpBesturing::StartBackUp()
     m_run.ViaFTP = keuze.opties.locatie == 1;
     m_run.Opties = keuze.opties;
     m_set = keuze.set;
+    m_onbeheerd = keuze.onbeheerd || Uitvoer;
+    m_eindStatus = 0;
 
     m_bezig = true;
     // Nothing on the page may change between the root determination and the run.
@@ -94,10 +97,14 @@ void TBackUpBesturing::StartBackUp()
     }
     verbreek();
     m_slot.GeefVrij();
-    const bool gemaild = AutomatischeRun && weigerOnbeheerd();
+    const bool onbeheerd = m_onbeheerd;
+    const bool gemaild = onbeheerd && weigerOnbeheerd();
+    if (!onbeheerd)
+        m_eindStatus = 1;
     m_bezig = false;
-    if (gemaild)
+    if (gemaild && !Uitvoer)
         m_venster.Sluit();
+    emit Klaar(m_eindStatus);
 }
 
 bool TBackUpBesturing::controles(const TCheckBoom& boom)
@@ -172,7 +179,7 @@ bool TBackUpBesturing::ftpStartControles()
     if (verbonden) {
         if (!klantMap)
             weiger(BackUpStart::kGeenKlantMap, ok);
-    } else if (AutomatischeRun) {
+    } else if (m_onbeheerd) {
         m_run.LogEntries << BackUpStart::kGeenVerbinding << melding + QStringLiteral(".");
         ok = false;
     } else {
@@ -194,8 +201,8 @@ bool TBackUpBesturing::neemSlot()
     if (uitslag == TStoreSlot::Uitslag::Genomen)
         return true;
     const QString tekst = uitslag == TStoreSlot::Uitslag::Bezet ? TStoreSlot::kBezet : m_slot.Foutmelding;
-    if (ZonderScherm)
-        std::fputs((tekst + QLatin1Char('\n')).toUtf8().constData(), stderr);
+    if (Uitvoer)
+        Uitvoer->Probleem(tekst);
     bool ok = true;
     weiger(tekst, ok);
     return false;
@@ -234,7 +241,7 @@ bool TBackUpBesturing::controleerBestaandeBackUp()
     if (test == BackUpStart::Bestaande::Geen)
         return true;
     m_run.BackUpWeg = true;
-    if (!AutomatischeRun)
+    if (!m_onbeheerd)
         return ToonBevestiging(BackUpStart::Vraag(test)) == kAntwoordJa;
     if (BackUpStart::OnbeheerdDoorgaan(test))
         return true;
@@ -284,7 +291,7 @@ void TBackUpBesturing::startWerker()
     connect(m_werker, &QThread::finished, this, &TBackUpBesturing::BackUpKlaar, Qt::QueuedConnection);
     m_werker->start();
     // Without a display nobody looks: only the last state is shown, for the report.
-    if (!ZonderScherm)
+    if (!Uitvoer)
         m_klok->start();
 }
 
@@ -313,7 +320,7 @@ void TBackUpBesturing::toon()
 bool TBackUpBesturing::weigerOnbeheerd()
 {
     // A window that stays open is used by hand next: its runs must ask again.
-    AutomatischeRun = false;
+    m_onbeheerd = false;
     m_venster.ToonBezigPanel();
     m_venster.RunKlaar();
     TBackUpPaneel& paneel = m_venster.Paneel();
@@ -329,8 +336,8 @@ bool TBackUpBesturing::weigerOnbeheerd()
         if (!gemaild)
             meldMailMislukt(mailFout, rapport, log);
     }
-    if (ZonderScherm)
-        SchrijfRapport(rapport);
+    if (Uitvoer)
+        Uitvoer->Verslag(rapport);
     m_run.LogEntries.clear();
     m_eindStatus = 1;
     return gemaild;
@@ -354,8 +361,12 @@ QString TBackUpBesturing::mail(const QStringList& rapport)
 
 void TBackUpBesturing::meldMailMislukt(const QString& regel, QStringList& rapport, QStringList log)
 {
-    std::fputs((regel + QLatin1Char('\n')).toUtf8().constData(), stderr);
-    std::fflush(stderr);
+    if (Uitvoer) {
+        Uitvoer->Probleem(regel);
+    } else {
+        std::fputs((regel + QLatin1Char('\n')).toUtf8().constData(), stderr);
+        std::fflush(stderr);
+    }
     rapport << QString() << regel;
     if (!log.isEmpty())
         log << QString();
@@ -393,7 +404,7 @@ void TBackUpBesturing::BackUpKlaar()
     QStringList rapport = BackUpRapport::Rapport(panelTeksten(), niveau, m_run.LogEntries);
     QString mailFout;
     bool gemaild = false;
-    if (AutomatischeRun) {
+    if (m_onbeheerd) {
         bool zend = LeesInstelling(QStringLiteral("EMailZend"));
         if (zend && niveau == 0)
             zend = !LeesInstelling(QStringLiteral("EMailFout"));
@@ -411,21 +422,15 @@ void TBackUpBesturing::BackUpKlaar()
     m_bezig = false;
     m_venster.RunKlaar();
 
-    if (ZonderScherm) {
-        SchrijfRapport(rapport);
-        m_venster.Sluit();
-        QTimer::singleShot(0, qApp, [status = m_eindStatus] { QCoreApplication::exit(status); });
-        return;
-    }
-    if (!AutomatischeRun) {
+    if (Uitvoer) {
+        Uitvoer->Verslag(rapport);
+    } else if (!m_onbeheerd) {
         GeluidSpeler()(BackUpRapport::GeluidNaam(niveau));
-        return;
-    }
-    // A report that did not go out stays on the screen.
-    if (gemaild || (niveau == 0 && mailFout.isEmpty())) {
+    } else if (gemaild || (niveau == 0 && mailFout.isEmpty())) {
+        // A report that did not go out stays on the screen.
         m_venster.Sluit();
-        return;
     }
-    // The window stays open with the report; a backup by hand from here must ask its questions.
-    AutomatischeRun = false;
+    // A window that stays open is used by hand next: its runs must ask their questions.
+    m_onbeheerd = false;
+    emit Klaar(m_eindStatus);
 }

@@ -10,6 +10,7 @@
 
 class TBackUpThread;
 class TBackUpVenster;
+class TUitvoer;
 class TCheckBoom;
 class TFTPModule;
 class TFTPStart;
@@ -27,9 +28,8 @@ public:
     TBackUpBesturing(TBackUpVenster& venster, TFTPModule& ftp, QObject* ouder = nullptr);
     ~TBackUpBesturing() override;
 
-    // Without a display nobody can look at the window: the report goes to standard output and the
-    // process ends after the run.
-    bool ZonderScherm = false;
+    // A run nobody watches (the command line, cron): the report goes here, and only Klaar ends it.
+    TUitvoer* Uitvoer = nullptr;
 
     // The start checks; when they pass, the busy panel and the worker. Unattended, a refusal
     // becomes the failure panel (and the report mail) instead of a message.
@@ -43,11 +43,15 @@ public:
     void Stop();
     const TBackupThreadData& RunData() const { return m_run; }
     TBackUpThread* Werker() const { return m_werker; }
-    // Exit status of a run without a display: 0 only when the run had no problems and a report mail
+    // Exit status of the run: 0 only when the run had no problems and a report mail
     // it was to send went out; else the result level, 1 for a run refused before it started, and
     // kMailMislukt for a run without problems whose report mail could not be sent.
     int EindStatus() const { return m_eindStatus; }
     static constexpr int kMailMislukt = 4;
+
+signals:
+    // The run is over (refused, or its end rules done), with its exit status.
+    void Klaar(int status);
 
 private:
     void weiger(const QString& tekst, bool& ok);
@@ -78,6 +82,8 @@ private:
     QTimer* m_klok = nullptr;
     int m_getoondeRegels = 0;
     bool m_bezig = false;
+    // Refusals become problem lines and the end mails the report: nobody answers questions.
+    bool m_onbeheerd = false;
     bool m_zandloper = false;
     int m_eindStatus = 0;
 };

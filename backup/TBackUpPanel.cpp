@@ -1,6 +1,5 @@
 #include "TBackUpPanel.h"
 
-#include "TBackUpWerk.h"
 #include "ui/Stijl.h"
 
 #include <QFontDatabase>
@@ -30,70 +29,49 @@ TBackUpPanel::TBackUpPanel(QWidget* venster)
 void TBackUpPanel::Begin(const QString& kop, const QDateTime& start, bool compressieOnbekend,
                          bool comprimeren)
 {
-    Kop()->setText(kop);
-    for (QLabel* l : {BTotGrt, BAlGedaan, BNietGedaan, BBackGrt, BEind, BVoortgang})
-        l->setText(kOnbekend);
-    BStart->setText(BackUpRapport::PanelTijd(start));
-    BFNietGedaan->clear();
-    LEind->setText(QStringLiteral("Klaar op (geschat)"));
-    m_start = start;
-    ZetVoortgang(0, BackUpRapport::VoortgangTekst(0));
-    if (compressieOnbekend)
-        BCompressie->setText(comprimeren ? kOnbekend : QStringLiteral("n.v.t."));
+    m_tekst.Begin(kop, start, compressieOnbekend, comprimeren);
+    toonTeksten();
     TBezigPanel::ZetLog({});
 }
 
 void TBackUpPanel::Klaar(const QDateTime& eind)
 {
-    BVoortgang->setText(QStringLiteral("Klaar!"));
-    Kop()->setText(QStringLiteral("Back-up is gemaakt"));
-    LEind->setText(QStringLiteral("Voltooid op"));
-    BEind->setText(BackUpRapport::PanelTijd(eind));
+    m_tekst.Klaar(eind);
+    toonTeksten();
 }
 
 void TBackUpPanel::ZetLog(const QStringList& regels)
 {
+    m_tekst.ZetLog(regels);
     TBezigPanel::ZetLog(regels);
 }
 
 BackUpRapport::TPanelTeksten TBackUpPanel::Teksten() const
 {
-    BackUpRapport::TPanelTeksten p;
-    p.start = BStart->text();
-    p.eind = BEind->text();
-    p.totaal = BTotGrt->text();
-    p.gedaan = BAlGedaan->text();
-    p.nietGedaan = BNietGedaan->text();
-    p.fNietGedaan = BFNietGedaan->text();
-    p.backUpGrootte = BBackGrt->text();
-    p.compressie = BCompressie->text();
-    return p;
+    return m_tekst.Teksten();
 }
 
 void TBackUpPanel::Toon(const TBackUpStand& stand, const QStringList& nieuweRegels)
 {
-    const auto zet = [](QLabel* label, const TBackUpGetal& getal) {
-        if (getal.gezet)
-            label->setText(BackUpRapport::GrootteTekst(getal.waarde, getal.deel));
-    };
-    if (!stand.Bezig.isEmpty())
-        BVoortgang->setText(stand.Bezig);
-    zet(BTotGrt, stand.Totaal);
-    zet(BAlGedaan, stand.Gedaan);
-    zet(BNietGedaan, stand.NietGedaan);
-    zet(BBackGrt, stand.BackUpGrootte);
-    if (stand.FNietGedaan > 0)
-        BFNietGedaan->setText(BackUpRapport::BestandenTekst(stand.FNietGedaan));
-    if (stand.Compressie)
-        BCompressie->setText(BackUpRapport::CompressieTekst(stand.ComprGrootte, stand.ComprVan));
-    if (stand.Voortgang) {
-        ZetVoortgang(static_cast<int>(stand.VoortgangWaarde),
-                     BackUpRapport::VoortgangTekst(stand.VoortgangWaarde));
-        const QDateTime eind =
-            BackUpRapport::GeschatEinde(m_start, QDateTime::currentDateTime(), stand.VoortgangWaarde);
-        if (eind.isValid())
-            BEind->setText(BackUpRapport::PanelTijd(eind));
-    }
+    m_tekst.Toon(stand, nieuweRegels);
+    toonTeksten();
     // Lines only ever come after the ones shown.
     VoegToe(nieuweRegels);
+}
+
+void TBackUpPanel::toonTeksten()
+{
+    const BackUpRapport::TPanelTeksten t = m_tekst.Teksten();
+    Kop()->setText(m_tekst.Kop());
+    BTotGrt->setText(t.totaal);
+    BAlGedaan->setText(t.gedaan);
+    BNietGedaan->setText(t.nietGedaan);
+    BFNietGedaan->setText(t.fNietGedaan);
+    BBackGrt->setText(t.backUpGrootte);
+    BCompressie->setText(t.compressie);
+    BStart->setText(t.start);
+    BEind->setText(t.eind);
+    LEind->setText(m_tekst.EindKop());
+    BVoortgang->setText(m_tekst.Bezig());
+    ZetVoortgang(m_tekst.Balk(), m_tekst.BalkTekst());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TBackUpTekstPaneel.h"
 #include "TBackUpVenster.h"
 #include "ui/TBezigPanel.h"
 
@@ -23,6 +24,10 @@ public:
     void Toon(const TBackUpStand& stand, const QStringList& nieuweRegels) override;
 
 private:
+    // The texts come from the panel every run without a window uses as well.
+    void toonTeksten();
+
+    TBackUpTekstPaneel m_tekst;
     QLabel* BTotGrt = nullptr;
     QLabel* BAlGedaan = nullptr;
     QLabel* BNietGedaan = nullptr;
@@ -33,5 +38,4 @@ private:
     QLabel* LEind = nullptr;
     QLabel* BEind = nullptr;
     QLabel* BVoortgang = nullptr;
-    QDateTime m_start;
 };

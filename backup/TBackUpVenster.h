@@ -19,6 +19,8 @@ struct TBackUpKeuze
     TSetOpties opties;
     // The chosen set's name as the page shows it; empty without one.
     QString set;
+    // Nobody answers questions: refusals become problem lines, the report is mailed.
+    bool onbeheerd = false;
 };
 
 // The busy panel of a backup run: the worker's latest state and what the run's end writes on it.
@@ -55,6 +57,7 @@ public:
     virtual void RunKlaar() = 0;
     virtual void ZetZandloper(bool aan) = 0;
     virtual TBackUpPaneel& Paneel() = 0;
-    // Closes the window (and with it the program).
+    // An unattended run ended well (or its report went out): the window closes, and with it the
+    // program. A run without a window has nothing to close.
     virtual void Sluit() = 0;
 };

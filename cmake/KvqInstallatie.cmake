@@ -3,14 +3,15 @@
 # package's "PBestand" and, through CPack, the Debian package.
 include(GNUInstallDirs)
 
-install(TARGETS KVQBackUp RUNTIME DESTINATION . COMPONENT programma)
+install(TARGETS KVQBackUp kvq-backup RUNTIME DESTINATION . COMPONENT programma)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/pictogram/KVQBackUp.png DESTINATION . COMPONENT programma)
 # Made by another step beside the program; an installation without it only lacks the manual.
 install(FILES $<TARGET_FILE_DIR:KVQBackUp>/Handleiding.pdf DESTINATION . COMPONENT programma OPTIONAL)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/geluiden/ DESTINATION geluiden COMPONENT programma
         FILES_MATCHING PATTERN "*.wav")
 # The menu entry names the installed program, so it is written at install time and is no part of
-# the update package (whose files are installed elsewhere first).
+# the update package (whose files are installed elsewhere first); so is the command line's link
+# into PATH.
 install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/InstalleerMenu.cmake COMPONENT menu)
 
 # The update package: the updater beside "PBestand", which holds the program files as the
@@ -21,7 +22,7 @@ add_custom_target(updatepakket
   COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${KVQ_UPDATEPAKKET}/PBestand
           --component programma
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:KVQBackUpUpdate> ${KVQ_UPDATEPAKKET}/
-  DEPENDS KVQBackUp KVQBackUpUpdate
+  DEPENDS KVQBackUp kvq-backup KVQBackUpUpdate
   COMMENT "Updatepakket in ${KVQ_UPDATEPAKKET}"
   VERBATIM)
 

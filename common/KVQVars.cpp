@@ -6,7 +6,6 @@ QString TempPad;
 QString FTPLoginNaam;
 QString FTPLoginWachtwoord;
 bool AutoOpslaan = true;
-bool AutomatischeRun = false;
 bool ToonZandloper = true;
 
 void ResetGedeeldeStaat()
@@ -16,6 +15,5 @@ void ResetGedeeldeStaat()
     FTPLoginNaam.clear();
     FTPLoginWachtwoord.clear();
     AutoOpslaan = true;
-    AutomatischeRun = false;
     ToonZandloper = true;
 }

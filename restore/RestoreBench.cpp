@@ -5,7 +5,7 @@
 #include "RestoreOpen.h"
 #include "TFTPBron.h"
 #include "TRestoreWerk.h"
-#include "backup/FTPBackUpStart.h"
+#include "run/KlantMap.h"
 #include "common/KVQVars.h"
 #include "common/TInstellingen.h"
 #include "platform/Stations.h"
@@ -63,7 +63,7 @@ int main(int argc, char** argv)
             return 2;
         }
         RestoreBoom::BouwStructuurBoom(boom, backup);
-        if (FTPBackUpStart::OpenKlantMap(ftp) != FTPBackUpStart::Aansluiting::Verbonden ||
+        if (KlantMap::Open(ftp) != KlantMap::Aansluiting::Verbonden ||
             !ftp.FTPClient.WijzigMap(kStoreMap)) {
             QTextStream(stderr) << "geen store op de server\n";
             return 2;

@@ -1,7 +1,7 @@
 #include "RestoreOpen.h"
 
 #include "RestoreBoom.h"
-#include "backup/FTPBackUpStart.h"
+#include "run/KlantMap.h"
 #include "common/KVQVars.h"
 #include "platform/Bestanden.h"
 #include "platform/Stations.h"
@@ -76,7 +76,7 @@ namespace {
 
 bool LeesServerBestanden(TFTPModule& ftp, TBackUpData& nieuw, int& weggelaten, QString& melding)
 {
-    if (FTPBackUpStart::OpenKlantMap(ftp) != FTPBackUpStart::Aansluiting::Verbonden) {
+    if (KlantMap::Open(ftp) != KlantMap::Aansluiting::Verbonden) {
         melding = ftp.FTPClient.Verbonden()
                       ? QStringLiteral("De juiste map bestaat niet op de FTP server, neem contact op met KVQ "
                                        "Halvik B.V.")

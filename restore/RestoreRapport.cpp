@@ -1,7 +1,7 @@
 #include "RestoreRapport.h"
 
-#include "TRestoreWerk.h"
-#include "backup/BackUpRapport.h"
+#include "TRestoreStand.h"
+#include "run/RunTeksten.h"
 
 #include <QLocale>
 
@@ -11,11 +11,7 @@ namespace RestoreRapport {
 
 namespace {
 
-const QLocale& Nederlands()
-{
-    static const QLocale taal(QLocale::Dutch, QLocale::Netherlands);
-    return taal;
-}
+using RunTeksten::Nederlands;
 
 } // namespace
 
@@ -42,12 +38,12 @@ double Voortgang(const TRestoreStand& stand)
 // The bar, the estimate, the times and the sounds read as the backup panel's do.
 QString VoortgangTekst(double voortgang)
 {
-    return BackUpRapport::VoortgangTekst(voortgang);
+    return RunTeksten::VoortgangTekst(voortgang);
 }
 
 QDateTime GeschatEinde(const QDateTime& start, const QDateTime& nu, double voortgang)
 {
-    return BackUpRapport::GeschatEinde(start, nu, voortgang);
+    return RunTeksten::GeschatEinde(start, nu, voortgang);
 }
 
 QDateTime GeschatEinde(const QDateTime& start, const QDateTime& nu, const TRestoreStand& stand)
@@ -59,13 +55,13 @@ QDateTime GeschatEinde(const QDateTime& start, const QDateTime& nu, const TResto
 
 QString PanelTijd(const QDateTime& tijd)
 {
-    return BackUpRapport::PanelTijd(tijd);
+    return RunTeksten::PanelTijd(tijd);
 }
 
 QString GeluidNaam(int foutNiveau)
 {
     // Read as an unsigned number: a negative level is the most serious one.
-    return BackUpRapport::GeluidNaam(foutNiveau < 0 ? 20 : foutNiveau);
+    return RunTeksten::GeluidNaam(foutNiveau < 0 ? 20 : foutNiveau);
 }
 
 QString ControleUitslag(int foutNiveau)
@@ -97,10 +93,48 @@ QStringList ControleVerslag(const QString& setNaam, const QString& plaats, const
     return regels;
 }
 
-void SchrijfVerslag(const QStringList& regels)
+QStringList RestoreVerslag(const QString& plaats, const QString& datum, const QString& naar,
+                           const TRestoreStand& stand, const QStringList& log, int foutNiveau)
 {
-    std::fputs((regels.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8().constData(), stdout);
-    std::fflush(stdout);
+    QStringList regels{QStringLiteral("TERUGZETTEN VAN DE BACK-UP"), QString()};
+    regels << QStringLiteral("Plaats van de back-up    : ") +
+                  (plaats.isEmpty() ? QStringLiteral("FTP server van KVQ Halvik B.V.") : plaats);
+    if (!datum.isEmpty())
+        regels << QStringLiteral("Datum back-up            : ") + datum;
+    if (!naar.isEmpty())
+        regels << QStringLiteral("Teruggezet naar          : ") + naar;
+    regels << QStringLiteral("Te restoren bestanden    : ") + Aantal(stand.FTotaal)
+           << QStringLiteral("Gerestored               : ") + Aantal(stand.FGedaan)
+           << QStringLiteral("Niet gerestored          : ") + Aantal(stand.FNietGedaan) << QString();
+    if (!log.isEmpty())
+        regels << QStringLiteral("OVERZICHT VAN DE GEVONDEN PROBLEMEN") << QString() << log << QString();
+    regels << RestoreUitslag(foutNiveau);
+    return regels;
+}
+
+QStringList WeigeringsRegels(const QString& melding, bool controle)
+{
+    return {QStringLiteral("FOUT"), melding,
+            controle ? QStringLiteral("De back-up kon niet worden gecontroleerd.")
+                     : QStringLiteral("Er is niets teruggezet.")};
+}
+
+QStringList ControleGeweigerd(const QString& melding)
+{
+    return QStringList{QStringLiteral("CONTROLE VAN DE BACK-UP"), QString()} +
+           WeigeringsRegels(melding, true);
+}
+
+QString RestoreUitslag(int foutNiveau)
+{
+    if (foutNiveau == 0)
+        return QStringLiteral("Alle geselecteerde bestanden zijn teruggezet.");
+    if (foutNiveau <= 5)
+        return QStringLiteral(
+            "De bestanden zijn teruggezet, er zijn echter een paar kleine problemen opgetreden.");
+    if (foutNiveau <= 10)
+        return QStringLiteral("De bestanden zijn deels teruggezet, er zijn echter problemen opgetreden.");
+    return QStringLiteral("Er is een ernstig probleem opgetreden bij het terugzetten.");
 }
 
 } // namespace RestoreRapport

@@ -32,9 +32,17 @@ QString GeluidNaam(int foutNiveau);
 // plaats is empty), the backup's date, the figures, the problem lines and the verdict.
 QStringList ControleVerslag(const QString& setNaam, const QString& plaats, const QString& datum,
                             const TRestoreStand& stand, const QStringList& log, int foutNiveau);
+// The report of a restore nobody watches: the store (a folder, or the FTP server when plaats is
+// empty), the backup's date, the target, the figures, the problem lines and the outcome.
+QStringList RestoreVerslag(const QString& plaats, const QString& datum, const QString& naar,
+                           const TRestoreStand& stand, const QStringList& log, int foutNiveau);
+// The problem lines of a run refused before it began: "FOUT", the reason, and what did not happen.
+QStringList WeigeringsRegels(const QString& melding, bool controle);
+// The report of a check refused before its store was even opened (no such set, no credentials).
+QStringList ControleGeweigerd(const QString& melding);
+// The outcome of a restore by its result level.
+QString RestoreUitslag(int foutNiveau);
 // The verdict of a check as its panel and report say it.
 QString ControleUitslag(int foutNiveau);
-// Writes lines to standard output, where cron collects them for its mail.
-void SchrijfVerslag(const QStringList& regels);
 
 } // namespace RestoreRapport

@@ -303,3 +303,8 @@ void TLokaleBron::controleerStationsNiveau()
                 QStringLiteral("  hoort niet bij de back-up: het is geen map van een station."));
     }
 }
+
+std::unique_ptr<TRestoreBron> MaakLokaleBron()
+{
+    return std::make_unique<TLokaleBron>();
+}

@@ -6,13 +6,14 @@
 #include "TRestoreKnoop.h"
 #include "TRestoreThread.h"
 #include "TRestoreVenster.h"
-#include "backup/FTPBackUpStart.h"
 #include "common/Achtergrond.h"
 #include "common/AlgemeneFuncties.h"
 #include "common/Berichten.h"
 #include "common/GeluidSpeler.h"
+#include "common/TUitvoer.h"
 #include "platform/Bestanden.h"
 #include "remote/TFTPModule.h"
+#include "run/KlantMap.h"
 #include "sets/TCheckBoom.h"
 #include "sets/TSetOpties.h"
 #include "store/BackUpIndex.h"
@@ -58,8 +59,12 @@ TRestoreBesturing::~TRestoreBesturing()
 {
     // The engine never waits for the window, so it can simply be waited for.
     if (m_werker) {
-        m_werker->wait();
-        delete m_werker;
+        TRestoreThread* werker = m_werker;
+        m_werker = nullptr;
+        disconnect(werker, nullptr, this, nullptr);
+        werker->Werk().Stop();
+        werker->wait();
+        delete werker;
     }
 }
 
@@ -100,13 +105,22 @@ bool TRestoreBesturing::ControleerSet(const QString& setNaam, const TSetOpties& 
     }
     if (!geopend) {
         m_run.Controle = true;
-        return weiger(melding);
+        weiger(melding);
+        emit Klaar(20);
+        return false;
     }
     TRestoreKeuze keuze;
     keuze.boom = &boom;
     keuze.viaFTP = m_backup.OpServer;
     keuze.wachtwoord = opties.beveilig ? opties.wachtwoord : QString();
     start(keuze, true);
+    return Bezig();
+}
+
+bool TRestoreBesturing::Terugzetten(const TRestoreKeuze& keuze)
+{
+    m_setNaam.clear();
+    start(keuze, false);
     return Bezig();
 }
 
@@ -139,18 +153,18 @@ void TRestoreBesturing::start(const TRestoreKeuze& keuze, bool controle)
     verbreek();
     m_venster.RestoreGeweigerd();
     m_run.LogEntries.clear();
+    emit Klaar(20);
 }
 
-// A refusal shows its message; a check without a display reports it on standard output instead.
+// A refusal shows its message; a run nobody watches reports it instead.
 bool TRestoreBesturing::weiger(const QString& tekst)
 {
-    if (ZonderScherm && m_run.Controle)
-        RestoreRapport::SchrijfVerslag(RestoreRapport::ControleVerslag(
-            m_setNaam, m_controlePlaats, m_backup.BackupDatum, TRestoreStand{},
-            {QStringLiteral("FOUT"), tekst, QStringLiteral("De back-up kon niet worden gecontroleerd.")},
-            20));
-    else
+    if (Uitvoer) {
+        Uitvoer->Probleem(tekst);
+        Uitvoer->Verslag(verslag({}, TRestoreStand{}, tekst));
+    } else {
         ToonInformatie(tekst);
+    }
     return false;
 }
 
@@ -230,11 +244,10 @@ bool TRestoreBesturing::serverStart()
 {
     // The connection stays open for the run; the end handler closes it.
     const auto [aansluiting, inStore] = OpAchtergrond([this] {
-        const FTPBackUpStart::Aansluiting a = FTPBackUpStart::OpenKlantMap(m_ftp);
-        return std::pair{a,
-                         a == FTPBackUpStart::Aansluiting::Verbonden && m_ftp.FTPClient.WijzigMap(kStoreMap)};
+        const KlantMap::Aansluiting a = KlantMap::Open(m_ftp);
+        return std::pair{a, a == KlantMap::Aansluiting::Verbonden && m_ftp.FTPClient.WijzigMap(kStoreMap)};
     });
-    m_run.FTPVerbonden = aansluiting != FTPBackUpStart::Aansluiting::GeenVerbinding;
+    m_run.FTPVerbonden = aansluiting != KlantMap::Aansluiting::GeenVerbinding;
     if (!m_run.FTPVerbonden)
         return weiger(QStringLiteral("Er kon geen verbinding met de FTP server worden gemaakt, melding: ") +
                       m_ftp.Foutmelding + QLatin1Char('.'));
@@ -284,8 +297,9 @@ void TRestoreBesturing::toon()
 
 void TRestoreBesturing::verbreek()
 {
+    // QUIT waits for the server's answer, up to the reply limit: never on the window thread.
     if (m_run.FTPVerbonden)
-        m_ftp.VerbreekFTPVerbinding();
+        OpAchtergrond([this] { m_ftp.VerbreekFTPVerbinding(); });
     m_run.FTPVerbonden = false;
 }
 
@@ -311,16 +325,22 @@ void TRestoreBesturing::RestoreKlaar()
     const QStringList log = m_run.LogEntries;
     m_run.LogEntries.clear();
     m_bezig = false;
-    if (m_run.Controle && ZonderScherm) {
-        sluitControleAf(log, stand);
-        return;
-    }
-    GeluidSpeler()(RestoreRapport::GeluidNaam(m_run.FoutNiveau));
+    if (Uitvoer)
+        Uitvoer->Verslag(verslag(log, stand));
+    else
+        GeluidSpeler()(RestoreRapport::GeluidNaam(m_run.FoutNiveau));
+    emit Klaar(m_run.FoutNiveau);
 }
 
-void TRestoreBesturing::sluitControleAf(const QStringList& log, const TRestoreStand& stand)
+QStringList TRestoreBesturing::verslag(const QStringList& log, const TRestoreStand& stand,
+                                       const QString& weigering) const
 {
-    RestoreRapport::SchrijfVerslag(RestoreRapport::ControleVerslag(
-        m_setNaam, m_controlePlaats, m_backup.BackupDatum, stand, log, m_run.FoutNiveau));
-    QTimer::singleShot(0, qApp, [status = m_run.FoutNiveau] { QCoreApplication::exit(status); });
+    const int niveau = weigering.isEmpty() ? m_run.FoutNiveau : 20;
+    const QStringList regels =
+        weigering.isEmpty() ? log : RestoreRapport::WeigeringsRegels(weigering, m_run.Controle);
+    if (m_run.Controle)
+        return RestoreRapport::ControleVerslag(m_setNaam, m_controlePlaats, m_backup.BackupDatum, stand,
+                                               regels, niveau);
+    return RestoreRapport::RestoreVerslag(m_backup.OpServer ? QString() : m_backup.Plaats,
+                                          m_backup.BackupDatum, m_run.NaarPad, stand, regels, niveau);
 }

@@ -13,6 +13,7 @@ class TFTPModule;
 class TRestoreThread;
 class TRestoreVenster;
 class TCheckBoom;
+class TUitvoer;
 struct TRestoreKeuze;
 struct TRestoreStand;
 struct TSetOpties;
@@ -42,9 +43,12 @@ public:
     // with the reason reported, when the store cannot be opened or the password does not match.
     bool ControleerSet(const QString& setNaam, const TSetOpties& opties, TCheckBoom& boom);
 
-    // Without a display the end of a check writes its report to standard output and ends the
-    // process with the check's level as its status.
-    bool ZonderScherm = false;
+    // A run nobody watches (the command line, cron): refusals and the report go here, and only
+    // Klaar ends it.
+    TUitvoer* Uitvoer = nullptr;
+    // The whole restore as the command line asks for it: the page's choice without the page.
+    // False, with the reason reported, when the checks refused it.
+    bool Terugzetten(const TRestoreKeuze& keuze);
     // End of the worker, on the window thread.
     void RestoreKlaar();
 
@@ -54,12 +58,18 @@ public:
     const TRestoreThreadData& RunData() const { return m_run; }
     TRestoreThread* Werker() const { return m_werker; }
 
+signals:
+    // The run is over (refused, or ended), with its result level as exit status: 20 for a
+    // refusal.
+    void Klaar(int status);
+
 private:
     void start(const TRestoreKeuze& keuze, bool controle);
     bool controles(const TRestoreKeuze& keuze, bool controle);
     bool weiger(const QString& tekst);
-    // The end of a check without a display: the report on standard output, then the exit.
-    void sluitControleAf(const QStringList& log, const TRestoreStand& stand);
+    // The report of a run nobody watches.
+    QStringList verslag(const QStringList& log, const TRestoreStand& stand,
+                        const QString& weigering = {}) const;
     // The start's server steps: connected, in the customer folder and its "BackUpData".
     bool serverStart();
     void startWerker(const TCheckBoom& boom);

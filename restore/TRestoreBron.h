@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 class TRestoreWerk;
 
 // Where a restore run reads the backup: the local store folder, or the FTP server, whose walk
@@ -23,3 +25,6 @@ public:
 protected:
     TRestoreWerk* m_werk = nullptr;
 };
+
+// The source of a store in a local folder (TLokaleBron), for the engine that has no other.
+std::unique_ptr<TRestoreBron> MaakLokaleBron();

@@ -1,7 +1,6 @@
 #include "TRestoreWerk.h"
 
 #include "RestoreRapport.h"
-#include "TLokaleBron.h"
 #include "TRestoreBron.h"
 #include "TRestoreKnoop.h"
 #include "TRestoreWaarnemer.h"
@@ -77,7 +76,7 @@ struct TRestoreWerk::Staat
     const TBackUpData& backup;
     TRestoreWaarnemer* waarnemer;
     std::unique_ptr<TRestoreKnoop> wortel;
-    TLokaleBron lokaal;
+    std::unique_ptr<TRestoreBron> lokaal = MaakLokaleBron();
     TRestoreBron* bron = nullptr;
     TZipComponent zip;
     QString wachtwoord;
@@ -104,7 +103,7 @@ TRestoreWerk::TRestoreWerk(TRestoreThreadData& data, const TBackUpData& backup, 
     m_staat->wortel = TRestoreKnoop::Kopie(boom);
     if (data.Controle && m_staat->wortel)
         AllesAan(*m_staat->wortel);
-    m_staat->bron = &m_staat->lokaal;
+    m_staat->bron = m_staat->lokaal.get();
 }
 
 TRestoreWerk::TRestoreWerk(TRestoreThreadData& data, const TBackUpData& backup, const TCheckBoom& boom,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TBackUpData.h"
+#include "TRestoreStand.h"
 #include "TRestoreThreadData.h"
 #include "platform/Bestanden.h"
 
@@ -15,23 +16,6 @@ class TCheckBoom;
 class TRestoreBron;
 class TRestoreWaarnemer;
 struct TRestoreKnoop;
-
-// What the busy panel shows of a running restore, copied out under the engine's lock.
-struct TRestoreStand
-{
-    QString Bezig;
-    qint64 FTotaal = 0;
-    qint64 FGedaan = 0;
-    qint64 FNietGedaan = 0;
-    qint64 GTotaal = 0;
-    qint64 GGedaan = 0;
-    // Of the file being restored, the part of its stored size written so far.
-    qint64 GBinnen = 0;
-    // Number of problem lines so far (LogEntries grows only).
-    int LogRegels = 0;
-    // The run has ended: an empty selection's bar then stands at 100.
-    bool Klaar = false;
-};
 
 // The restore engine: finds the root node of the selection, counts what is to be restored and
 // puts each ticked file back, extracted from its archive or copied, at its original place or

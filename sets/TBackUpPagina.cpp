@@ -166,7 +166,8 @@ void TBackUpPagina::toonGelezenSelectie(const TCheckKnoop* knoop)
 bool TBackUpPagina::BackUpOpenClick(const QString& teOpenenSet)
 {
     QString naam;
-    if (AutomatischeRun) {
+    const bool automatisch = !teOpenenSet.isEmpty();
+    if (automatisch) {
         naam = teOpenenSet;
     } else {
         TOpenSet dialoog(m_b.venster);
@@ -189,9 +190,18 @@ bool TBackUpPagina::BackUpOpenClick(const QString& teOpenenSet)
     }
     BackUpLocatieClick();
     focusLocatie();
-    if (gelezen && AutomatischeRun && m_startBackUp)
-        m_startBackUp();
+    if (gelezen && automatisch)
+        StartAutomatisch();
     return gelezen;
+}
+
+void TBackUpPagina::StartAutomatisch()
+{
+    if (!m_startBackUp)
+        return;
+    m_automatisch = true;
+    m_startBackUp();
+    m_automatisch = false;
 }
 
 bool TBackUpPagina::BackUpSaveClick()
@@ -217,7 +227,7 @@ void TBackUpPagina::AutomatischOpslaan()
 {
     // Never in an unattended run: nothing was edited, and drives that are absent now would drop
     // out of the file.
-    if (!m_b.BackUpSave->isEnabled() || !AutoOpslaan || AutomatischeRun || !m_setBetrouwbaar)
+    if (!m_b.BackUpSave->isEnabled() || !AutoOpslaan || m_automatisch || !m_setBetrouwbaar)
         return;
     m_stilOpslaan = true;
     BackUpSaveClick();

@@ -63,6 +63,11 @@ public:
     TSetOpties Opties() const;
     void ZetOpties(const TSetOpties& opties);
 
+    // The set of the command line is being started: the run is unattended.
+    bool Automatisch() const { return m_automatisch; }
+    // Starts the backup of what the page holds as an unattended run: nothing is saved, refusals
+    // become problem lines and the report is mailed.
+    void StartAutomatisch();
     // Called after an unattended open read its set; the backup start completes it.
     void ZetStartBackUp(std::function<void()> start) { m_startBackUp = std::move(start); }
 
@@ -101,4 +106,7 @@ private:
     // The chosen set's file may be overwritten by the automatic save only once it was read
     // successfully or saved: a set that failed to read must not be replaced by an empty one.
     bool m_setBetrouwbaar = false;
+    // The set of the command line is open for an unattended run: nothing was edited, so nothing is
+    // saved.
+    bool m_automatisch = false;
 };

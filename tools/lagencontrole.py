@@ -177,6 +177,8 @@ def check_includes(tree, widget_names):
             them = describe(tree, other) if other else f'{header} of {listed_by} (no layer)'
             if header.startswith('app/') and not rel.startswith('app/'):
                 problems.append((rel, number, f'{where} -> {them}: only app/ and tests/ may include app/'))
+            elif header.startswith('cli/') and not rel.startswith('cli/'):
+                problems.append((rel, number, f'{where} -> {them}: only cli/ and tests/ may include cli/'))
             elif other is None and not header.startswith(EXEMPT):
                 problems.append((rel, number, f'{where} -> {them}: header outside the layer table'))
             elif other and tree.layer(other) > tree.layer(own):

@@ -480,6 +480,23 @@ bool TZipComponent::Extract(const QString& archief, const QString& doelMap, cons
     return ok;
 }
 
+bool TZipComponent::ItemGegevens(const QString& archief, qint64& grootte, QDateTime& tijd)
+{
+    WisFout();
+    const QByteArray a = natiefPad(archief);
+    if (a.isEmpty())
+        return faal(kOngeldigPad);
+    zip_stat_t st;
+    zip_t* za = openEnkel(a, st);
+    if (!za)
+        return false;
+    grootte = (st.valid & ZIP_STAT_SIZE) ? static_cast<qint64>(st.size) : -1;
+    tijd = (st.valid & ZIP_STAT_MTIME) ? QDateTime::fromSecsSinceEpoch(static_cast<qint64>(st.mtime))
+                                       : QDateTime();
+    zip_discard(za);
+    return true;
+}
+
 bool TZipComponent::Controleer(const QString& archief, const QString& naam, const QString& wachtwoord)
 {
     WisFout();

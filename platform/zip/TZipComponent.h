@@ -3,6 +3,7 @@
 #include "platform/ArchiefRegister.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -69,6 +70,8 @@ public:
     // naam, encrypted when a password is given, whose data decompresses with that password and
     // matches its CRC. EersteGrootte tells the entry's size afterwards.
     bool Controleer(const QString& archief, const QString& naam, const QString& wachtwoord);
+    // The original size and the time of the one entry of an archive, from its directory alone.
+    bool ItemGegevens(const QString& archief, qint64& grootte, QDateTime& tijd);
     // Compressed and uncompressed size of the first entry, read by Extract also when it failed
     // (0 when none): what a failed extraction needed decides whether the target was full.
     qint64 EersteGecomprimeerdeGrootte() const { return m_eersteGecomprimeerd; }

@@ -329,12 +329,10 @@ void TstBackUpStart::onbeheerdeAntwoorden()
     TToonBericht::Getoond().clear();
     m_opstelling->geluiden.clear();
     venster().show();
-    AutomatischeRun = true;
-    start()->click();
+    m_opstelling->pagina().StartAutomatisch();
     QVERIFY(TToonBericht::Getoond().isEmpty());
     if (geval == 1) {
         QVERIFY(!besturing().Werker());
-        QVERIFY(!AutomatischeRun);
         QVERIFY(venster().isVisible() && !verborgen("BBezigPanel") && verborgen("OptiePanel"));
         QVERIFY(!verborgen("MenuKnop") && b<QWidget>("TerugKnop")->isEnabled());
         QCOMPARE(label("BezigKop"), QStringLiteral("Back-up kan niet worden gemaakt"));
@@ -487,14 +485,12 @@ void TstBackUpStart::onbeheerdeMail()
     if (niveau < 0)
         plaats()->setText(QStringLiteral("E:\\Nergens"));
     venster().show();
-    AutomatischeRun = true;
-    start()->click();
+    m_opstelling->pagina().StartAutomatisch();
     if (niveau >= 0)
         QVERIFY(m_opstelling->wachtOpEinde());
     QCOMPARE(besturing().RunData().FoutNiveau, qMax(niveau, 0));
     QVERIFY(m_opstelling->geluiden.isEmpty());
     QCOMPARE(venster().isVisible(), blijftOpen);
-    QCOMPARE(AutomatischeRun, !blijftOpen && niveau >= 0);
     if (blijftOpen)
         QVERIFY(!verborgen("BBezigPanel") && !verborgen("MenuKnop"));
 

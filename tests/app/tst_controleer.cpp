@@ -141,11 +141,7 @@ void TstControleer::controleer()
         QVERIFY(QDir().mkpath(klant));
         QVERIFY(
             StartFtpServer(ftp, omgeving.pad() + QStringLiteral("/home"), kKlant, QStringLiteral("geheim")));
-        TInstellingen ini;
-        ini.SchrijfTekst(kSectieAlgemeen, QStringLiteral("FTPAdres"),
-                         QStringLiteral("127.0.0.1:%1").arg(ftp.poort()));
-        ini.SchrijfTekst(kSectieBackUp, QStringLiteral("FTPLogin"), CodeerTekst(kKlant));
-        ini.SchrijfTekst(kSectieBackUp, QStringLiteral("FTPPass"), CodeerTekst(QStringLiteral("geheim")));
+        ZetFTPServer(ftp.poort(), kKlant, QStringLiteral("geheim"));
     }
     TSetOpties opties;
     opties.plaats = QStringLiteral("E:\\Doel");

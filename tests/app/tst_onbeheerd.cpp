@@ -32,6 +32,7 @@ private slots:
     void naarDeServer();
     void signaal_data();
     void signaal();
+    void geenVenster();
 };
 
 namespace {
@@ -296,6 +297,33 @@ void TstOnbeheerd::signaal()
     QVERIFY2(uit.contains(QStringLiteral("Back-up afgebroken door de gebruiker.")), qPrintable(uit));
     QVERIFY2(!uit.contains(QStringLiteral("met succes")), qPrintable(uit));
     QCOMPARE(Bestanden(store), QStringList());
+}
+
+// A run without a display makes no window at all: a QApplication would load a platform plugin
+// (which Qt's plugin log names), the run never asks for one.
+void TstOnbeheerd::geenVenster()
+{
+    TestOmgeving omgeving;
+    const QString d = omgeving.koppelStation(QLatin1Char('D'));
+    const QString e = omgeving.koppelStation(QLatin1Char('E'));
+    Schrijf(d + QStringLiteral("/Map/een.txt"), "inhoud");
+    QDir().mkpath(e + QStringLiteral("/Doel"));
+    TSetOpties opties;
+    opties.plaats = QStringLiteral("E:\\Doel");
+    opties.comprimeren = false;
+    SchrijfTestSet(omgeving.appData(), QStringLiteral("Nacht"), {QStringLiteral("D:\\Map")}, opties);
+
+    QProcess programma;
+    QProcessEnvironment env = OnbeheerdeOmgeving(omgeving);
+    env.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
+    programma.setProcessEnvironment(env);
+    programma.start(QStringLiteral(KVQ_PROGRAMMA), {QStringLiteral("/Nacht")});
+    QVERIFY(programma.waitForFinished(60000));
+    const QString fout = QString::fromUtf8(programma.readAllStandardError());
+    QCOMPARE(programma.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(programma.exitCode() == 0, qPrintable(fout));
+    QVERIFY2(!fout.contains(QStringLiteral("platforms")), qPrintable(fout));
+    QVERIFY(QFile::exists(e + QStringLiteral("/Doel/BackUpData/Map/een.txt")));
 }
 
 QTEST_GUILESS_MAIN(TstOnbeheerd)

@@ -207,8 +207,8 @@ void TstTaakPlanner::plannenEnVerwijderen()
     schrijfSets({QStringLiteral("Kantoor"), QStringLiteral("Mijn werk"), QStringLiteral("a b"),
                  QStringLiteral("a_b")});
     const QString map = QFileInfo(QStringLiteral(KVQ_PROGRAMMA)).absolutePath();
-    const QString voorvoegsel =
-        QStringLiteral("cd '%1' && KVQ_COMMON_APPDATA='%2' '%1/KVQBackUp' ").arg(map, m_omgeving->appData());
+    const QString voorvoegsel = QStringLiteral("cd '%1' && KVQ_COMMON_APPDATA='%2' '%1/kvq-backup' 'backup' ")
+                                    .arg(map, m_omgeving->appData());
     TTaakPlanner d(nullptr);
     kies(d, QStringLiteral("Kantoor"));
     for (QCheckBox* dag : {d.Dinsdag, d.Donderdag, d.Vrijdag})
@@ -217,7 +217,7 @@ void TstTaakPlanner::plannenEnVerwijderen()
     d.Wachtwoord->setText(QStringLiteral("GeheimWachtwoord"));
     d.MaakKnopClick();
     const QByteArray kantoor =
-        (QStringLiteral("30 22 * * 1,3 ") + voorvoegsel + QStringLiteral("'/Kantoor' # KVQBackUp_Kantoor\n"))
+        (QStringLiteral("30 22 * * 1,3 ") + voorvoegsel + QStringLiteral("'Kantoor' # KVQBackUp_Kantoor\n"))
             .toUtf8();
     QCOMPARE(crontab(), kAnderen + kantoor);
 
@@ -229,7 +229,7 @@ void TstTaakPlanner::plannenEnVerwijderen()
     d.StartTijd->setTime(QTime(7, 5));
     d.MaakKnopClick();
     const QByteArray mijnWerk = (QStringLiteral("5 7 * * 0,1,3 ") + voorvoegsel +
-                                 QStringLiteral("'/Mijn werk' # KVQBackUp_Mijn_werk\n"))
+                                 QStringLiteral("'Mijn werk' # KVQBackUp_Mijn_werk\n"))
                                     .toUtf8();
     QCOMPARE(crontab(), kAnderen + kantoor + mijnWerk);
 
@@ -239,8 +239,7 @@ void TstTaakPlanner::plannenEnVerwijderen()
     kies(d, QStringLiteral("a_b"));
     d.MaakKnopClick();
     const QByteArray ab =
-        (QStringLiteral("5 7 * * 0,1,3 ") + voorvoegsel + QStringLiteral("'/a_b' # KVQBackUp_a_b\n"))
-            .toUtf8();
+        (QStringLiteral("5 7 * * 0,1,3 ") + voorvoegsel + QStringLiteral("'a_b' # KVQBackUp_a_b\n")).toUtf8();
     QCOMPARE(crontab(), kAnderen + kantoor + mijnWerk + ab);
     kies(d, QStringLiteral("a b"));
     d.VerwijderKnopClick();
@@ -272,7 +271,7 @@ void TstTaakPlanner::zonderCrontab()
     d.MaakKnopClick();
     const QList<QByteArray> regels = crontab().split('\n');
     QCOMPARE(regels.size(), 2);
-    QVERIFY(regels.first().endsWith(" '/Kantoor' # KVQBackUp_Kantoor"));
+    QVERIFY(regels.first().endsWith(" 'Kantoor' # KVQBackUp_Kantoor"));
     d.VerwijderKnopClick();
     QCOMPARE(crontab(), QByteArray());
     QCOMPARE(m_berichten->berichten, (QStringList{kNietGepland, kToegevoegd, kVerwijderd}));

@@ -10,6 +10,7 @@
 #include "common/TInstellingen.h"
 #include "remote/TFTPModule.h"
 
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -80,12 +81,10 @@ void TstBackUpBesturing::init()
     m_boom = std::make_unique<TestBoom>();
     m_geluiden.clear();
     GeluidSpeler() = [this](const QString& naam) { m_geluiden << naam; };
-    AutomatischeRun = false;
 }
 
 void TstBackUpBesturing::cleanup()
 {
-    AutomatischeRun = false;
     m_boom.reset();
     m_berichten.reset();
     m_omg.reset();
@@ -127,11 +126,15 @@ void TstBackUpBesturing::weigering()
     venster.keuze.opties.plaats = plaats;
     venster.keuze.opties.comprimeren = false;
     venster.keuze.opties.beveilig = beveilig;
-    AutomatischeRun = onbeheerd;
+    venster.keuze.onbeheerd = onbeheerd;
     TBackUpBesturing besturing(venster, m_ftp);
+    QSignalSpy klaar(&besturing, &TBackUpBesturing::Klaar);
     besturing.StartBackUp();
 
     QVERIFY(!besturing.Werker() && !besturing.Bezig());
+    // A refusal ends the run as surely as a run's end does, with a status that is no success.
+    QCOMPARE(klaar.size(), 1);
+    QCOMPARE(klaar.first().first().toInt(), 1);
     if (onbeheerd) {
         // Nobody can read a message: the failure panel carries the refusal, the run counts as failed.
         QVERIFY(m_berichten->berichten.isEmpty());
@@ -140,7 +143,6 @@ void TstBackUpBesturing::weigering()
                                                QStringLiteral("Back-up kan niet worden gemaakt")}));
         QVERIFY(venster.log.contains(melding));
         QCOMPARE(besturing.EindStatus(), 1);
-        QVERIFY(!AutomatischeRun);
     } else {
         QCOMPARE(m_berichten->berichten, QStringList{QStringLiteral("I:") + melding});
         QCOMPARE(venster.stappen, (QStringList{QStringLiteral("controle"), QStringLiteral("/controle")}));
@@ -181,8 +183,9 @@ void TstBackUpBesturing::run()
         ini.SchrijfGetal(kSectieBackUp, QStringLiteral("EMailOntvangers"), 1);
         ini.SchrijfTekst(kSectieBackUp, QStringLiteral("EMailAdres0"), QStringLiteral("beheer@kantoor.nl"));
     }
-    AutomatischeRun = onbeheerd;
+    venster.keuze.onbeheerd = onbeheerd;
     TBackUpBesturing besturing(venster, m_ftp);
+    QSignalSpy klaar(&besturing, &TBackUpBesturing::Klaar);
     besturing.StartBackUp();
     QVERIFY(besturing.Werker());
     QVERIFY(besturing.Bezig());
@@ -190,6 +193,8 @@ void TstBackUpBesturing::run()
 
     QVERIFY(!besturing.Bezig());
     QCOMPARE(besturing.EindStatus(), mail ? TBackUpBesturing::kMailMislukt : 0);
+    QCOMPARE(klaar.size(), 1);
+    QCOMPARE(klaar.first().first().toInt(), besturing.EindStatus());
     QCOMPARE(besturing.RunData().FoutNiveau, 0);
     QVERIFY(QFileInfo::exists(m_e + QStringLiteral("/Doel/BackUpData/a.txt")));
     QStringList verwacht{QStringLiteral("controle"), QStringLiteral("/controle"),
@@ -207,7 +212,6 @@ void TstBackUpBesturing::run()
             QStringList{QStringLiteral("Het verslag van deze back-up kon niet per e-mail worden "
                                        "verzonden: de server 127.0.0.1:%1 is niet bereikbaar (foutcode 7).")
                             .arg(poort)});
-        QVERIFY(!AutomatischeRun);
     }
 }
 

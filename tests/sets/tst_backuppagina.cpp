@@ -269,7 +269,6 @@ void TstBackUpPagina::automatischOpslaan()
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }();
-    AutomatischeRun = automatisch;
     if (automatisch) {
         pagina->BackUpOpenClick(QStringLiteral("Set"));
     } else {
@@ -281,7 +280,6 @@ void TstBackUpPagina::automatischOpslaan()
     if (automatisch) {
         // Opening started the unattended run at once; its start saved nothing before the checks
         // refused it (no destination).
-        AutomatischeRun = false;
         QFile f(setBestand(QStringLiteral("Set")));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll() != voor, opgeslagen);
@@ -290,7 +288,6 @@ void TstBackUpPagina::automatischOpslaan()
     pagina->Boom().ZetStaat(pagina->Model()->Knoop(stationIndex(QLatin1Char('D'))), CheckStaat::Aan);
     QVERIFY(AutoOpslaan);
     m_opstelling->venster().BackUpStartClick();
-    AutomatischeRun = false;
     // Without a destination the start checks refuse after the save; only that refusal is shown.
     m_berichten->berichten.removeAll(QStringLiteral("I:") + BackUpStart::kGeenPlaats);
     QVERIFY2(m_berichten->berichten.isEmpty(), qPrintable(m_berichten->berichten.join(QLatin1Char('|'))));
@@ -392,7 +389,6 @@ void TstBackUpPagina::onbeheerdOpenen()
     QVERIFY(BackUpSetBestand::SchrijfSet(QStringLiteral("Nacht"), opties, boom));
     maakVenster(QStringLiteral("Nacht"));
     m_opstelling->venster().EerstePaint();
-    QVERIFY(!AutomatischeRun);
     QCOMPARE(m_opstelling->zoek<QLabel>("BezigKop")->text(),
              QStringLiteral("Back-up kan niet worden gemaakt"));
     QCOMPARE(b().BackUpSet->text(), QStringLiteral("Nacht"));
@@ -400,7 +396,6 @@ void TstBackUpPagina::onbeheerdOpenen()
     QVERIFY(b().BackUpSave->isEnabled());
     QVERIFY(!m_opstelling->venster().RunBezig());
     QVERIFY(m_berichten->berichten.isEmpty());
-    AutomatischeRun = false;
 }
 
 QTEST_MAIN(TstBackUpPagina)

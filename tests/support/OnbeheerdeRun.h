@@ -7,10 +7,8 @@
 #include <QProcess>
 #include <QString>
 
-// Starts the set "/Nacht" (or the given arguments) with the program (KVQ_PROGRAMMA) as the
-// scheduler would: no display, the test's settings and stations.
-inline void StartOnbeheerd(QProcess& programma, const TestOmgeving& omgeving,
-                           const QStringList& argumenten = {QStringLiteral("/Nacht")})
+// The environment the scheduler gives: no display, the test's settings and stations.
+inline QProcessEnvironment OnbeheerdeOmgeving(const TestOmgeving& omgeving)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
@@ -23,7 +21,15 @@ inline void StartOnbeheerd(QProcess& programma, const TestOmgeving& omgeving,
     QFile::setPermissions(run, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), run);
     env.insert(QStringLiteral("TEMP"), omgeving.pad());
-    programma.setProcessEnvironment(env);
+    return env;
+}
+
+// Starts the set "/Nacht" (or the given arguments) with the program (KVQ_PROGRAMMA) as the
+// scheduler would.
+inline void StartOnbeheerd(QProcess& programma, const TestOmgeving& omgeving,
+                           const QStringList& argumenten = {QStringLiteral("/Nacht")})
+{
+    programma.setProcessEnvironment(OnbeheerdeOmgeving(omgeving));
     programma.start(QStringLiteral(KVQ_PROGRAMMA), argumenten);
 }
 

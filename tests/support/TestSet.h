@@ -1,6 +1,8 @@
 #pragma once
 
+#include "common/AlgemeneFuncties.h"
 #include "common/KVQVars.h"
+#include "common/TInstellingen.h"
 #include "platform/Stations.h"
 #include "sets/BackUpSetBestand.h"
 #include "sets/SelectieBoom.h"
@@ -23,4 +25,13 @@ inline void SchrijfTestSet(const QString& appData, const QString& naam, const QS
         QVERIFY(boom.ZetStaat(k, CheckStaat::Aan));
     }
     QVERIFY(BackUpSetBestand::SchrijfSet(naam, opties, boom));
+}
+
+// The settings of a run to the FTP server at 127.0.0.1:poort with these credentials.
+inline void ZetFTPServer(quint16 poort, const QString& klant, const QString& wachtwoord)
+{
+    TInstellingen ini;
+    ini.SchrijfTekst(kSectieAlgemeen, QStringLiteral("FTPAdres"), QStringLiteral("127.0.0.1:%1").arg(poort));
+    ini.SchrijfTekst(kSectieBackUp, QStringLiteral("FTPLogin"), CodeerTekst(klant));
+    ini.SchrijfTekst(kSectieBackUp, QStringLiteral("FTPPass"), CodeerTekst(wachtwoord));
 }

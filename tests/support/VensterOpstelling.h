@@ -46,12 +46,10 @@ public:
         TToonBericht::ZetVolgendeAntwoorden({});
         m_speler = GeluidSpeler();
         GeluidSpeler() = [this](const QString& naam) { geluiden << naam; };
-        AutomatischeRun = false;
     }
     ~VensterOpstelling()
     {
         sluitVenster();
-        AutomatischeRun = false;
         GeluidSpeler() = m_speler;
         TToonBericht::ZetVolgendeAntwoorden({});
         TToonBericht::ZonderScherm() = false;

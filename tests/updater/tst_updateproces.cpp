@@ -68,6 +68,7 @@ void TstUpdateProces::installeer(const QString& versie)
               &code);
     QVERIFY2(code == 0, uit.constData());
     QVERIFY(QFileInfo(m_inst + QStringLiteral("/KVQBackUp")).isExecutable());
+    QVERIFY(QFileInfo(m_inst + QStringLiteral("/kvq-backup")).isExecutable());
     QVERIFY(QFileInfo::exists(m_inst + QStringLiteral("/geluiden/GESLAAGD.wav")));
     const QString menu = m_inst + QStringLiteral("/share/applications/kvq-backup.desktop");
     QVERIFY(Lees(menu).contains("Exec=\"" + QFile::encodeName(m_inst) + "/KVQBackUp\""));
@@ -210,7 +211,8 @@ void TstUpdateProces::debianPakket()
     const QByteArray inhoud = Draai(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), deb}, &code);
     QCOMPARE(code, 0);
     for (const char* pad :
-         {"./opt/kvq-backup/KVQBackUp\n", "./opt/kvq-backup/KVQBackUp.png\n",
+         {"./opt/kvq-backup/KVQBackUp\n", "./opt/kvq-backup/kvq-backup\n",
+          "./usr/bin/kvq-backup -> /opt/kvq-backup/kvq-backup\n", "./opt/kvq-backup/KVQBackUp.png\n",
           "./opt/kvq-backup/geluiden/GESLAAGD.wav\n", "./usr/share/applications/kvq-backup.desktop\n"})
         QVERIFY2(inhoud.contains(pad), pad);
     QVERIFY(inhoud.contains("-rwxr-xr-x root/root"));

@@ -1,0 +1,300 @@
+#include "OnbeheerdeRun.h"
+#include "PythonServer.h"
+#include "TestBestanden.h"
+#include "TestOmgeving.h"
+#include "TestSet.h"
+
+#include "common/AlgemeneFuncties.h"
+#include "common/TInstellingen.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString kWachtwoord = QStringLiteral("Geheim 12");
+const QString kKlant = QStringLiteral("klant7");
+
+// kvq-backup as cron or an ssh session starts it: no display, the test's settings and stations,
+// standard input no terminal.
+struct Uitkomst
+{
+    int status = -1;
+    QString uit;
+    QString fout;
+};
+
+Uitkomst Draai(const TestOmgeving& omgeving, const QStringList& argumenten,
+               const QList<QPair<QString, QString>>& extra = {})
+{
+    QProcess p;
+    QProcessEnvironment env = OnbeheerdeOmgeving(omgeving);
+    env.remove(QStringLiteral("KVQ_WACHTWOORD"));
+    for (const auto& [naam, waarde] : extra)
+        env.insert(naam, waarde);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(KVQ_PROGRAMMA), argumenten);
+    Uitkomst u;
+    if (!p.waitForFinished(120000))
+        return u;
+    u.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    u.uit = QString::fromUtf8(p.readAllStandardOutput());
+    u.fout = QString::fromUtf8(p.readAllStandardError());
+    return u;
+}
+
+QString Melding(const Uitkomst& u)
+{
+    return QStringLiteral("status %1\n--- uit\n%2--- fout\n%3").arg(u.status).arg(u.uit, u.fout);
+}
+
+} // namespace
+
+// The command line over real stores: a backup made by "kvq-backup backup", then restored, listed
+// and checked by the same program without a window, locally and from the FTP server of pyftpdlib.
+class TstKvqBackup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void gebruik_data();
+    void gebruik();
+    void terugzetten_data();
+    void terugzetten();
+    void lijst_data();
+    void lijst();
+
+private:
+    // Makes the set "Nacht" of D:\Map to E:\Doel (or the server) and backs it up.
+    void maakBackUp(bool server, bool comprimeren);
+
+    std::unique_ptr<TestOmgeving> m_omg;
+    std::unique_ptr<PythonServer> m_ftp;
+    QString m_d, m_e, m_klant;
+};
+
+void TstKvqBackup::init()
+{
+    m_omg = std::make_unique<TestOmgeving>();
+    m_d = m_omg->koppelStation(QLatin1Char('D'));
+    m_e = m_omg->koppelStation(QLatin1Char('E'));
+    QDir().mkpath(m_e + QStringLiteral("/Doel"));
+    Schrijf(m_d + QStringLiteral("/Map/een.txt"), "een");
+    Schrijf(m_d + QStringLiteral("/Map/Sub/twee.txt"), "twee");
+    Schrijf(m_d + QStringLiteral("/Map/drie.txt"), QByteArray(5000, 'd'));
+}
+
+void TstKvqBackup::cleanup()
+{
+    m_ftp.reset();
+    m_omg.reset();
+}
+
+void TstKvqBackup::maakBackUp(bool server, bool comprimeren)
+{
+    if (server) {
+        m_klant = m_omg->pad() + QStringLiteral("/home/Backup_Klanten/") + kKlant;
+        QVERIFY(QDir().mkpath(m_klant));
+        m_ftp = std::make_unique<PythonServer>();
+        QVERIFY(
+            StartFtpServer(*m_ftp, m_omg->pad() + QStringLiteral("/home"), kKlant, QStringLiteral("geheim")));
+        ZetFTPServer(m_ftp->poort(), kKlant, QStringLiteral("geheim"));
+    }
+    TSetOpties opties;
+    opties.plaats = QStringLiteral("E:\\Doel");
+    opties.locatie = server ? 1 : 0;
+    opties.comprimeren = comprimeren;
+    opties.beveilig = comprimeren;
+    opties.wachtwoord = comprimeren ? kWachtwoord : QString();
+    SchrijfTestSet(m_omg->appData(), QStringLiteral("Nacht"), {QStringLiteral("D:\\Map")}, opties);
+    const Uitkomst u = Draai(*m_omg, {QStringLiteral("backup"), QStringLiteral("Nacht")});
+    QVERIFY2(u.status == 0, qPrintable(Melding(u)));
+    QVERIFY2(u.uit.contains(QStringLiteral("De back-up is met succes uitgevoerd.")), qPrintable(Melding(u)));
+}
+
+void TstKvqBackup::gebruik_data()
+{
+    QTest::addColumn<QStringList>("argumenten");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("tekst");
+    QTest::newRow("niets") << QStringList() << 2 << QStringLiteral("Geef een opdracht op.");
+    QTest::newRow("hulp") << QStringList{QStringLiteral("--help")} << 0 << QStringLiteral("KVQ_WACHTWOORD");
+    QTest::newRow("versie") << QStringList{QStringLiteral("--version")} << 0 << QStringLiteral("3.05");
+    QTest::newRow("onbekend") << QStringList{QStringLiteral("maak")} << 2
+                              << QStringLiteral("Onbekende opdracht \"maak\".");
+    QTest::newRow("backup zonder set")
+        << QStringList{QStringLiteral("backup")} << 2 << QStringLiteral("Geef precies één back-up set op.");
+    QTest::newRow("wachtwoord op de opdrachtregel")
+        << QStringList{QStringLiteral("terugzetten"), QStringLiteral("Nacht"),
+                       QStringLiteral("--wachtwoord=x")}
+        << 2 << QStringLiteral("Een wachtwoord wordt nooit op de opdrachtregel gegeven");
+    QTest::newRow("set bestaat niet")
+        << QStringList{QStringLiteral("backup"), QStringLiteral("Geen")} << 1
+        << QStringLiteral("De door u opgegeven back-up set \"Geen\" bestaat niet.");
+    QTest::newRow("bron bestaat niet")
+        << QStringList{QStringLiteral("terugzetten"), QStringLiteral("/nergens/hier")} << 20
+        << QStringLiteral("Er is geen back-up set en geen map \"/nergens/hier\".");
+    QTest::newRow("map zonder back-up")
+        << QStringList{QStringLiteral("lijst"), QStringLiteral("/")} << 20
+        << QStringLiteral(
+               "Op de door u gekozen plaats is geen (met dit programma gemaakte) back-up aangetroffen.");
+}
+
+void TstKvqBackup::gebruik()
+{
+    QFETCH(QStringList, argumenten);
+    QFETCH(int, status);
+    QFETCH(QString, tekst);
+    const Uitkomst u = Draai(*m_omg, argumenten);
+    QVERIFY2(u.status == status, qPrintable(Melding(u)));
+    // Whatever went wrong is on standard error, where cron and a script look for it.
+    QVERIFY2((status == 0 ? u.uit : u.fout).contains(tekst), qPrintable(Melding(u)));
+}
+
+void TstKvqBackup::terugzetten_data()
+{
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<bool>("comprimeren");
+    // The source as given: "set" the set's name, "map" the store's folder, "ftp".
+    QTest::addColumn<QString>("bron");
+    QTest::addColumn<QStringList>("opties");
+    QTest::addColumn<QString>("wachtwoord"); // KVQ_WACHTWOORD; "-" leaves it out
+    QTest::addColumn<int>("status");
+    // What D:\Map (or the other folder's Map) holds afterwards: een.txt, Sub\twee.txt.
+    QTest::addColumn<QString>("een");
+    QTest::addColumn<QString>("twee");
+    const QString weg = QStringLiteral("<ontbreekt>");
+    const QStringList over{QStringLiteral("--overschrijven")};
+
+    // A file that is there is not replaced: each one is a problem line, as in the window.
+    QTest::newRow("lokaal, alles, niet overschrijven")
+        << false << false << QStringLiteral("set") << QStringList() << QStringLiteral("-") << 5
+        << QStringLiteral("nieuw") << QStringLiteral("twee");
+    QTest::newRow("lokaal, alles, overschrijven")
+        << false << false << QStringLiteral("set") << over << QStringLiteral("-") << 0
+        << QStringLiteral("een") << QStringLiteral("twee");
+    QTest::newRow("lokaal, één map") << false << false << QStringLiteral("set")
+                                     << (over + QStringList{QStringLiteral("D:\\Map\\Sub")})
+                                     << QStringLiteral("-") << 0 << QStringLiteral("nieuw")
+                                     << QStringLiteral("twee");
+    QTest::newRow("lokaal, één bestand, andere plaats")
+        << false << false << QStringLiteral("set")
+        << QStringList{QStringLiteral("--naar"), QStringLiteral("ANDERS"), QStringLiteral("d:\\map\\EEN.TXT")}
+        << QStringLiteral("-") << 0 << QStringLiteral("een") << weg;
+    QTest::newRow("zip, map als bron, wachtwoord uit de omgeving")
+        << false << true << QStringLiteral("map") << over << kWachtwoord << 0 << QStringLiteral("een")
+        << QStringLiteral("twee");
+    QTest::newRow("zip, set geeft het wachtwoord")
+        << false << true << QStringLiteral("set") << over << QStringLiteral("-") << 0 << QStringLiteral("een")
+        << QStringLiteral("twee");
+    QTest::newRow("zip, verkeerd wachtwoord")
+        << false << true << QStringLiteral("map") << over << QStringLiteral("fout") << 20
+        << QStringLiteral("nieuw") << weg;
+    QTest::newRow("zip, geen wachtwoord en geen terminal")
+        << false << true << QStringLiteral("map") << over << QStringLiteral("-") << 20
+        << QStringLiteral("nieuw") << weg;
+    QTest::newRow("onbekend pad") << false << false << QStringLiteral("set")
+                                  << QStringList{QStringLiteral("D:\\Map\\vier.txt")} << QStringLiteral("-")
+                                  << 20 << QStringLiteral("nieuw") << weg;
+    QTest::newRow("server, alles, overschrijven")
+        << true << true << QStringLiteral("ftp") << over << kWachtwoord << 0 << QStringLiteral("een")
+        << QStringLiteral("twee");
+    QTest::newRow("server, één bestand, andere plaats")
+        << true << true << QStringLiteral("set")
+        << QStringList{QStringLiteral("--naar"), QStringLiteral("ANDERS"),
+                       QStringLiteral("D:\\Map\\Sub\\twee.txt")}
+        << QStringLiteral("-") << 0 << weg << QStringLiteral("twee");
+}
+
+void TstKvqBackup::terugzetten()
+{
+    QFETCH(bool, server);
+    QFETCH(bool, comprimeren);
+    QFETCH(QString, bron);
+    QFETCH(QStringList, opties);
+    QFETCH(QString, wachtwoord);
+    QFETCH(int, status);
+    QFETCH(QString, een);
+    QFETCH(QString, twee);
+    maakBackUp(server, comprimeren);
+    if (QTest::currentTestFailed())
+        return;
+    // A later change and a loss that the restore is to undo.
+    Schrijf(m_d + QStringLiteral("/Map/een.txt"), "nieuw");
+    QVERIFY(QFile::remove(m_d + QStringLiteral("/Map/Sub/twee.txt")));
+
+    const QString anders = m_omg->pad() + QStringLiteral("/anders");
+    QVERIFY(QDir().mkpath(anders));
+    const bool elders = opties.contains(QStringLiteral("ANDERS"));
+    opties.replaceInStrings(QStringLiteral("ANDERS"), anders);
+    QStringList argumenten{QStringLiteral("terugzetten")};
+    argumenten << (bron == QStringLiteral("set")   ? QStringLiteral("Nacht")
+                   : bron == QStringLiteral("map") ? m_e + QStringLiteral("/Doel")
+                                                   : bron)
+               << opties;
+    QList<QPair<QString, QString>> extra;
+    if (wachtwoord != QStringLiteral("-"))
+        extra.append({QStringLiteral("KVQ_WACHTWOORD"), wachtwoord});
+    const Uitkomst u = Draai(*m_omg, argumenten, extra);
+    QVERIFY2(u.status == status, qPrintable(Melding(u)));
+    // A restore that ran reports on standard output; one that could not even start says why on
+    // standard error.
+    if (status == 20)
+        QVERIFY2(!u.fout.isEmpty(), qPrintable(Melding(u)));
+    else
+        QVERIFY2(u.uit.startsWith(QStringLiteral("TERUGZETTEN VAN DE BACK-UP")), qPrintable(Melding(u)));
+
+    // Another place gets the files below their original folders, the original stays as it was.
+    const QString map = elders ? anders + QStringLiteral("/Map") : m_d + QStringLiteral("/Map");
+    if (elders) {
+        QCOMPARE(Lees(m_d + QStringLiteral("/Map/een.txt")), QByteArray("nieuw"));
+        QCOMPARE(QString::fromUtf8(Lees(anders + QStringLiteral("/") + Bestanden(anders).value(0))),
+                 een == QStringLiteral("<ontbreekt>") ? twee : een);
+        QCOMPARE(Bestanden(anders).size(), 1);
+    } else {
+        QCOMPARE(QString::fromUtf8(Lees(map + QStringLiteral("/een.txt"))), een);
+        QCOMPARE(QString::fromUtf8(Lees(map + QStringLiteral("/Sub/twee.txt"))), twee);
+    }
+}
+
+void TstKvqBackup::lijst_data()
+{
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<bool>("comprimeren");
+    QTest::newRow("kopieën") << false << false;
+    QTest::newRow("zip") << false << true;
+    QTest::newRow("server") << true << true;
+}
+
+void TstKvqBackup::lijst()
+{
+    QFETCH(bool, server);
+    QFETCH(bool, comprimeren);
+    maakBackUp(server, comprimeren);
+    if (QTest::currentTestFailed())
+        return;
+    const Uitkomst alles = Draai(*m_omg, {QStringLiteral("lijst"), QStringLiteral("Nacht")});
+    QVERIFY2(alles.status == 0, qPrintable(Melding(alles)));
+    QStringList regels = alles.uit.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList paden;
+    for (const QString& r : regels)
+        paden << r.section(QLatin1Char('\t'), 0, 0);
+    QCOMPARE(paden, (QStringList{QStringLiteral("D:\\Map\\"), QStringLiteral("D:\\Map\\Sub\\"),
+                                 QStringLiteral("D:\\Map\\Sub\\twee.txt"),
+                                 QStringLiteral("D:\\Map\\drie.txt"), QStringLiteral("D:\\Map\\een.txt")}));
+    // Sizes and times of the originals where the store keeps them; the server's structure file
+    // knows only the stored size.
+    const QString drie = regels.at(3);
+    if (!server) {
+        QCOMPARE(drie.section(QLatin1Char('\t'), 1, 1), QStringLiteral("5000"));
+        QCOMPARE(drie.section(QLatin1Char('\t'), 2, 2), kT0.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    }
+    const Uitkomst deel =
+        Draai(*m_omg, {QStringLiteral("lijst"), QStringLiteral("Nacht"), QStringLiteral("d:\\map\\sub")});
+    QVERIFY2(deel.status == 0, qPrintable(Melding(deel)));
+    QCOMPARE(deel.uit.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 2);
+}
+
+QTEST_MAIN(TstKvqBackup)
+#include "tst_kvqbackup.moc"
