@@ -3,6 +3,7 @@
 #include "TMain.h"
 #include "TModules.h"
 #include "common/TUitvoer.h"
+#include "platform/Bureaublad.h"
 #include "run/Onbeheerd.h"
 #include "ui/TToonBericht.h"
 
@@ -43,6 +44,7 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KVQBackUp"));
+    Platform::ZetBureaublad();
     QApplication::setApplicationDisplayName(QStringLiteral("KVQ Back-up"));
 
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictogram/KVQBackUp.png")));

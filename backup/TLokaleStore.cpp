@@ -89,10 +89,12 @@ void TLokaleStore::Begin(TBackUpWerk& werk)
     m_naarPad = m_pad = werk.Data().NaarPad;
     sluitMappen();
     m_gecomprimeerd = werk.Data().Opties.comprimeren;
+    m_gewijzigd = false;
 }
 
 bool TLokaleStore::VerwijderOudeBackUp()
 {
+    m_gewijzigd = true;
     if (!StoreItems::VerwijderMap(m_naarPad + kStoreMap, false))
         return false;
     Platform::VerwijderBestand(m_naarPad + kBackUpInfoBestand);
@@ -110,7 +112,11 @@ bool TLokaleStore::SchrijfIndex(const TIndexGegevens& gegevens)
 void TLokaleStore::RondAf()
 {
     m_werk->ZetBezig(QStringLiteral("Back-up naar de schijf schrijven"));
-    if (Platform::SpoelBestandssysteem(m_naarPad))
+    // Nothing but the run index changed: it and the folder that names it suffice, and the flush
+    // of a whole file system (with whatever other programs wrote to it) is spared.
+    if (!m_gewijzigd
+            ? Platform::SpoelBestand(m_naarPad + kBackUpInfoBestand) && Platform::SpoelBestand(m_naarPad)
+            : Platform::SpoelBestandssysteem(m_naarPad))
         return;
     const int fout = Platform::LaatsteFoutCode();
     m_werk->Meld(20,
@@ -193,6 +199,7 @@ std::function<TStoreItem(const QString& naam)> TLokaleStore::ZoekerHier()
 // Owner-only until its source's permission bits come with ZetMapAttributen.
 bool TLokaleStore::MaakMap(const QString& naam)
 {
+    m_gewijzigd = true;
     return Platform::MaakMapPrive(m_pad + naam);
 }
 
@@ -210,6 +217,7 @@ bool TLokaleStore::HergebruikMap(const TStoreItem& map)
 
 bool TLokaleStore::Verwijder(const TStoreItem& item)
 {
+    m_gewijzigd = true;
     const QString p = m_pad + item.naam;
     // A link is removed as a link, never followed.
     if (StoreItems::IsMap(p))
@@ -217,11 +225,15 @@ bool TLokaleStore::Verwijder(const TStoreItem& item)
     return StoreItems::VerwijderBestand(p);
 }
 
-// The owner keeps full access, so a later run can still update and clear the folder.
+// The owner keeps full access, so a later run can still update and clear the folder. A folder
+// carries no other attribute; a re-run finds most modes as they were and changes nothing.
 void TLokaleStore::ZetMapAttributen(const QString& naam, const MapItem& bron)
 {
-    Platform::ZetAttributen(m_pad + naam, bron.attributen);
-    Platform::ZetModus(m_pad + naam, bron.modus | 0700);
+    const quint32 modus = (bron.modus | 0700) & 07777;
+    if (Platform::LeesModus(m_pad + naam) != modus) {
+        m_gewijzigd = true;
+        Platform::ZetModus(m_pad + naam, modus);
+    }
 }
 
 bool TLokaleStore::Ongewijzigd(const MapItem& bron, const TStoreItem& opgeslagen, qint64& grootte)
@@ -300,6 +312,7 @@ TBewaarUitslag TLokaleStore::mislukt(const QString& p, quint32 oudeAttributen, q
 
 TBewaarUitslag TLokaleStore::Bewaar(const QString& bronPad, const MapItem& item, const TStoreItem& bestaand)
 {
+    m_gewijzigd = true;
     const QString p = m_pad + item.naam;
     TBewaarUitslag uitslag;
     quint32 oudeAttributen;
@@ -347,6 +360,7 @@ bool TLokaleStore::KanVoorbereiden(const MapItem& item) const
 std::shared_ptr<TVoorbereiding> TLokaleStore::Voorbereid(const QString& bronPad, const MapItem& item,
                                                          const TStoreItem& bestaand)
 {
+    m_gewijzigd = true;
     auto taak = std::make_shared<TLokaleVoorbereiding>();
     taak->archief = m_gecomprimeerd;
     ZipArchiefTaak::Opdracht& o = taak->opdracht;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "TStoreDoel.h"
 
 #include <vector>
@@ -68,4 +70,7 @@ private:
     // where one could not be opened (its lookups then go by path).
     std::vector<int> m_mappen;
     bool m_gecomprimeerd = false;
+    // Something in the store changed this run: the end flushes the whole file system. A run that
+    // changed nothing makes only its run index durable.
+    std::atomic<bool> m_gewijzigd{false};
 };

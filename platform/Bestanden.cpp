@@ -459,6 +459,17 @@ bool ZetModus(const QString& pad, quint32 modus)
     return (!n.isEmpty() && ::chmod(n.constData(), static_cast<mode_t>(modus & 07777)) == 0) || mislukt();
 }
 
+quint32 LeesModus(const QString& pad)
+{
+    struct stat st
+    {
+    };
+    const QByteArray n = NatiefPad(pad);
+    if (n.isEmpty() || !statVolg(n.constData(), st))
+        return kGeenModus;
+    return st.st_mode & 07777;
+}
+
 bool MaakMappen(const QString& pad)
 {
     const QString n = NaarNatief(pad);

@@ -74,6 +74,9 @@ bool MaakMap(const QString& pad);
 bool MaakMapPrive(const QString& pad);
 // Sets the permission bits (07777) of a file or folder.
 bool ZetModus(const QString& pad, quint32 modus);
+// The permission bits (07777) of what stands at pad, links followed; kGeenModus when nothing does.
+constexpr quint32 kGeenModus = 0xFFFFFFFFu;
+quint32 LeesModus(const QString& pad);
 // Creates the folder with every missing parent.
 bool MaakMappen(const QString& pad);
 // Removes an empty folder.

@@ -181,6 +181,10 @@ bool IniBestand::SchrijfTekst(const QString& sectie, const QString& sleutel, con
             continue;
         for (Regel& r : s.regels) {
             if (!r.sleutel.isEmpty() && gelijk(r.sleutel, schoneSleutel)) {
+                // Every start writes the program's folders: the same value costs no rewrite and
+                // no flush of the disk.
+                if (r.waarde == schoneWaarde)
+                    return true;
                 r.waarde = schoneWaarde;
                 return schrijf(secties);
             }

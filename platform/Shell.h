@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
+
+#include <functional>
 
 namespace Platform {
 
@@ -13,9 +16,16 @@ int StartBestand(const QString& bestand, const QString& map, const QString& para
 // The Windows build registers the program with the firewall; Linux has nothing to register.
 void RegistreerInFirewall(const QString& naam, const QString& programma);
 
-// The four result sounds: "GESLAAGD", "FOUTKLEIN", "FOUTMATIG", "FOUTERNSTIG", in any case.
-bool GeluidBestaat(const QString& naam);
-// Plays asynchronously; an unknown name or a machine without sound does nothing.
+// Plays a result sound asynchronously; an unknown name, a machine without sound or a program
+// without the desktop's handlers (ZetBureaublad) does nothing.
 void SpeelGeluid(const QString& naam);
+
+// The desktop's handlers, empty until a program with a window installs them (Bureaublad.h).
+struct TBureaublad
+{
+    std::function<bool(const QUrl&)> openUrl;
+    std::function<void(const QString&)> speelGeluid;
+};
+TBureaublad& Bureaublad();
 
 } // namespace Platform

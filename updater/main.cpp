@@ -1,5 +1,6 @@
 #include "TUpdateBesturing.h"
 #include "TUpdateMain.h"
+#include "platform/Bureaublad.h"
 #include "platform/Omgeving.h"
 #include "ui/TToonBericht.h"
 
@@ -46,6 +47,7 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KVQBackUpUpdate"));
+    Platform::ZetBureaublad();
     QApplication::setApplicationDisplayName(QStringLiteral("KVQ Back-up update"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictogram/KVQBackUp.png")));
     // Versions read with "." as the decimal separator whatever the user's locale.

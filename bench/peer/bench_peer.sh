@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Times the whole program at a user's size, started unattended as the scheduler starts it
-# (KVQBackUp "/Nacht" without a display, a set file and settings of its own), beside the tools a
+# (kvq-backup backup Nacht, a set file and settings of its own), beside the tools a
 # user would script instead, on three deterministic corpora:
 #   gemengd: mixed files in many folders, a few of them large:
 #     copy mode first backup vs cp -a and rsync -a; level 9 first backup vs zip -r -9 and
@@ -16,7 +16,8 @@
 # root), as in the other benchmarks.
 #
 # Variables (all optional):
-#   KVQ_PROGRAMMA       the program (default: build-test/app/KVQBackUp of this checkout)
+#   KVQ_PROGRAMMA       the program (default: build-test/app/kvq-backup of this checkout; KVQBackUp
+#                       is started as "KVQBackUp /Nacht", anything else as "... backup Nacht")
 #   KVQ_RESTORE_BENCH   kvq_restore_bench (-DKVQ_BENCH=ON; default: the newest in build*/restore)
 #   KVQ_BENCH_SCHAAL    multiplies the corpora's file counts and the large files (default 1)
 #   KVQ_BENCH_RONDES    rounds (default 3)
@@ -32,13 +33,14 @@ wortel=$(cd "$hier/../.." && pwd)
 # shellcheck source=bench/gemeen.sh
 source "$wortel/bench/gemeen.sh"
 
-programma=${KVQ_PROGRAMMA:-$wortel/build-test/app/KVQBackUp}
+programma=${KVQ_PROGRAMMA:-$wortel/build-test/app/kvq-backup}
 # shellcheck disable=SC2012 # the newest build's helper, by time
 restore=${KVQ_RESTORE_BENCH:-$(ls -t "$wortel"/build*/restore/kvq_restore_bench 2>/dev/null | head -1 || true)}
 [[ -x "$programma" ]] || { echo "programma niet gevonden: $programma (zet KVQ_PROGRAMMA)" >&2; exit 2; }
 [[ -x "$restore" ]] ||
     { echo "kvq_restore_bench niet gevonden (zet KVQ_RESTORE_BENCH; bouw met -DKVQ_BENCH=ON)" >&2; exit 2; }
 programma=$(realpath "$programma")
+if [[ "$(basename "$programma")" == KVQBackUp ]]; then opdracht=(/Nacht); else opdracht=(backup Nacht); fi
 restore=$(realpath "$restore")
 for p in cp rsync zip unzip tar diff /usr/bin/time; do
     command -v "$p" >/dev/null || { echo "$p ontbreekt" >&2; exit 2; }
@@ -113,8 +115,8 @@ kvq_draai() {
     local k="$werk/kvq/$1" rss
     if ! /usr/bin/time -v -o "$k/time.txt" env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
         KVQ_COMMON_APPDATA="$k/app" XDG_RUNTIME_DIR="$k/run" TEMP="$k/tmp" \
-        "$programma" /Nacht >"$k/uit.txt" 2>"$k/fout.txt"; then
-        echo "KVQBackUp /Nacht ($1) eindigde niet met status 0:" >&2
+        "$programma" "${opdracht[@]}" >"$k/uit.txt" 2>"$k/fout.txt"; then
+        echo "$programma ${opdracht[*]} ($1) eindigde niet met status 0:" >&2
         cat "$k/uit.txt" "$k/fout.txt" "$k/time.txt" >&2
         exit 1
     fi

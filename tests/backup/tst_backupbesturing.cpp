@@ -1,3 +1,4 @@
+#include "TestBestanden.h"
 #include "TestBoom.h"
 #include "TestOmgeving.h"
 
@@ -57,6 +58,7 @@ private slots:
     void weigering();
     void run_data();
     void run();
+    void weg();
 
 private:
     std::unique_ptr<TestOmgeving> m_omg;
@@ -213,6 +215,41 @@ void TstBackUpBesturing::run()
                                        "verzonden: de server 127.0.0.1:%1 is niet bereikbaar (foutcode 7).")
                             .arg(poort)});
     }
+}
+
+// The window closes (or the program ends) while a worker runs: the controller goes without waiting
+// on a worker its own end handler already freed, and the worker stops after its current file.
+void TstBackUpBesturing::weg()
+{
+    TCheckKnoop* d = m_boom->station(QLatin1Char('D'));
+    for (int i = 0; i < 400; ++i) {
+        const QString naam = QStringLiteral("f%1.bin").arg(i);
+        QFile f(m_d + QLatin1Char('/') + naam);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(20000, static_cast<char>(i)));
+        f.close();
+        m_boom->bestand(d, naam);
+    }
+    m_boom->zet(d, CheckStaat::Aan);
+    Venster venster;
+    venster.keuze.boom = &m_boom->boom();
+    venster.keuze.opties.plaats = QStringLiteral("E:\\Doel");
+    venster.keuze.opties.comprimeren = true;
+    venster.keuze.opties.niveau = 9;
+    auto besturing = std::make_unique<TBackUpBesturing>(venster, m_ftp);
+    besturing->StartBackUp();
+    QVERIFY(besturing->Werker());
+    // Let the worker get going, so that its end falls inside the destructor's wait.
+    QTest::qWait(30);
+    besturing.reset();
+
+    // The store is free again and a next run completes it.
+    TBackUpBesturing volgende(venster, m_ftp);
+    volgende.StartBackUp();
+    QVERIFY(volgende.Werker());
+    QTRY_VERIFY_WITH_TIMEOUT(!volgende.Werker(), 60000);
+    QCOMPARE(volgende.EindStatus(), 0);
+    QCOMPARE(Bestanden(m_e + QStringLiteral("/Doel/BackUpData")).size(), 401);
 }
 
 QTEST_MAIN(TstBackUpBesturing)

@@ -23,8 +23,8 @@ struct Uitkomst
     QString fout;
 };
 
-Uitkomst Draai(const TestOmgeving& omgeving, const QStringList& argumenten,
-               const QList<QPair<QString, QString>>& extra = {})
+Uitkomst DraaiOpdracht(const TestOmgeving& omgeving, const QStringList& argumenten,
+                       const QList<QPair<QString, QString>>& extra = {})
 {
     QProcess p;
     QProcessEnvironment env = OnbeheerdeOmgeving(omgeving);
@@ -58,6 +58,7 @@ class TstKvqBackup : public QObject
 private slots:
     void init();
     void cleanup();
+    void alleenQtCore();
     void gebruik_data();
     void gebruik();
     void terugzetten_data();
@@ -108,9 +109,20 @@ void TstKvqBackup::maakBackUp(bool server, bool comprimeren)
     opties.beveilig = comprimeren;
     opties.wachtwoord = comprimeren ? kWachtwoord : QString();
     SchrijfTestSet(m_omg->appData(), QStringLiteral("Nacht"), {QStringLiteral("D:\\Map")}, opties);
-    const Uitkomst u = Draai(*m_omg, {QStringLiteral("backup"), QStringLiteral("Nacht")});
+    const Uitkomst u = DraaiOpdracht(*m_omg, {QStringLiteral("backup"), QStringLiteral("Nacht")});
     QVERIFY2(u.status == 0, qPrintable(Melding(u)));
     QVERIFY2(u.uit.contains(QStringLiteral("De back-up is met succes uitgevoerd.")), qPrintable(Melding(u)));
+}
+
+// The command line runs where no desktop is installed: it loads nothing of Qt but its core.
+void TstKvqBackup::alleenQtCore()
+{
+    int code = -1;
+    const QByteArray bibliotheken = Draai(QStringLiteral("ldd"), {QStringLiteral(KVQ_PROGRAMMA)}, &code);
+    QCOMPARE(code, 0);
+    QVERIFY2(bibliotheken.contains("libQt6Core"), bibliotheken.constData());
+    for (const char* niet : {"libQt6Gui", "libQt6Widgets", "libQt6Multimedia", "libQt6Network"})
+        QVERIFY2(!bibliotheken.contains(niet), niet);
 }
 
 void TstKvqBackup::gebruik_data()
@@ -146,7 +158,7 @@ void TstKvqBackup::gebruik()
     QFETCH(QStringList, argumenten);
     QFETCH(int, status);
     QFETCH(QString, tekst);
-    const Uitkomst u = Draai(*m_omg, argumenten);
+    const Uitkomst u = DraaiOpdracht(*m_omg, argumenten);
     QVERIFY2(u.status == status, qPrintable(Melding(u)));
     // Whatever went wrong is on standard error, where cron and a script look for it.
     QVERIFY2((status == 0 ? u.uit : u.fout).contains(tekst), qPrintable(Melding(u)));
@@ -236,7 +248,7 @@ void TstKvqBackup::terugzetten()
     QList<QPair<QString, QString>> extra;
     if (wachtwoord != QStringLiteral("-"))
         extra.append({QStringLiteral("KVQ_WACHTWOORD"), wachtwoord});
-    const Uitkomst u = Draai(*m_omg, argumenten, extra);
+    const Uitkomst u = DraaiOpdracht(*m_omg, argumenten, extra);
     QVERIFY2(u.status == status, qPrintable(Melding(u)));
     // A restore that ran reports on standard output; one that could not even start says why on
     // standard error.
@@ -274,7 +286,7 @@ void TstKvqBackup::lijst()
     maakBackUp(server, comprimeren);
     if (QTest::currentTestFailed())
         return;
-    const Uitkomst alles = Draai(*m_omg, {QStringLiteral("lijst"), QStringLiteral("Nacht")});
+    const Uitkomst alles = DraaiOpdracht(*m_omg, {QStringLiteral("lijst"), QStringLiteral("Nacht")});
     QVERIFY2(alles.status == 0, qPrintable(Melding(alles)));
     QStringList regels = alles.uit.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QStringList paden;
@@ -290,8 +302,8 @@ void TstKvqBackup::lijst()
         QCOMPARE(drie.section(QLatin1Char('\t'), 1, 1), QStringLiteral("5000"));
         QCOMPARE(drie.section(QLatin1Char('\t'), 2, 2), kT0.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     }
-    const Uitkomst deel =
-        Draai(*m_omg, {QStringLiteral("lijst"), QStringLiteral("Nacht"), QStringLiteral("d:\\map\\sub")});
+    const Uitkomst deel = DraaiOpdracht(
+        *m_omg, {QStringLiteral("lijst"), QStringLiteral("Nacht"), QStringLiteral("d:\\map\\sub")});
     QVERIFY2(deel.status == 0, qPrintable(Melding(deel)));
     QCOMPARE(deel.uit.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 2);
 }

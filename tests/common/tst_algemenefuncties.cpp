@@ -2,6 +2,7 @@
 
 #include "common/AlgemeneFuncties.h"
 #include "platform/Bestanden.h"
+#include "platform/Bureaublad.h"
 #include "platform/Shell.h"
 
 #include <QFile>
@@ -246,6 +247,7 @@ void TstAlgemeneFuncties::startBestand()
 
 void TstAlgemeneFuncties::geluiden()
 {
+    Platform::ZetBureaublad();
     for (const char* naam : {"Geslaagd", "FoutKlein", "FoutMatig", "FoutErnstig", "GESLAAGD", "foutErnstig"})
         QVERIFY2(Platform::GeluidBestaat(QLatin1String(naam)), naam);
     QVERIFY(!Platform::GeluidBestaat(QStringLiteral("Onbekend")));
