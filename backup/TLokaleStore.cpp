@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QRandomGenerator>
 
-#include <cmath>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -89,6 +88,7 @@ void TLokaleStore::Begin(TBackUpWerk& werk)
     m_naarPad = m_pad = werk.Data().NaarPad;
     sluitMappen();
     m_gecomprimeerd = werk.Data().Opties.comprimeren;
+    m_tijdStap = Platform::TijdStap(m_naarPad);
 }
 
 bool TLokaleStore::VerwijderOudeBackUp()
@@ -169,9 +169,9 @@ TStoreItem zoekIn(int map, const QString& pad, const QString& naam)
     item.naam = naam;
     // A backslash would be a folder boundary in the path form.
     if (map >= 0 && !naam.contains(QLatin1Char('\\')))
-        item.soort = StoreItems::SoortIn(map, QFile::encodeName(naam), item.grootte, item.dagGetal);
+        item.soort = StoreItems::SoortIn(map, QFile::encodeName(naam), item.grootte, item.tijd);
     else
-        item.soort = StoreItems::SoortVan(pad + naam, item.grootte, item.dagGetal);
+        item.soort = StoreItems::SoortVan(pad + naam, item.grootte, item.tijd);
     return item;
 }
 
@@ -232,13 +232,21 @@ bool TLokaleStore::Ongewijzigd(const MapItem& bron, const TStoreItem& opgeslagen
         schrijf = bron.attributen & Platform::faArchive;
     } else {
         // A stored copy that cannot be looked at is stored again.
-        double t2 = opgeslagen.dagGetal;
-        bool gelezen = t2 >= 0;
+        struct timespec tijd = opgeslagen.tijd;
+        bool gelezen = tijd.tv_nsec >= 0;
         if (gelezen)
             kopieGrootte = opgeslagen.grootte;
         else
-            gelezen = Platform::LeesDagGetalEnGrootte(m_pad + opgeslagen.naam, t2, kopieGrootte);
-        schrijf = !gelezen || std::fabs(Platform::DagGetalVanDos(bron.dosTijd) - t2) >= 0.0001;
+            gelezen = StoreItems::SoortVan(m_pad + opgeslagen.naam, kopieGrootte, tijd) == Soort::Bestand;
+        // An archive carries its entry's DOS time, a copy the source's own time as far as the
+        // store's file system keeps it: anything coarser would take an edit made shortly after
+        // the stored one for no change.
+        if (!gelezen)
+            schrijf = true;
+        else if (m_gecomprimeerd)
+            schrijf = Platform::DosTijdVan(tijd.tv_sec) != bron.dosTijd;
+        else
+            schrijf = !Platform::ZelfdeTijd(bron.tijd, tijd, m_tijdStap);
     }
     // An unmeasurable stored size counts as 0; it must not stop the run.
     if (!schrijf && m_gecomprimeerd)

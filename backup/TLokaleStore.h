@@ -68,4 +68,5 @@ private:
     // where one could not be opened (its lookups then go by path).
     std::vector<int> m_mappen;
     bool m_gecomprimeerd = false;
+    qint64 m_tijdStap = 1; // how finely the store's file system keeps times, in ns
 };

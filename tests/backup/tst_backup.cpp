@@ -492,14 +492,18 @@ void TstBackup::snelleModus_data()
     QTest::addColumn<bool>("gecomprimeerd");
     QTest::addColumn<bool>("snel");
     QTest::addColumn<int>("soort");
-    QTest::addColumn<int>("later");       // seconds the edited source is newer than the stored one
+    QTest::addColumn<int>("later");       // milliseconds the edited source is newer than the stored one
     QTest::addColumn<bool>("wisArchief"); // the edit leaves the source without archive attribute
     QTest::addColumn<bool>("herschreven");
     for (const bool z : {false, true}) {
         const char* v = z ? "zip" : "kopie";
-        QTest::addRow("%s datum 5 s", v) << z << true << 0 << 5 << false << false;
-        QTest::addRow("%s datum 9 s", v) << z << true << 0 << 9 << false << true;
-        QTest::addRow("%s archief gewist", v) << z << true << 1 << 60 << true << false;
+        QTest::addRow("%s datum gelijk", v) << z << true << 0 << 0 << false << false;
+        // Within one DOS step an archive cannot tell; a copy keeps the time to the nanosecond.
+        QTest::addRow("%s datum 0,3 s", v) << z << true << 0 << 300 << false << !z;
+        QTest::addRow("%s datum 3 s", v) << z << true << 0 << 3000 << false << true;
+        QTest::addRow("%s datum 5 s", v) << z << true << 0 << 5000 << false << true;
+        QTest::addRow("%s datum 9 s", v) << z << true << 0 << 9000 << false << true;
+        QTest::addRow("%s archief gewist", v) << z << true << 1 << 60000 << true << false;
         QTest::addRow("%s archief gezet", v) << z << true << 1 << 0 << false << true;
         QTest::addRow("%s zonder snelle modus", v) << z << false << 0 << 0 << false << true;
     }
@@ -514,9 +518,9 @@ void TstBackup::snelleModus()
     QFETCH(bool, wisArchief);
     QFETCH(bool, herschreven);
 
-    // An odd second: the DOS time of the edit 9 s later then lies a whole 9 s or more beyond
-    // (from an even second the 2-second steps would make it 8 s, below the limit).
-    const QDateTime basis = kT0.addSecs(1);
+    // A fraction of a second, as an editor's save leaves it; 0.3 s later is still in the same
+    // 2-second DOS step.
+    const QDateTime basis = kT0.addMSecs(1250);
     const QString bron = m_d + QStringLiteral("/Map/f.txt");
     Schrijf(bron, "eerste versie", basis);
     Boom boom;
@@ -526,7 +530,7 @@ void TstBackup::snelleModus()
     QCOMPARE(draai(d, QStringLiteral("D:\\"), o).niveau, 0);
     QVERIFY(!(Platform::LeesAttributen(bron) & Platform::faArchive));
 
-    Schrijf(bron, "tweede versie!", basis.addSecs(later));
+    Schrijf(bron, "tweede versie!", basis.addMSecs(later));
     if (wisArchief)
         QVERIFY(Platform::WisArchiefAttribuut(bron));
     const Uitslag u = draai(d, QStringLiteral("D:\\"), o);
