@@ -65,6 +65,15 @@ QByteArray natief(const QString& pad)
     return QFile::encodeName(Platform::NaarNatief(pad));
 }
 
+// Why a copy failed, read before anything else can overwrite the thread's error.
+QString kopieRegel(int fout)
+{
+    if (fout == 0)
+        return QStringLiteral("  kon geen back-up worden gemaakt.");
+    return QStringLiteral("  kon geen back-up worden gemaakt; foutcode: ") + QString::number(fout) +
+           QLatin1Char(' ') + Platform::FoutTekst(fout) + QLatin1Char('.');
+}
+
 } // namespace
 
 TLokaleStore::TLokaleStore(Spoelen spoelen) : m_spoelen(spoelen) {}
@@ -328,7 +337,8 @@ TBewaarUitslag TLokaleStore::Bewaar(const QString& bronPad, const MapItem& item,
         kopie.onderweg = [this](qint64 bytes) { m_werk->Onderweg(bytes); };
         kopie.afbreken = [this] { return m_werk->StopGevraagd(); };
         gelukt = Platform::KopieerBestand(bronPad, p, kopie);
-        uitslag.regel = QStringLiteral("  kon geen back-up worden gemaakt.");
+        if (!gelukt)
+            uitslag.regel = kopieRegel(Platform::LaatsteFoutCode());
     }
     if (gelukt) {
         if (m_spoelen == Spoelen::PerBestand && !Platform::SpoelBestand(p)) {
@@ -430,7 +440,7 @@ TBewaarUitslag TLokaleStore::Vastleggen(TVoorbereiding& voorbereiding, const QSt
     }
     if (!taak.archief) {
         if (!Platform::LegKopieVast(taak.kopie, taak.kopieOpties)) {
-            uitslag.regel = QStringLiteral("  kon geen back-up worden gemaakt.");
+            uitslag.regel = kopieRegel(Platform::LaatsteFoutCode());
             return mislukt(p, oudeAttributen, item.grootte, uitslag);
         }
         if (m_spoelen == Spoelen::PerBestand && !Platform::SpoelBestand(p)) {

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -377,6 +378,8 @@ private slots:
     void inDeWeg();
     void alleenLezen_data();
     void alleenLezen();
+    void geenToegang_data();
+    void geenToegang();
     void oudeBackUpWeg();
     void schijfVol();
     void groteMap();
@@ -652,6 +655,55 @@ void TstBackup::alleenLezen()
     controleerOpslag(opgeslagen, bron, gecomprimeerd, QString());
     QVERIFY(Platform::LeesAttributen(opgeslagen) & Platform::faReadOnly);
     QCOMPARE(Bestanden(m_store), QStringList{QStringLiteral("ro.txt")});
+}
+
+void TstBackup::geenToegang_data()
+{
+    RijenKopieEnZip();
+}
+
+// A store folder that refuses a new file: the report line says why, in the program's words. What
+// refuses: for root only the immutable flag, for a user a folder without write permission.
+void TstBackup::geenToegang()
+{
+    QFETCH(bool, gecomprimeerd);
+    Schrijf(m_d + QStringLiteral("/Map/a.txt"), "a");
+    Boom boom;
+    TCheckKnoop* d = boom.station(QLatin1Char('D'));
+    boom.zet(d, CheckStaat::Aan);
+    QCOMPARE(draai(d, QStringLiteral("D:\\"), opties(gecomprimeerd, false)).niveau, 0);
+
+    Schrijf(m_d + QStringLiteral("/Map/nieuw.txt"), "nieuw");
+    const QString map = m_store + QStringLiteral("/Map");
+    const QByteArray eerder = Lees(map + QStringLiteral("/a.txt"));
+    int code = 0;
+    if (AlsRoot()) {
+        Draai(QStringLiteral("chattr"), {QStringLiteral("+i"), map}, &code);
+        QVERIFY2(code == 0, "chattr +i werkt niet (e2fsprogs ontbreekt, of het bestandssysteem kent de "
+                            "vlag niet)");
+    } else {
+        ZetModus(map, 0555);
+    }
+    const auto terug = qScopeGuard([&] {
+        if (AlsRoot())
+            Draai(QStringLiteral("chattr"), {QStringLiteral("-i"), map});
+        else
+            ZetModus(map, 0755);
+    });
+    // Without fast mode the stored a.txt is replaced too, which also needs a new file there.
+    const Uitslag u = draai(d, QStringLiteral("D:\\"), opties(gecomprimeerd, false));
+    QCOMPARE(u.niveau, 5);
+    QCOMPARE(u.log.size(), 4);
+    for (const QString& naam : {QStringLiteral("a.txt"), QStringLiteral("nieuw.txt")}) {
+        const qsizetype i = u.log.indexOf(QStringLiteral("- Van bestand D:\\Map\\") + naam);
+        QVERIFY2(i >= 0 && i + 1 < u.log.size(), qPrintable(u.log.join(QLatin1Char('\n'))));
+        QVERIFY2(
+            u.log.at(i + 1).startsWith(QStringLiteral("  kon geen back-up worden gemaakt; foutcode: ")) &&
+                u.log.at(i + 1).endsWith(Platform::FoutTekst(EACCES) + QLatin1Char('.')),
+            qPrintable(u.log.at(i + 1)));
+    }
+    QCOMPARE(u.fNietGedaan, qint64(2));
+    QCOMPARE(Lees(map + QStringLiteral("/a.txt")), eerder);
 }
 
 // Removal of non-originals without fast mode empties the old store first. An entry that cannot
