@@ -238,7 +238,9 @@ void TBackUpWerk::bepaalGrootte(const TCheckKnoop* knoop, const QString& pad, bo
         }
         const std::shared_ptr<TGrootteTaak> taak = std::move(uit.front());
         uit.pop_front();
-        m_pool->Voltooi(*taak);
+        // A folder whose sizes could not be taken only leaves the total short.
+        if (!m_pool->Voltooi(*taak))
+            continue;
         for (int deel = 0; deel < taak->teVerdelen; ++deel) {
             uit.push_front(std::make_shared<TGrootteTaak>(taak->map, deel, taak->teVerdelen));
             m_pool->Voeg(uit.front());
@@ -565,6 +567,23 @@ void TBackUpWerk::legEersteVast()
         verwerp(u);
         return;
     }
+    if (!u.opnieuw && u.taak) {
+        m_huidigeGrootte = u.item.grootte;
+        m_wachtNaam = &u.item.naam;
+        const bool voorbereid = m_pool->Voltooi(*u.taak, [this] { toonWachten(); });
+        m_wachtNaam = nullptr;
+        m_vooruit -= u.taak->gemeld.load();
+        // Stopped while it was made: abandoned whole.
+        if (StopGevraagd()) {
+            m_doel.Verwerp(*u.taak);
+            return;
+        }
+        // A task that broke off left no file to put in place: the file is stored here instead.
+        if (!voorbereid) {
+            m_doel.Verwerp(*u.taak);
+            u.opnieuw = true;
+        }
+    }
     if (u.opnieuw) {
         m_legtVast = true;
         const TBewaarUitslag uitslag = m_doel.Bewaar(u.bronPad, u.item, u.bestaand);
@@ -577,16 +596,6 @@ void TBackUpWerk::legEersteVast()
     if (!u.taak) {
         telGedaan(u.item.naam, u.item.grootte, u.opgeslagen);
         voortgang();
-        return;
-    }
-    m_huidigeGrootte = u.item.grootte;
-    m_wachtNaam = &u.item.naam;
-    m_pool->Voltooi(*u.taak, [this] { toonWachten(); });
-    m_wachtNaam = nullptr;
-    m_vooruit -= u.taak->gemeld.load();
-    // Stopped while it was made: abandoned whole.
-    if (StopGevraagd()) {
-        m_doel.Verwerp(*u.taak);
         return;
     }
     m_legtVast = true;
