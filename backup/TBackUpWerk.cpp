@@ -83,8 +83,12 @@ void TBackUpWerk::Uitvoeren()
 {
     reset();
     m_draad = std::this_thread::get_id();
+    // The run's own register, its place taken once: every file operation of the run, on the pool
+    // too, records through it, and it outlives the pool.
+    Platform::TArchiefRegister archiefRegister;
+    const Platform::TArchiefRegister::Gebruik registerInGebruik(archiefRegister);
     // Taken before anything is looked at, so what this run finds is what it reports.
-    const bool archiefVernieuwd = Platform::ArchiefRegisterVernieuwd();
+    const bool archiefVernieuwd = archiefRegister.Vernieuwd();
     const TSetOpties& opties = m_data.Opties;
     const TCheckKnoop* root = m_data.RootKnoop;
 
@@ -124,7 +128,7 @@ void TBackUpWerk::Uitvoeren()
         if (m_diskVol)
             Meld(20, m_doel.AfgebrokenRegels());
         // Also a register found damaged during the walk.
-        const bool vernieuwd = Platform::ArchiefRegisterVernieuwd() || archiefVernieuwd;
+        const bool vernieuwd = archiefRegister.Vernieuwd() || archiefVernieuwd;
         if (vernieuwd && m_archiefVergeleken)
             Meld(3,
                  {QStringLiteral(
@@ -137,7 +141,7 @@ void TBackUpWerk::Uitvoeren()
     if (m_gestopt)
         Meld(20, {QStringLiteral("Back-up afgebroken door de gebruiker.")});
     // The next run, maybe another process, finds every record of this one.
-    Platform::BewaarArchiefRegister();
+    archiefRegister.Bewaar();
 }
 
 void TBackUpWerk::verwijderOudeBackUp()

@@ -37,6 +37,7 @@ private slots:
     void archiefAttribuut();
     void oudArchiefAttribuut();
     void archiefRegisterSnoeit();
+    void archiefRegisterPlaats();
     void archiefRegisterBeschadigd_data();
     void archiefRegisterBeschadigd();
     void alleenLezen();
@@ -381,6 +382,41 @@ QStringList TstPlatform::registerInhoud() const
     sqlite3_close(db);
     paden.sort();
     return paden;
+}
+
+// A run's register keeps the place it was made with, whatever the environment says meanwhile; the
+// register outside a run takes its place when it opens and leaves no batch open behind it.
+void TstPlatform::archiefRegisterPlaats()
+{
+    const QByteArray map = QFile::encodeName(m_omgeving->pad() + QStringLiteral("/run"));
+    const ArchiefRecord record{1, 2, 3, 4, 5};
+    const QByteArray eigen = qgetenv("KVQ_COMMON_APPDATA");
+    const QString elders = m_omgeving->pad() + QStringLiteral("/elders");
+    const QString eldersRegister = elders + QStringLiteral("/KVQ Halvik BV/KVQArchief.db");
+    {
+        TArchiefRegister run;
+        const TArchiefRegister::Gebruik inGebruik(run);
+        qputenv("KVQ_COMMON_APPDATA", QFile::encodeName(elders));
+        ArchiefRegister::Schrijf(map, "a", record);
+        QVERIFY(ArchiefRegister::Lees(map, "a") == record);
+        run.Bewaar();
+    }
+    QVERIFY(!QFileInfo::exists(eldersRegister));
+
+    ArchiefRegister::Schrijf(map, "b", record);
+    QVERIFY(ArchiefRegister::Lees(map, "b") == record);
+    // Another connection sees it at once: a writer of another process would not wait for it.
+    sqlite3* db = nullptr;
+    QCOMPARE(
+        sqlite3_open_v2(QFile::encodeName(eldersRegister).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+        SQLITE_OK);
+    sqlite3_busy_timeout(db, 0);
+    QCOMPARE(sqlite3_exec(db, "BEGIN IMMEDIATE; COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    qputenv("KVQ_COMMON_APPDATA", eigen);
+    BewaarArchiefRegister();
+    QCOMPARE(registerInhoud(), QStringList{QStringLiteral("run/a")});
 }
 
 // Records of files and folders that are gone go when their folder is listed; a folder the listing
