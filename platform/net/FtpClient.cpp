@@ -616,11 +616,14 @@ bool FtpClient::VerwijderBestand(const QString& naam)
 
 bool FtpClient::Verstuur(const QString& lokaal, const QString& naam)
 {
+    m_lokaleFout = 0;
     if (!naamGoed(naam))
         return false;
     QFile bron(NaarNatief(lokaal));
     if (!bron.open(QIODevice::ReadOnly)) {
-        m_fout = QStringLiteral("Het bestand %1 kan niet worden gelezen: %2").arg(lokaal, bron.errorString());
+        m_lokaleFout = errno ? errno : EIO;
+        m_fout =
+            QStringLiteral("Het bestand %1 kan niet worden gelezen: %2").arg(lokaal, FoutTekst(m_lokaleFout));
         return false;
     }
     if (!nieuwVerzoek(m_map, naam))
@@ -632,7 +635,9 @@ bool FtpClient::Verstuur(const QString& lokaal, const QString& naam)
     curl_easy_setopt(m_curl, CURLOPT_READFUNCTION, uitBestand);
     curl_easy_setopt(m_curl, CURLOPT_READDATA, &overdracht);
     curl_easy_setopt(m_curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(bron.size()));
-    if (voerUit())
+    const bool gelukt = voerUit();
+    m_lokaleFout = overdracht.fout;
+    if (gelukt)
         return true;
     if (overdracht.fout)
         m_fout = QStringLiteral("Het bestand %1 kan niet worden gelezen: %2")
@@ -642,13 +647,15 @@ bool FtpClient::Verstuur(const QString& lokaal, const QString& naam)
 
 bool FtpClient::Haal(const QString& naam, const QString& lokaal)
 {
+    m_lokaleFout = 0;
     if (!naamGoed(naam))
         return false;
     QFile doel(NaarNatief(lokaal));
     if (!doel.open(QIODevice::WriteOnly | QIODevice::Truncate,
                    QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        m_fout =
-            QStringLiteral("Het bestand %1 kan niet worden geschreven: %2").arg(lokaal, doel.errorString());
+        m_lokaleFout = errno ? errno : EIO;
+        m_fout = QStringLiteral("Het bestand %1 kan niet worden geschreven: %2")
+                     .arg(lokaal, FoutTekst(m_lokaleFout));
         return false;
     }
     bool gelukt = nieuwVerzoek(m_map, naam);
@@ -661,6 +668,7 @@ bool FtpClient::Haal(const QString& naam, const QString& lokaal)
         curl_easy_setopt(m_curl, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
         gelukt = voerUit();
     }
+    m_lokaleFout = overdracht.fout;
     if (overdracht.fout) {
         m_fout = QStringLiteral("Het bestand %1 kan niet worden geschreven: %2")
                      .arg(lokaal, FoutTekst(overdracht.fout));

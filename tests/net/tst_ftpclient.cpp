@@ -250,7 +250,11 @@ void TstFtpClient::lokaalBestandFout()
     std::signal(SIGXFSZ, oudSignaal);
     QVERIFY(!gehaald);
     QVERIFY2(client.Fout().contains(Platform::FoutTekst(EFBIG)), qPrintable(client.Fout()));
+    QCOMPARE(client.LokaleFout(), EFBIG);
     QVERIFY(!QFile::exists(lokaal));
+    // A refusal of the server is none of the local file's.
+    QVERIFY(!client.Haal(QStringLiteral("bestaat niet"), lokaal));
+    QCOMPARE(client.LokaleFout(), 0);
 }
 
 void TstFtpClient::mdtmZonder213()
