@@ -87,6 +87,9 @@ public:
         zorgOpen();
         return std::exchange(m_vernieuwd, false);
     }
+    // The same without opening, and setting it: a register taking over from another.
+    bool neemVernieuwd() { return std::exchange(m_vernieuwd, false); }
+    void zetVernieuwd() { m_vernieuwd = true; }
     ArchiefRegister::Map leesMap(const QByteArray& map);
     std::optional<ArchiefRecord> lees(const QByteArray& map, const QByteArray& naam);
     void schrijf(const QByteArray& map, const QByteArray& naam, const ArchiefRecord& record);
@@ -612,6 +615,17 @@ void TArchiefRegister::Snoei(const QByteArray& map, const QList<QByteArray>& bes
 TArchiefRegister::Gebruik::Gebruik(TArchiefRegister& r)
     : m_vorige(g_inGebruik.exchange(&r, std::memory_order_acq_rel))
 {
+    // A damaged register the one before started afresh is r's to report: its file is whole again.
+    TArchiefRegister& vorige = m_vorige ? *m_vorige : Vrij();
+    bool vernieuwd;
+    {
+        std::lock_guard<std::mutex> slot(vorige.m_register->m_slot);
+        vernieuwd = vorige.m_register->neemVernieuwd();
+    }
+    if (vernieuwd) {
+        std::lock_guard<std::mutex> slot(r.m_register->m_slot);
+        r.m_register->zetVernieuwd();
+    }
 }
 
 TArchiefRegister::Gebruik::~Gebruik()
