@@ -41,26 +41,26 @@ Soort soortMetStat(const QString& pad, struct stat& st)
     return soortUit(::lstat(n.constData(), &st), st);
 }
 
-Soort metGrootte(Soort soort, const struct stat& st, qint64& grootte, double& dagGetal)
+Soort metGrootte(Soort soort, const struct stat& st, qint64& grootte, struct timespec& tijd)
 {
     if (soort == Soort::Bestand) {
         grootte = static_cast<qint64>(st.st_size);
-        dagGetal = Platform::DagGetalVanTijd(st.st_mtim);
+        tijd = st.st_mtim;
     }
     return soort;
 }
 
 } // namespace
 
-Soort SoortVan(const QString& pad, qint64& grootte, double& dagGetal)
+Soort SoortVan(const QString& pad, qint64& grootte, struct timespec& tijd)
 {
     struct stat st
     {
     };
-    return metGrootte(soortMetStat(pad, st), st, grootte, dagGetal);
+    return metGrootte(soortMetStat(pad, st), st, grootte, tijd);
 }
 
-Soort SoortIn(int map, const QByteArray& naam, qint64& grootte, double& dagGetal)
+Soort SoortIn(int map, const QByteArray& naam, qint64& grootte, struct timespec& tijd)
 {
     struct stat st
     {
@@ -68,7 +68,7 @@ Soort SoortIn(int map, const QByteArray& naam, qint64& grootte, double& dagGetal
     if (naam.isEmpty())
         return Soort::Geen;
     return metGrootte(soortUit(::fstatat(map, naam.constData(), &st, AT_SYMLINK_NOFOLLOW), st), st, grootte,
-                      dagGetal);
+                      tijd);
 }
 
 Soort SoortVan(const QString& pad)

@@ -17,11 +17,11 @@ enum class Soort
 
 // Geen also when the path cannot be looked up; Platform::LaatsteFoutCode then says why.
 Soort SoortVan(const QString& pad);
-// The same, and of a file its size and its modification time as a day number (Platform's
-// DagGetalVanTijd), from the one lookup.
-Soort SoortVan(const QString& pad, qint64& grootte, double& dagGetal);
+// The same, and of a file its size and its modification time as the file system keeps it, from
+// the one lookup.
+Soort SoortVan(const QString& pad, qint64& grootte, struct timespec& tijd);
 // The same for the entry naam (native bytes) of the open folder map: no walk of the whole path.
-Soort SoortIn(int map, const QByteArray& naam, qint64& grootte, double& dagGetal);
+Soort SoortIn(int map, const QByteArray& naam, qint64& grootte, struct timespec& tijd);
 
 // A real folder (a link to one is not entered by any walk).
 inline bool IsMap(const QString& pad)

@@ -83,8 +83,12 @@ void TBackUpWerk::Uitvoeren()
 {
     reset();
     m_draad = std::this_thread::get_id();
+    // The run's own register, its place taken once: every file operation of the run, on the pool
+    // too, records through it, and it outlives the pool.
+    Platform::TArchiefRegister archiefRegister;
+    const Platform::TArchiefRegister::Gebruik registerInGebruik(archiefRegister);
     // Taken before anything is looked at, so what this run finds is what it reports.
-    const bool archiefVernieuwd = Platform::ArchiefRegisterVernieuwd();
+    const bool archiefVernieuwd = archiefRegister.Vernieuwd();
     const TSetOpties& opties = m_data.Opties;
     const TCheckKnoop* root = m_data.RootKnoop;
 
@@ -124,7 +128,7 @@ void TBackUpWerk::Uitvoeren()
         if (m_diskVol)
             Meld(20, m_doel.AfgebrokenRegels());
         // Also a register found damaged during the walk.
-        const bool vernieuwd = Platform::ArchiefRegisterVernieuwd() || archiefVernieuwd;
+        const bool vernieuwd = archiefRegister.Vernieuwd() || archiefVernieuwd;
         if (vernieuwd && m_archiefVergeleken)
             Meld(3,
                  {QStringLiteral(
@@ -137,7 +141,7 @@ void TBackUpWerk::Uitvoeren()
     if (m_gestopt)
         Meld(20, {QStringLiteral("Back-up afgebroken door de gebruiker.")});
     // The next run, maybe another process, finds every record of this one.
-    Platform::BewaarArchiefRegister();
+    archiefRegister.Bewaar();
 }
 
 void TBackUpWerk::verwijderOudeBackUp()
@@ -238,7 +242,9 @@ void TBackUpWerk::bepaalGrootte(const TCheckKnoop* knoop, const QString& pad, bo
         }
         const std::shared_ptr<TGrootteTaak> taak = std::move(uit.front());
         uit.pop_front();
-        m_pool->Voltooi(*taak);
+        // A folder whose sizes could not be taken only leaves the total short.
+        if (!m_pool->Voltooi(*taak))
+            continue;
         for (int deel = 0; deel < taak->teVerdelen; ++deel) {
             uit.push_front(std::make_shared<TGrootteTaak>(taak->map, deel, taak->teVerdelen));
             m_pool->Voeg(uit.front());
@@ -565,6 +571,23 @@ void TBackUpWerk::legEersteVast()
         verwerp(u);
         return;
     }
+    if (!u.opnieuw && u.taak) {
+        m_huidigeGrootte = u.item.grootte;
+        m_wachtNaam = &u.item.naam;
+        const bool voorbereid = m_pool->Voltooi(*u.taak, [this] { toonWachten(); });
+        m_wachtNaam = nullptr;
+        m_vooruit -= u.taak->gemeld.load();
+        // Stopped while it was made: abandoned whole.
+        if (StopGevraagd()) {
+            m_doel.Verwerp(*u.taak);
+            return;
+        }
+        // A task that broke off left no file to put in place: the file is stored here instead.
+        if (!voorbereid) {
+            m_doel.Verwerp(*u.taak);
+            u.opnieuw = true;
+        }
+    }
     if (u.opnieuw) {
         m_legtVast = true;
         const TBewaarUitslag uitslag = m_doel.Bewaar(u.bronPad, u.item, u.bestaand);
@@ -577,16 +600,6 @@ void TBackUpWerk::legEersteVast()
     if (!u.taak) {
         telGedaan(u.item.naam, u.item.grootte, u.opgeslagen);
         voortgang();
-        return;
-    }
-    m_huidigeGrootte = u.item.grootte;
-    m_wachtNaam = &u.item.naam;
-    m_pool->Voltooi(*u.taak, [this] { toonWachten(); });
-    m_wachtNaam = nullptr;
-    m_vooruit -= u.taak->gemeld.load();
-    // Stopped while it was made: abandoned whole.
-    if (StopGevraagd()) {
-        m_doel.Verwerp(*u.taak);
         return;
     }
     m_legtVast = true;

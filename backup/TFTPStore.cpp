@@ -275,7 +275,13 @@ TBewaarUitslag TFTPStore::Bewaar(const QString& bronPad, const MapItem& item, co
         return uitslag;
     }
     uitslag.soort = TBewaarUitslag::Mislukt;
-    uitslag.regel = QStringLiteral("  kon geen back-up worden gemaakt; FTP upload mislukt.");
+    // The staged archive that could not be read is no failure of the server: the line says so.
+    const int lokaal = m_ftp.FTPClient.LokaleFout();
+    uitslag.regel =
+        lokaal
+            ? QStringLiteral("  kon geen back-up worden gemaakt; FTP upload mislukt, foutcode: ") +
+                  QString::number(lokaal) + QLatin1Char(' ') + Platform::FoutTekst(lokaal) + QLatin1Char('.')
+            : QStringLiteral("  kon geen back-up worden gemaakt; FTP upload mislukt.");
     return uitslag;
 }
 

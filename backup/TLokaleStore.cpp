@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QRandomGenerator>
 
-#include <cmath>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -66,6 +65,15 @@ QByteArray natief(const QString& pad)
     return QFile::encodeName(Platform::NaarNatief(pad));
 }
 
+// Why a copy failed, read before anything else can overwrite the thread's error.
+QString kopieRegel(int fout)
+{
+    if (fout == 0)
+        return QStringLiteral("  kon geen back-up worden gemaakt.");
+    return QStringLiteral("  kon geen back-up worden gemaakt; foutcode: ") + QString::number(fout) +
+           QLatin1Char(' ') + Platform::FoutTekst(fout) + QLatin1Char('.');
+}
+
 } // namespace
 
 TLokaleStore::TLokaleStore(Spoelen spoelen) : m_spoelen(spoelen) {}
@@ -90,6 +98,7 @@ void TLokaleStore::Begin(TBackUpWerk& werk)
     sluitMappen();
     m_gecomprimeerd = werk.Data().Opties.comprimeren;
     m_gewijzigd = false;
+    m_tijdStap = Platform::TijdStap(m_naarPad);
 }
 
 bool TLokaleStore::VerwijderOudeBackUp()
@@ -175,9 +184,9 @@ TStoreItem zoekIn(int map, const QString& pad, const QString& naam)
     item.naam = naam;
     // A backslash would be a folder boundary in the path form.
     if (map >= 0 && !naam.contains(QLatin1Char('\\')))
-        item.soort = StoreItems::SoortIn(map, QFile::encodeName(naam), item.grootte, item.dagGetal);
+        item.soort = StoreItems::SoortIn(map, QFile::encodeName(naam), item.grootte, item.tijd);
     else
-        item.soort = StoreItems::SoortVan(pad + naam, item.grootte, item.dagGetal);
+        item.soort = StoreItems::SoortVan(pad + naam, item.grootte, item.tijd);
     return item;
 }
 
@@ -244,13 +253,21 @@ bool TLokaleStore::Ongewijzigd(const MapItem& bron, const TStoreItem& opgeslagen
         schrijf = bron.attributen & Platform::faArchive;
     } else {
         // A stored copy that cannot be looked at is stored again.
-        double t2 = opgeslagen.dagGetal;
-        bool gelezen = t2 >= 0;
+        struct timespec tijd = opgeslagen.tijd;
+        bool gelezen = tijd.tv_nsec >= 0;
         if (gelezen)
             kopieGrootte = opgeslagen.grootte;
         else
-            gelezen = Platform::LeesDagGetalEnGrootte(m_pad + opgeslagen.naam, t2, kopieGrootte);
-        schrijf = !gelezen || std::fabs(Platform::DagGetalVanDos(bron.dosTijd) - t2) >= 0.0001;
+            gelezen = StoreItems::SoortVan(m_pad + opgeslagen.naam, kopieGrootte, tijd) == Soort::Bestand;
+        // An archive carries its entry's DOS time, a copy the source's own time as far as the
+        // store's file system keeps it: anything coarser would take an edit made shortly after
+        // the stored one for no change.
+        if (!gelezen)
+            schrijf = true;
+        else if (m_gecomprimeerd)
+            schrijf = Platform::DosTijdVan(tijd.tv_sec) != bron.dosTijd;
+        else
+            schrijf = !Platform::ZelfdeTijd(bron.tijd, tijd, m_tijdStap);
     }
     // An unmeasurable stored size counts as 0; it must not stop the run.
     if (!schrijf && m_gecomprimeerd)
@@ -333,7 +350,8 @@ TBewaarUitslag TLokaleStore::Bewaar(const QString& bronPad, const MapItem& item,
         kopie.onderweg = [this](qint64 bytes) { m_werk->Onderweg(bytes); };
         kopie.afbreken = [this] { return m_werk->StopGevraagd(); };
         gelukt = Platform::KopieerBestand(bronPad, p, kopie);
-        uitslag.regel = QStringLiteral("  kon geen back-up worden gemaakt.");
+        if (!gelukt)
+            uitslag.regel = kopieRegel(Platform::LaatsteFoutCode());
     }
     if (gelukt) {
         if (m_spoelen == Spoelen::PerBestand && !Platform::SpoelBestand(p)) {
@@ -436,7 +454,7 @@ TBewaarUitslag TLokaleStore::Vastleggen(TVoorbereiding& voorbereiding, const QSt
     }
     if (!taak.archief) {
         if (!Platform::LegKopieVast(taak.kopie, taak.kopieOpties)) {
-            uitslag.regel = QStringLiteral("  kon geen back-up worden gemaakt.");
+            uitslag.regel = kopieRegel(Platform::LaatsteFoutCode());
             return mislukt(p, oudeAttributen, item.grootte, uitslag);
         }
         if (m_spoelen == Spoelen::PerBestand && !Platform::SpoelBestand(p)) {

@@ -73,4 +73,5 @@ private:
     // Something in the store changed this run: the end flushes the whole file system. A run that
     // changed nothing makes only its run index durable.
     std::atomic<bool> m_gewijzigd{false};
+    qint64 m_tijdStap = 1; // how finely the store's file system keeps times, in ns
 };

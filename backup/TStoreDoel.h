@@ -20,8 +20,9 @@ struct TStoreItem
 {
     QString naam; // as the store spells it
     StoreItems::Soort soort = StoreItems::Soort::Geen;
-    qint64 grootte = 0;   // a file's stored size where the listing gives it
-    double dagGetal = -1; // a file's time as a day number where the lookup gave it
+    qint64 grootte = 0; // a file's stored size where the listing gives it
+    // A file's modification time where the lookup gave it (tv_nsec -1: not looked at).
+    struct timespec tijd = {0, -1};
 };
 
 // How storing one file ended.

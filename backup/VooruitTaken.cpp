@@ -103,8 +103,8 @@ std::shared_ptr<TLijstTaak> TLijstVooruit::Neem(qsizetype index)
     voegToe();
     if (!taak)
         return nullptr;
-    m_pool.Voltooi(*taak);
-    if (std::chrono::steady_clock::now() - taak->gelezen > kVers)
+    // A listing that broke off is taken again by the walk.
+    if (!m_pool.Voltooi(*taak) || std::chrono::steady_clock::now() - taak->gelezen > kVers)
         return nullptr;
     return taak;
 }

@@ -89,8 +89,12 @@ public:
             ++m_eerste;
         }
         TZoekTaak& taak = *m_uit.front();
-        m_pool.Voltooi(taak);
-        return std::move(taak.uit[static_cast<size_t>(index % m_stuk)]);
+        const qsizetype i = index % m_stuk;
+        if (m_pool.Voltooi(taak))
+            return std::move(taak.uit[static_cast<size_t>(i)]);
+        // A run that broke off is looked up here.
+        const QString& naam = taak.namen.at(i);
+        return naam.isEmpty() ? TStoreItem() : m_zoeker(naam);
     }
 
 private:

@@ -19,6 +19,16 @@ if(KVQ_SANITIZE)
   target_compile_options(kvq_settings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(kvq_settings INTERFACE -fsanitize=address,undefined)
 endif()
+# ThreadSanitizer for the engine's threads (the pool, the register): tools/tsan.sh builds with it
+# in a folder of its own. It cannot be combined with AddressSanitizer.
+option(KVQ_TSAN "Build with ThreadSanitizer (tools/tsan.sh)" OFF)
+if(KVQ_TSAN)
+  if(KVQ_SANITIZE OR KVQ_FUZZ)
+    message(FATAL_ERROR "KVQ_TSAN cannot be combined with KVQ_SANITIZE or KVQ_FUZZ")
+  endif()
+  target_compile_options(kvq_settings INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(kvq_settings INTERFACE -fsanitize=thread)
+endif()
 if(KVQ_FUZZ)
   # Every library is instrumented for coverage; only the fuzz executables link libFuzzer's main.
   target_compile_options(kvq_settings INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer

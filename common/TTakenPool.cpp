@@ -37,13 +37,13 @@ void TTakenPool::Voeg(std::shared_ptr<TTaak> taak)
     m_werkIs.notify_one();
 }
 
-void TTakenPool::Voltooi(TTaak& taak, const std::function<void()>& tussendoor,
+bool TTakenPool::Voltooi(TTaak& taak, const std::function<void()>& tussendoor,
                          std::chrono::milliseconds interval)
 {
     std::unique_lock<std::mutex> slot(m_slot);
     if (taak.m_staat == TTaak::Staat::Wacht) {
         voer(slot, taak);
-        return;
+        return !taak.m_fout;
     }
     // Meanwhile the owner runs the tasks after it that no thread took yet.
     while (taak.m_staat == TTaak::Staat::Bezig) {
@@ -64,13 +64,21 @@ void TTakenPool::Voltooi(TTaak& taak, const std::function<void()>& tussendoor,
             slot.lock();
         }
     }
+    return !taak.m_fout;
 }
 
 void TTakenPool::voer(std::unique_lock<std::mutex>& slot, TTaak& taak)
 {
     taak.m_staat = TTaak::Staat::Bezig;
+    taak.m_fout = nullptr;
     slot.unlock();
-    taak.Voer();
+    // A task that throws still ends: its owner would otherwise wait for it for ever, and on a pool
+    // thread the exception would end the program.
+    try {
+        taak.Voer();
+    } catch (...) {
+        taak.m_fout = std::current_exception();
+    }
     slot.lock();
     taak.m_staat = TTaak::Staat::Klaar;
     m_klaarIs.notify_all();

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -16,6 +17,10 @@ public:
     virtual ~TTaak() = default;
     virtual void Voer() = 0;
 
+    // What Voer threw, once the task is done: its results are then incomplete. Null when it ended
+    // normally.
+    std::exception_ptr Fout() const { return m_fout; }
+
 private:
     friend class TTakenPool;
     enum class Staat
@@ -26,6 +31,7 @@ private:
         Vervallen,
     };
     Staat m_staat = Staat::Wacht;
+    std::exception_ptr m_fout;
 };
 
 // A fixed number of threads that run tasks in the order they were added. The owner collects each
@@ -45,9 +51,10 @@ public:
     void Voeg(std::shared_ptr<TTaak> taak);
     // Returns once the task has run: here when no thread took it yet. While another thread runs
     // it, the tasks after it that no thread took run here, and when there are none tussendoor is
-    // called every interval.
-    void Voltooi(TTaak& taak, const std::function<void()>& tussendoor = {},
-                 std::chrono::milliseconds interval = std::chrono::milliseconds(100));
+    // called every interval. False when the task threw (TTaak::Fout): no exception leaves a pool
+    // thread, and the owner decides what an incomplete result means.
+    [[nodiscard]] bool Voltooi(TTaak& taak, const std::function<void()>& tussendoor = {},
+                               std::chrono::milliseconds interval = std::chrono::milliseconds(100));
     // A task that has not started never runs (true); one that has is waited for (false).
     bool Annuleer(TTaak& taak);
 

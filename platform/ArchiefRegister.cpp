@@ -10,12 +10,10 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <fcntl.h>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -68,20 +66,16 @@ QByteArray kindPad(const QByteArray& map, const QByteArray& naam)
     return map == "/" ? map + naam : map + '/' + naam;
 }
 
-class Register
+} // namespace
+
+// One connection, used under m_slot by whichever thread asks; nothing writes or commits behind its
+// callers' backs.
+class TArchiefRegister::Register
 {
 public:
-    Register() : m_spoeler([this] { spoel(); }) {}
-    ~Register()
-    {
-        {
-            std::lock_guard<std::mutex> slot(m_slot);
-            m_stop = true;
-        }
-        m_wek.notify_all();
-        m_spoeler.join();
-        sluit(true);
-    }
+    // An empty path: the one the environment names whenever the register opens.
+    explicit Register(QByteArray pad) : m_pad(std::move(pad)), m_volgt(m_pad.isEmpty()) {}
+    ~Register() { sluit(true); }
 
     std::mutex m_slot;
 
@@ -93,6 +87,9 @@ public:
         zorgOpen();
         return std::exchange(m_vernieuwd, false);
     }
+    // The same without opening, and setting it: a register taking over from another.
+    bool neemVernieuwd() { return std::exchange(m_vernieuwd, false); }
+    void zetVernieuwd() { m_vernieuwd = true; }
     ArchiefRegister::Map leesMap(const QByteArray& map);
     std::optional<ArchiefRecord> lees(const QByteArray& map, const QByteArray& naam);
     void schrijf(const QByteArray& map, const QByteArray& naam, const ArchiefRecord& record);
@@ -123,56 +120,60 @@ private:
     void commit();
     void fout(int rc);
     void verwijderBestanden();
-    void spoel();
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stappen[kAantalStappen] = {};
     QByteArray m_pad;
-    std::string m_sleutel; // the environment the path was taken from
-    bool m_uit = false;    // cannot be used at m_pad in this process
+    const bool m_volgt; // m_pad is taken anew at each opening
+    bool m_uit = false; // cannot be used at m_pad while it stays closed
     bool m_vernieuwd = false;
     bool m_transactie = false;
     int m_aantal = 0;
     Klok::time_point m_begin;
     QHash<QByteArray, qint64> m_ids;
-
-    bool m_stop = false;
-    std::condition_variable m_wek;
-    std::thread m_spoeler;
 };
 
-Register& Instantie()
+namespace {
+
+QByteArray RegisterPad()
 {
-    static Register r;
+    return QFile::encodeName(BedrijfsMapNatief()) + kBestandNaam;
+}
+
+std::atomic<TArchiefRegister*> g_inGebruik{nullptr};
+
+// Between runs (and in a process that makes none) the records go to a register that takes its
+// location when it opens, so a test that points the program elsewhere and closes it is followed.
+TArchiefRegister& Vrij()
+{
+    static TArchiefRegister r{QByteArray()};
     return r;
 }
 
-std::string Omgevingssleutel()
+TArchiefRegister& Huidig()
 {
-    std::string sleutel;
-    for (const char* naam : {"KVQ_COMMON_APPDATA", "XDG_CONFIG_HOME", "HOME"}) {
-        const char* waarde = ::getenv(naam);
-        sleutel += waarde ? waarde : "";
-        sleutel += '\n';
-    }
-    return sleutel;
+    TArchiefRegister* r = g_inGebruik.load(std::memory_order_acquire);
+    return r ? *r : Vrij();
 }
 
-bool Register::zorgOpen()
+} // namespace
+
+bool TArchiefRegister::Register::zorgOpen()
 {
-    // Tests point the program at another folder between runs; the path follows the environment.
-    std::string sleutel = Omgevingssleutel();
-    if (sleutel != m_sleutel || m_pad.isEmpty()) {
-        const QByteArray pad = QFile::encodeName(BedrijfsMapNatief()) + kBestandNaam;
-        m_sleutel = std::move(sleutel);
+    if (m_db) {
+        // A batch ends by its age as the register is used: no thread of its own commits.
+        if (m_transactie && Klok::now() - m_begin >= kBatchDuur)
+            commit();
+        if (m_db)
+            return true;
+    }
+    if (m_volgt) {
+        const QByteArray pad = RegisterPad();
         if (pad != m_pad) {
-            sluit(true);
             m_pad = pad;
             m_uit = m_vernieuwd = false;
         }
     }
-    if (m_db)
-        return true;
     if (m_uit)
         return false;
     const QString map = QFile::decodeName(m_pad.left(m_pad.lastIndexOf('/')));
@@ -201,7 +202,7 @@ bool Register::zorgOpen()
     return false;
 }
 
-bool Register::openBestand()
+bool TArchiefRegister::Register::openBestand()
 {
     struct stat st
     {
@@ -259,12 +260,12 @@ bool Register::openBestand()
     return goed;
 }
 
-bool Register::uitvoeren(const char* sql)
+bool TArchiefRegister::Register::uitvoeren(const char* sql)
 {
     return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-void Register::sluit(bool bewaar)
+void TArchiefRegister::Register::sluit(bool bewaar)
 {
     if (!m_db)
         return;
@@ -280,7 +281,7 @@ void Register::sluit(bool bewaar)
     m_ids.clear();
 }
 
-void Register::verwijderBestanden()
+void TArchiefRegister::Register::verwijderBestanden()
 {
     for (const char* achter : {"", "-wal", "-shm", "-journal"})
         ::unlink((m_pad + achter).constData());
@@ -288,7 +289,7 @@ void Register::verwijderBestanden()
 
 // Whatever failed, what the cache says of folders may have been rolled back with it. A damaged file
 // goes: every file then has the attribute, which is never the unsafe side.
-void Register::fout(int rc)
+void TArchiefRegister::Register::fout(int rc)
 {
     m_ids.clear();
     if (!m_db)
@@ -303,7 +304,7 @@ void Register::fout(int rc)
     }
 }
 
-qint64 Register::mapId(const QByteArray& map, bool maak)
+qint64 TArchiefRegister::Register::mapId(const QByteArray& map, bool maak)
 {
     const auto gevonden = m_ids.constFind(map);
     if (gevonden != m_ids.constEnd())
@@ -341,7 +342,7 @@ qint64 Register::mapId(const QByteArray& map, bool maak)
     return id;
 }
 
-bool Register::begin()
+bool TArchiefRegister::Register::begin()
 {
     if (m_transactie)
         return true;
@@ -350,13 +351,13 @@ bool Register::begin()
     m_transactie = true;
     m_aantal = 0;
     m_begin = Klok::now();
-    m_wek.notify_all();
     return true;
 }
 
-void Register::commit()
+void TArchiefRegister::Register::commit()
 {
-    if (!m_transactie)
+    // A handle that failed and was closed has nothing left to commit.
+    if (!m_transactie || !m_db)
         return;
     const int rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
@@ -368,22 +369,7 @@ void Register::commit()
     m_transactie = false;
 }
 
-// Ends a batch that has been open too long, also when its writer has gone quiet.
-void Register::spoel()
-{
-    std::unique_lock<std::mutex> slot(m_slot);
-    while (!m_stop) {
-        if (!m_transactie) {
-            m_wek.wait(slot);
-            continue;
-        }
-        const Klok::time_point einde = m_begin + kBatchDuur;
-        if (Klok::now() >= einde)
-            commit();
-        else
-            m_wek.wait_until(slot, einde);
-    }
-}
+namespace {
 
 ArchiefRecord recordUit(sqlite3_stmt* s, int eerste)
 {
@@ -402,7 +388,9 @@ QByteArray blobUit(sqlite3_stmt* s, int kolom)
                       sqlite3_column_bytes(s, kolom));
 }
 
-ArchiefRegister::Map Register::leesMap(const QByteArray& map)
+} // namespace
+
+ArchiefRegister::Map TArchiefRegister::Register::leesMap(const QByteArray& map)
 {
     ArchiefRegister::Map uit;
     if (!zorgOpen())
@@ -410,7 +398,8 @@ ArchiefRegister::Map Register::leesMap(const QByteArray& map)
     // Its statements share one read lock of the file instead of taking one each.
     const bool eigen = !m_transactie && sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
     const auto klaar = qScopeGuard([this, eigen] {
-        if (eigen)
+        // A failure on the way may have closed the handle, or ended the read with a rollback.
+        if (eigen && m_db && !sqlite3_get_autocommit(m_db))
             sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
     });
     const qint64 id = mapId(map, false);
@@ -440,7 +429,7 @@ ArchiefRegister::Map Register::leesMap(const QByteArray& map)
     return uit;
 }
 
-std::optional<ArchiefRecord> Register::lees(const QByteArray& map, const QByteArray& naam)
+std::optional<ArchiefRecord> TArchiefRegister::Register::lees(const QByteArray& map, const QByteArray& naam)
 {
     if (!zorgOpen())
         return std::nullopt;
@@ -461,7 +450,8 @@ std::optional<ArchiefRecord> Register::lees(const QByteArray& map, const QByteAr
 }
 
 // A record that cannot be written is simply missing: the file counts as changed.
-void Register::schrijf(const QByteArray& map, const QByteArray& naam, const ArchiefRecord& record)
+void TArchiefRegister::Register::schrijf(const QByteArray& map, const QByteArray& naam,
+                                         const ArchiefRecord& record)
 {
     if (!zorgOpen() || !begin())
         return;
@@ -482,12 +472,13 @@ void Register::schrijf(const QByteArray& map, const QByteArray& naam, const Arch
         fout(rc);
         return;
     }
-    if (++m_aantal >= kBatch)
+    // Outside a run nothing would end a batch in time for another process: no batch there.
+    if (++m_aantal >= kBatch || m_volgt)
         commit();
 }
 
-bool Register::verwijder(const QByteArray& map, const QByteArray& naam,
-                         const std::optional<ArchiefRecord>& vervang)
+bool TArchiefRegister::Register::verwijder(const QByteArray& map, const QByteArray& naam,
+                                           const std::optional<ArchiefRecord>& vervang)
 {
     if (!zorgOpen())
         return m_uit;
@@ -522,8 +513,8 @@ bool Register::verwijder(const QByteArray& map, const QByteArray& naam,
     return ::stat(m_pad.constData(), &st) != 0;
 }
 
-void Register::snoei(const QByteArray& map, const QList<QByteArray>& bestanden,
-                     const QList<QByteArray>& mappen)
+void TArchiefRegister::Register::snoei(const QByteArray& map, const QList<QByteArray>& bestanden,
+                                       const QList<QByteArray>& mappen)
 {
     if (!zorgOpen())
         return;
@@ -558,26 +549,98 @@ void Register::snoei(const QByteArray& map, const QList<QByteArray>& bestanden,
         m_ids.clear();
         ++m_aantal;
     }
-    if (m_aantal >= kBatch)
+    if (m_aantal >= kBatch || m_volgt)
         commit();
 }
 
-} // namespace
+TArchiefRegister::TArchiefRegister() : TArchiefRegister(RegisterPad()) {}
+
+TArchiefRegister::TArchiefRegister(const QByteArray& pad) : m_register(std::make_unique<Register>(pad)) {}
+
+TArchiefRegister::~TArchiefRegister() = default;
+
+void TArchiefRegister::Bewaar()
+{
+    Stopwatch klok;
+    std::lock_guard<std::mutex> slot(m_register->m_slot);
+    m_register->sluit(true);
+}
+
+bool TArchiefRegister::Vernieuwd()
+{
+    Stopwatch klok;
+    std::lock_guard<std::mutex> slot(m_register->m_slot);
+    return m_register->vernieuwd();
+}
+
+ArchiefRegister::Map TArchiefRegister::LeesMap(const QByteArray& map)
+{
+    Stopwatch klok;
+    std::lock_guard<std::mutex> slot(m_register->m_slot);
+    return m_register->leesMap(map);
+}
+
+std::optional<ArchiefRecord> TArchiefRegister::Lees(const QByteArray& map, const QByteArray& naam)
+{
+    Stopwatch klok;
+    std::lock_guard<std::mutex> slot(m_register->m_slot);
+    return m_register->lees(map, naam);
+}
+
+void TArchiefRegister::Schrijf(const QByteArray& map, const QByteArray& naam, const ArchiefRecord& record)
+{
+    Stopwatch klok;
+    std::lock_guard<std::mutex> slot(m_register->m_slot);
+    m_register->schrijf(map, naam, record);
+}
+
+bool TArchiefRegister::Verwijder(const QByteArray& map, const QByteArray& naam,
+                                 const std::optional<ArchiefRecord>& vervang)
+{
+    Stopwatch klok;
+    std::lock_guard<std::mutex> slot(m_register->m_slot);
+    return m_register->verwijder(map, naam, vervang);
+}
+
+void TArchiefRegister::Snoei(const QByteArray& map, const QList<QByteArray>& bestanden,
+                             const QList<QByteArray>& mappen)
+{
+    if (bestanden.isEmpty() && mappen.isEmpty())
+        return;
+    Stopwatch klok;
+    std::lock_guard<std::mutex> slot(m_register->m_slot);
+    m_register->snoei(map, bestanden, mappen);
+}
+
+TArchiefRegister::Gebruik::Gebruik(TArchiefRegister& r)
+    : m_vorige(g_inGebruik.exchange(&r, std::memory_order_acq_rel))
+{
+    // A damaged register the one before started afresh is r's to report: its file is whole again.
+    TArchiefRegister& vorige = m_vorige ? *m_vorige : Vrij();
+    bool vernieuwd;
+    {
+        std::lock_guard<std::mutex> slot(vorige.m_register->m_slot);
+        vernieuwd = vorige.m_register->neemVernieuwd();
+    }
+    if (vernieuwd) {
+        std::lock_guard<std::mutex> slot(r.m_register->m_slot);
+        r.m_register->zetVernieuwd();
+    }
+}
+
+TArchiefRegister::Gebruik::~Gebruik()
+{
+    g_inGebruik.store(m_vorige, std::memory_order_release);
+}
 
 void BewaarArchiefRegister()
 {
-    Stopwatch klok;
-    Register& r = Instantie();
-    std::lock_guard<std::mutex> slot(r.m_slot);
-    r.sluit(true);
+    Huidig().Bewaar();
 }
 
 bool ArchiefRegisterVernieuwd()
 {
-    Stopwatch klok;
-    Register& r = Instantie();
-    std::lock_guard<std::mutex> slot(r.m_slot);
-    return r.vernieuwd();
+    return Huidig().Vernieuwd();
 }
 
 qint64 ArchiefRegisterTijd()
@@ -589,44 +652,27 @@ namespace ArchiefRegister {
 
 Map LeesMap(const QByteArray& map)
 {
-    Stopwatch klok;
-    Register& r = Instantie();
-    std::lock_guard<std::mutex> slot(r.m_slot);
-    return r.leesMap(map);
+    return Huidig().LeesMap(map);
 }
 
 std::optional<ArchiefRecord> Lees(const QByteArray& map, const QByteArray& naam)
 {
-    Stopwatch klok;
-    Register& r = Instantie();
-    std::lock_guard<std::mutex> slot(r.m_slot);
-    return r.lees(map, naam);
+    return Huidig().Lees(map, naam);
 }
 
 void Schrijf(const QByteArray& map, const QByteArray& naam, const ArchiefRecord& record)
 {
-    Stopwatch klok;
-    Register& r = Instantie();
-    std::lock_guard<std::mutex> slot(r.m_slot);
-    r.schrijf(map, naam, record);
+    Huidig().Schrijf(map, naam, record);
 }
 
 bool Verwijder(const QByteArray& map, const QByteArray& naam, const std::optional<ArchiefRecord>& vervang)
 {
-    Stopwatch klok;
-    Register& r = Instantie();
-    std::lock_guard<std::mutex> slot(r.m_slot);
-    return r.verwijder(map, naam, vervang);
+    return Huidig().Verwijder(map, naam, vervang);
 }
 
 void Snoei(const QByteArray& map, const QList<QByteArray>& bestanden, const QList<QByteArray>& mappen)
 {
-    if (bestanden.isEmpty() && mappen.isEmpty())
-        return;
-    Stopwatch klok;
-    Register& r = Instantie();
-    std::lock_guard<std::mutex> slot(r.m_slot);
-    r.snoei(map, bestanden, mappen);
+    Huidig().Snoei(map, bestanden, mappen);
 }
 
 } // namespace ArchiefRegister

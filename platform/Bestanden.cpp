@@ -17,6 +17,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -118,6 +119,7 @@ MapItem itemVan(const QString& naam, const struct stat& st, quint32 attributen)
     item.attributen = attributen;
     item.modus = st.st_mode & 07777;
     item.dosTijd = dosVan(st.st_mtim.tv_sec);
+    item.tijd = st.st_mtim;
     item.ongeldigeNaam = naam.contains(QLatin1Char('\\'));
     return item;
 }
@@ -725,6 +727,48 @@ time_t DosAfgerond(time_t sec)
         return sec - (t.tm_sec & 1);
     const QDateTime tijd = VanDosTijd(dosVan(sec));
     return tijd.isValid() ? static_cast<time_t>(tijd.toSecsSinceEpoch()) : sec;
+}
+
+quint32 DosTijdVan(time_t sec)
+{
+    return dosVan(sec);
+}
+
+qint64 TijdStap(const QString& pad)
+{
+    const QByteArray n = NatiefPad(pad);
+    struct statfs fs
+    {
+    };
+    if (n.isEmpty() || ::statfs(n.constData(), &fs) != 0)
+        return 1;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case MSDOS_SUPER_MAGIC:
+        return 2000000000;
+    case EXFAT_SUPER_MAGIC:
+        return 10000000;
+    case 0x5346544eUL: // NTFS, the older driver
+    case 0x7366746eUL: // NTFS, ntfs3
+    case SMB_SUPER_MAGIC:
+    case CIFS_SUPER_MAGIC:
+    case SMB2_SUPER_MAGIC:
+        return 100;
+    default:
+        return 1;
+    }
+}
+
+bool ZelfdeTijd(const struct timespec& bron, const struct timespec& kopie, qint64 stap)
+{
+    constexpr qint64 kSeconde = 1000000000;
+    if (kopie.tv_nsec == 0 && bron.tv_nsec != 0)
+        stap = qMax(stap, kSeconde);
+    const qint64 seconden = static_cast<qint64>(bron.tv_sec) - static_cast<qint64>(kopie.tv_sec);
+    // Further apart than any step: no multiplication that could overflow.
+    if (seconden < -1 || seconden > 2)
+        return false;
+    const qint64 verschil = seconden * kSeconde + (static_cast<qint64>(bron.tv_nsec) - kopie.tv_nsec);
+    return verschil >= 0 && verschil < qMax<qint64>(1, stap);
 }
 
 QDateTime VanDosTijd(quint32 dos)

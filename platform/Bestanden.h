@@ -35,7 +35,8 @@ struct MapItem
     qint64 grootte = 0;
     quint32 attributen = 0;
     quint32 dosTijd = 0;
-    quint32 modus = 0; // the Unix permission bits
+    struct timespec tijd = {}; // the modification time as the file system keeps it
+    quint32 modus = 0;         // the Unix permission bits
     // The name holds a backslash, which the internal form cannot carry: report, never store.
     bool ongeldigeNaam = false;
     // The name's bytes are no valid UTF-8, so no internal path reaches the entry (ongeldigeNaam
@@ -171,6 +172,16 @@ quint32 NaarDosTijd(const QDateTime& tijd);
 QDateTime VanDosTijd(quint32 dos);
 // A moment as a DOS time keeps it: to the even second below, within 1980..2107 (any thread).
 time_t DosAfgerond(time_t sec);
+// The DOS date-time of a moment, as MapItem::dosTijd holds it (any thread).
+quint32 DosTijdVan(time_t sec);
+// How finely the file system holding pad keeps modification times, in nanoseconds: 2 s on FAT,
+// 10 ms on exFAT, 100 ns on NTFS and SMB shares, 1 ns for the rest (and when it cannot be asked).
+qint64 TijdStap(const QString& pad);
+// Whether a copy whose time was set to the source's still carries the source's time: the file
+// system keeps the copy's time in steps of stap nanoseconds, cutting off what lies below. A copy
+// at a whole second where the source had a fraction sits on a file system that keeps seconds
+// only (ext4 with small inodes, sshfs), whatever its type says.
+bool ZelfdeTijd(const struct timespec& bron, const struct timespec& kopie, qint64 stap);
 // NaarDagGetal(VanDosTijd(dos)), from the fields alone: a fast run compares every file's time, and
 // each trip through QDateTime's local time looks at the system's zone file again.
 double DagGetalVanDos(quint32 dos);

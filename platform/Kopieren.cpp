@@ -82,8 +82,10 @@ KopieVoorbereiding BereidKopieVoor(const QByteArray& van, const QByteArray& naar
     struct stat st
     {
     };
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int fout = S_ISREG(st.st_mode) ? errno : EISDIR;
+    const bool bekeken = ::fstat(in, &st) == 0;
+    if (!bekeken || !S_ISREG(st.st_mode)) {
+        // A stat that failed says why itself; its zeroed buffer is no folder.
+        const int fout = bekeken ? EISDIR : errno;
         ::close(in);
         return faal(fout);
     }

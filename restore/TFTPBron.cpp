@@ -222,10 +222,17 @@ void TFTPBron::haalBestandOp(const TStructuurKnoop& bestand, const QString& src,
             return;
         }
         const int antwoord = m_ftp.FTPClient.LaatsteAntwoord();
+        // A local file that could not be written is no failure of the server: the line says so.
+        const int lokaal = m_ftp.FTPClient.LokaleFout();
         if (!m_werk->Controle())
-            m_werk->Meld(
-                5, {QStringLiteral("- Het bestand ") + meldPad,
-                    QStringLiteral("  kon niet worden teruggezet; ophalen vanaf de FTP server mislukt.")});
+            m_werk->Meld(5,
+                         {QStringLiteral("- Het bestand ") + meldPad,
+                          lokaal ? QStringLiteral("  kon niet worden teruggezet; ophalen vanaf de FTP server "
+                                                  "mislukt, foutcode: ") +
+                                       QString::number(lokaal) + QLatin1Char(' ') +
+                                       Platform::FoutTekst(lokaal) + QLatin1Char('.')
+                                 : QStringLiteral("  kon niet worden teruggezet; ophalen vanaf de FTP server "
+                                                  "mislukt.")});
         else if (antwoord >= 500 && antwoord < 600)
             // Only the server's refusal says the file is not there.
             m_werk->MeldControle(5, false, meldPad, QStringLiteral("  ontbreekt op de FTP server."));

@@ -21,6 +21,15 @@ namespace {
 const QString kBestand = QStringLiteral("- Het bestand ");
 const QString kMap = QStringLiteral("- De bestanden uit map ");
 
+// A report line that says why, as the system worded it; a cause that is not known adds nothing.
+QString metReden(const QString& regel, int fout)
+{
+    if (fout == 0)
+        return regel + QLatin1Char('.');
+    return regel + QStringLiteral(", foutcode: ") + QString::number(fout) + QLatin1Char(' ') +
+           Platform::FoutTekst(fout) + QLatin1Char('.');
+}
+
 // A name beside the user's file that no file of the user has, for the old version while the new
 // one is written.
 QString NaamErnaast(const QString& dst, const QString& naam)
@@ -425,11 +434,13 @@ bool TRestoreWerk::MaakDoelMap(const QString& dst, const QString& naam, const QS
                                                  "(inmiddels) een bestand voor met deze mapnaam.")});
         return false;
     }
+    // Not every way to fail sets a cause: none is better than one of an earlier step.
+    Platform::ZetLaatsteFout(0);
     if (soort == Soort::Map ? Platform::WisAttributen(doel) : Platform::MaakMap(doel))
         return true;
-    Meld(10, {kMap + bronPad,
-              QStringLiteral(
-                  "  konden niet worden teruggezet; op de bestemming kon deze map niet worden gemaakt.")});
+    Meld(10, {kMap + bronPad, metReden(QStringLiteral("  konden niet worden teruggezet; op de bestemming kon "
+                                                      "deze map niet worden gemaakt"),
+                                       Platform::LaatsteFoutCode())});
     return false;
 }
 
@@ -471,8 +482,10 @@ bool TRestoreWerk::MaakPlek(const QString& dst, const QString& naam, const QStri
         if (Platform::HernoemBestand(doel, opzij))
             return true;
         opzij.clear();
-        reden = QStringLiteral(
-            "  kon niet worden teruggezet; het oude bestand kon op de bestemming niet worden verwijderd.");
+        reden = metReden(
+            QStringLiteral("  kon niet worden teruggezet; het oude bestand kon op de bestemming niet worden "
+                           "verwijderd"),
+            Platform::LaatsteFoutCode());
         break;
     }
     Meld(5, {kBestand + meldPad, reden});
@@ -511,7 +524,10 @@ void TRestoreWerk::Plaats(const QString& archief, const QString& dst, const QStr
         opties.afbreken = [&s] { return s.stop.load(std::memory_order_relaxed); };
         gelukt = Platform::KopieerBestand(archief, doel, opties);
         nodig = grootte;
-        reden = QStringLiteral("  kon niet worden teruggezet.");
+        const int fout = gelukt ? 0 : Platform::LaatsteFoutCode();
+        reden = fout ? QStringLiteral("  kon niet worden teruggezet; foutcode: ") + QString::number(fout) +
+                           QLatin1Char(' ') + Platform::FoutTekst(fout) + QLatin1Char('.')
+                     : QStringLiteral("  kon niet worden teruggezet.");
     }
 
     {

@@ -1,6 +1,7 @@
 #include "FtpClient.h"
 
 #include "CurlBasis.h"
+#include "platform/Bestanden.h"
 #include "platform/Stations.h"
 
 #include <QFile>
@@ -9,12 +10,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <netinet/in.h>
 #include <openssl/evp.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace Platform {
 
@@ -26,30 +29,46 @@ size_t naarBuffer(char* data, size_t grootte, size_t aantal, void* doel)
     return grootte * aantal;
 }
 
-// A transfer's local file and who is told its bytes.
+// A transfer's local file and who is told its bytes. The file is read and written through its
+// descriptor, unbuffered, so a failure's errno is the one the system gave; libcurl only learns
+// that the transfer stopped.
 struct Overdracht
 {
     QFile& bestand;
     const std::function<void(qint64)>& onderweg;
+    int fout = 0;
 };
 
 size_t naarBestand(char* data, size_t grootte, size_t aantal, void* doel)
 {
     auto* o = static_cast<Overdracht*>(doel);
-    const qint64 n = static_cast<qint64>(grootte * aantal);
-    if (o->bestand.write(data, n) != n)
-        return 0;
+    const size_t n = grootte * aantal;
+    for (size_t gedaan = 0; gedaan < n;) {
+        const ssize_t r = ::write(o->bestand.handle(), data + gedaan, n - gedaan);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0) {
+            o->fout = r < 0 ? errno : ENOSPC;
+            return 0;
+        }
+        gedaan += static_cast<size_t>(r);
+    }
     if (o->onderweg)
-        o->onderweg(n);
-    return grootte * aantal;
+        o->onderweg(static_cast<qint64>(n));
+    return n;
 }
 
 size_t uitBestand(char* data, size_t grootte, size_t aantal, void* bron)
 {
     auto* o = static_cast<Overdracht*>(bron);
-    const qint64 n = o->bestand.read(data, static_cast<qint64>(grootte * aantal));
-    if (n < 0)
+    ssize_t n;
+    do
+        n = ::read(o->bestand.handle(), data, grootte * aantal);
+    while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        o->fout = errno;
         return CURL_READFUNC_ABORT;
+    }
     if (o->onderweg && n > 0)
         o->onderweg(n);
     return static_cast<size_t>(n);
@@ -597,11 +616,14 @@ bool FtpClient::VerwijderBestand(const QString& naam)
 
 bool FtpClient::Verstuur(const QString& lokaal, const QString& naam)
 {
+    m_lokaleFout = 0;
     if (!naamGoed(naam))
         return false;
     QFile bron(NaarNatief(lokaal));
     if (!bron.open(QIODevice::ReadOnly)) {
-        m_fout = QStringLiteral("Het bestand %1 kan niet worden gelezen: %2").arg(lokaal, bron.errorString());
+        m_lokaleFout = errno ? errno : EIO;
+        m_fout =
+            QStringLiteral("Het bestand %1 kan niet worden gelezen: %2").arg(lokaal, FoutTekst(m_lokaleFout));
         return false;
     }
     if (!nieuwVerzoek(m_map, naam))
@@ -613,18 +635,27 @@ bool FtpClient::Verstuur(const QString& lokaal, const QString& naam)
     curl_easy_setopt(m_curl, CURLOPT_READFUNCTION, uitBestand);
     curl_easy_setopt(m_curl, CURLOPT_READDATA, &overdracht);
     curl_easy_setopt(m_curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(bron.size()));
-    return voerUit();
+    const bool gelukt = voerUit();
+    m_lokaleFout = overdracht.fout;
+    if (gelukt)
+        return true;
+    if (overdracht.fout)
+        m_fout = QStringLiteral("Het bestand %1 kan niet worden gelezen: %2")
+                     .arg(lokaal, FoutTekst(overdracht.fout));
+    return false;
 }
 
 bool FtpClient::Haal(const QString& naam, const QString& lokaal)
 {
+    m_lokaleFout = 0;
     if (!naamGoed(naam))
         return false;
     QFile doel(NaarNatief(lokaal));
     if (!doel.open(QIODevice::WriteOnly | QIODevice::Truncate,
                    QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        m_fout =
-            QStringLiteral("Het bestand %1 kan niet worden geschreven: %2").arg(lokaal, doel.errorString());
+        m_lokaleFout = errno ? errno : EIO;
+        m_fout = QStringLiteral("Het bestand %1 kan niet worden geschreven: %2")
+                     .arg(lokaal, FoutTekst(m_lokaleFout));
         return false;
     }
     bool gelukt = nieuwVerzoek(m_map, naam);
@@ -637,9 +668,10 @@ bool FtpClient::Haal(const QString& naam, const QString& lokaal)
         curl_easy_setopt(m_curl, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
         gelukt = voerUit();
     }
-    if (gelukt && !doel.flush()) {
-        m_fout =
-            QStringLiteral("Het bestand %1 kan niet worden geschreven: %2").arg(lokaal, doel.errorString());
+    m_lokaleFout = overdracht.fout;
+    if (overdracht.fout) {
+        m_fout = QStringLiteral("Het bestand %1 kan niet worden geschreven: %2")
+                     .arg(lokaal, FoutTekst(overdracht.fout));
         gelukt = false;
     }
     doel.close();

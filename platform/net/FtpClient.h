@@ -87,6 +87,9 @@ public:
     // The reason of the last failure for a report: Fout() with the server's own refusing reply line
     // when Fout() does not already hold it.
     QString Reden() const;
+    // errno of the local file when the last Verstuur or Haal failed on it rather than on the
+    // server or the connection; 0 otherwise.
+    int LokaleFout() const { return m_lokaleFout; }
 
 private:
     bool nieuwVerzoek(const QStringList& map, const QString& bestand = QString());
@@ -132,6 +135,7 @@ private:
     QByteArray m_wachtwoord;
     QStringList m_map;
     QString m_fout;
+    int m_lokaleFout = 0;
     QByteArray m_koppen;     // the server's replies to the current request
     QString m_antwoordTekst; // text of the last reply line
     QByteArray m_url;

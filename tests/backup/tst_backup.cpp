@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -377,6 +378,8 @@ private slots:
     void inDeWeg();
     void alleenLezen_data();
     void alleenLezen();
+    void geenToegang_data();
+    void geenToegang();
     void oudeBackUpWeg();
     void schijfVol();
     void groteMap();
@@ -492,14 +495,18 @@ void TstBackup::snelleModus_data()
     QTest::addColumn<bool>("gecomprimeerd");
     QTest::addColumn<bool>("snel");
     QTest::addColumn<int>("soort");
-    QTest::addColumn<int>("later");       // seconds the edited source is newer than the stored one
+    QTest::addColumn<int>("later");       // milliseconds the edited source is newer than the stored one
     QTest::addColumn<bool>("wisArchief"); // the edit leaves the source without archive attribute
     QTest::addColumn<bool>("herschreven");
     for (const bool z : {false, true}) {
         const char* v = z ? "zip" : "kopie";
-        QTest::addRow("%s datum 5 s", v) << z << true << 0 << 5 << false << false;
-        QTest::addRow("%s datum 9 s", v) << z << true << 0 << 9 << false << true;
-        QTest::addRow("%s archief gewist", v) << z << true << 1 << 60 << true << false;
+        QTest::addRow("%s datum gelijk", v) << z << true << 0 << 0 << false << false;
+        // Within one DOS step an archive cannot tell; a copy keeps the time to the nanosecond.
+        QTest::addRow("%s datum 0,3 s", v) << z << true << 0 << 300 << false << !z;
+        QTest::addRow("%s datum 3 s", v) << z << true << 0 << 3000 << false << true;
+        QTest::addRow("%s datum 5 s", v) << z << true << 0 << 5000 << false << true;
+        QTest::addRow("%s datum 9 s", v) << z << true << 0 << 9000 << false << true;
+        QTest::addRow("%s archief gewist", v) << z << true << 1 << 60000 << true << false;
         QTest::addRow("%s archief gezet", v) << z << true << 1 << 0 << false << true;
         QTest::addRow("%s zonder snelle modus", v) << z << false << 0 << 0 << false << true;
     }
@@ -514,9 +521,9 @@ void TstBackup::snelleModus()
     QFETCH(bool, wisArchief);
     QFETCH(bool, herschreven);
 
-    // An odd second: the DOS time of the edit 9 s later then lies a whole 9 s or more beyond
-    // (from an even second the 2-second steps would make it 8 s, below the limit).
-    const QDateTime basis = kT0.addSecs(1);
+    // A fraction of a second, as an editor's save leaves it; 0.3 s later is still in the same
+    // 2-second DOS step.
+    const QDateTime basis = kT0.addMSecs(1250);
     const QString bron = m_d + QStringLiteral("/Map/f.txt");
     Schrijf(bron, "eerste versie", basis);
     Boom boom;
@@ -526,7 +533,7 @@ void TstBackup::snelleModus()
     QCOMPARE(draai(d, QStringLiteral("D:\\"), o).niveau, 0);
     QVERIFY(!(Platform::LeesAttributen(bron) & Platform::faArchive));
 
-    Schrijf(bron, "tweede versie!", basis.addSecs(later));
+    Schrijf(bron, "tweede versie!", basis.addMSecs(later));
     if (wisArchief)
         QVERIFY(Platform::WisArchiefAttribuut(bron));
     const Uitslag u = draai(d, QStringLiteral("D:\\"), o);
@@ -648,6 +655,55 @@ void TstBackup::alleenLezen()
     controleerOpslag(opgeslagen, bron, gecomprimeerd, QString());
     QVERIFY(Platform::LeesAttributen(opgeslagen) & Platform::faReadOnly);
     QCOMPARE(Bestanden(m_store), QStringList{QStringLiteral("ro.txt")});
+}
+
+void TstBackup::geenToegang_data()
+{
+    RijenKopieEnZip();
+}
+
+// A store folder that refuses a new file: the report line says why, in the program's words. What
+// refuses: for root only the immutable flag, for a user a folder without write permission.
+void TstBackup::geenToegang()
+{
+    QFETCH(bool, gecomprimeerd);
+    Schrijf(m_d + QStringLiteral("/Map/a.txt"), "a");
+    Boom boom;
+    TCheckKnoop* d = boom.station(QLatin1Char('D'));
+    boom.zet(d, CheckStaat::Aan);
+    QCOMPARE(draai(d, QStringLiteral("D:\\"), opties(gecomprimeerd, false)).niveau, 0);
+
+    Schrijf(m_d + QStringLiteral("/Map/nieuw.txt"), "nieuw");
+    const QString map = m_store + QStringLiteral("/Map");
+    const QByteArray eerder = Lees(map + QStringLiteral("/a.txt"));
+    int code = 0;
+    if (AlsRoot()) {
+        Draai(QStringLiteral("chattr"), {QStringLiteral("+i"), map}, &code);
+        QVERIFY2(code == 0, "chattr +i werkt niet (e2fsprogs ontbreekt, of het bestandssysteem kent de "
+                            "vlag niet)");
+    } else {
+        ZetModus(map, 0555);
+    }
+    const auto terug = qScopeGuard([&] {
+        if (AlsRoot())
+            Draai(QStringLiteral("chattr"), {QStringLiteral("-i"), map});
+        else
+            ZetModus(map, 0755);
+    });
+    // Without fast mode the stored a.txt is replaced too, which also needs a new file there.
+    const Uitslag u = draai(d, QStringLiteral("D:\\"), opties(gecomprimeerd, false));
+    QCOMPARE(u.niveau, 5);
+    QCOMPARE(u.log.size(), 4);
+    for (const QString& naam : {QStringLiteral("a.txt"), QStringLiteral("nieuw.txt")}) {
+        const qsizetype i = u.log.indexOf(QStringLiteral("- Van bestand D:\\Map\\") + naam);
+        QVERIFY2(i >= 0 && i + 1 < u.log.size(), qPrintable(u.log.join(QLatin1Char('\n'))));
+        QVERIFY2(
+            u.log.at(i + 1).startsWith(QStringLiteral("  kon geen back-up worden gemaakt; foutcode: ")) &&
+                u.log.at(i + 1).endsWith(Platform::FoutTekst(EACCES) + QLatin1Char('.')),
+            qPrintable(u.log.at(i + 1)));
+    }
+    QCOMPARE(u.fNietGedaan, qint64(2));
+    QCOMPARE(Lees(map + QStringLiteral("/a.txt")), eerder);
 }
 
 // Removal of non-originals without fast mode empties the old store first. An entry that cannot

@@ -1,4 +1,5 @@
 #include "PythonServer.h"
+#include "platform/Bestanden.h"
 #include "platform/net/FtpClient.h"
 
 #include <QDir>
@@ -6,6 +7,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
 
 using Platform::FtpClient;
 using Platform::FtpItem;
@@ -29,6 +34,7 @@ private slots:
     void mappenEnBestanden_data();
     void mappenEnBestanden();
     void weigeringen();
+    void lokaalBestandFout();
     void mdtmZonder213();
     void onbruikbareNamenInLijst();
     void lijstGeweigerd_data();
@@ -219,6 +225,36 @@ void TstFtpClient::weigeringen()
     client.Verbreek();
     // The failed login and this one.
     QCOMPARE(m_server->leesTot(QStringLiteral("LOGIN klant 1")).count(QStringLiteral("VERBINDING")), 2);
+}
+
+// A local file that cannot take the download says why, in the program's words: the system's limit
+// on a file's size stops the write halfway.
+void TstFtpClient::lokaalBestandFout()
+{
+    QVERIFY(startServer());
+    FtpClient client;
+    QVERIFY(verbind(client));
+    QVERIFY(client.WijzigMap(QStringLiteral("Backup_Klanten")));
+    QVERIFY(client.WijzigMap(QStringLiteral("klant 1")));
+    QVERIFY(SchrijfBestand(m_klant + QStringLiteral("/een bestand"), "inhoud"));
+    const QString lokaal = m_map->path() + QStringLiteral("/lokaal/x");
+    struct rlimit oud
+    {
+    };
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &oud) == 0);
+    const auto oudSignaal = std::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit klein = {3, oud.rlim_max};
+    QVERIFY(::setrlimit(RLIMIT_FSIZE, &klein) == 0);
+    const bool gehaald = client.Haal(QStringLiteral("een bestand"), lokaal);
+    ::setrlimit(RLIMIT_FSIZE, &oud);
+    std::signal(SIGXFSZ, oudSignaal);
+    QVERIFY(!gehaald);
+    QVERIFY2(client.Fout().contains(Platform::FoutTekst(EFBIG)), qPrintable(client.Fout()));
+    QCOMPARE(client.LokaleFout(), EFBIG);
+    QVERIFY(!QFile::exists(lokaal));
+    // A refusal of the server is none of the local file's.
+    QVERIFY(!client.Haal(QStringLiteral("bestaat niet"), lokaal));
+    QCOMPARE(client.LokaleFout(), 0);
 }
 
 void TstFtpClient::mdtmZonder213()

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <fcntl.h>
+#include <limits>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -36,12 +37,15 @@ private slots:
     void archiefAttribuut();
     void oudArchiefAttribuut();
     void archiefRegisterSnoeit();
+    void archiefRegisterPlaats();
     void archiefRegisterBeschadigd_data();
     void archiefRegisterBeschadigd();
     void alleenLezen();
     void dosTijd_data();
     void dosTijd();
     void dagGetal();
+    void zelfdeTijd_data();
+    void zelfdeTijd();
     void kopieren();
     void kopieZonderNaam_data();
     void kopieZonderNaam();
@@ -380,6 +384,41 @@ QStringList TstPlatform::registerInhoud() const
     return paden;
 }
 
+// A run's register keeps the place it was made with, whatever the environment says meanwhile; the
+// register outside a run takes its place when it opens and leaves no batch open behind it.
+void TstPlatform::archiefRegisterPlaats()
+{
+    const QByteArray map = QFile::encodeName(m_omgeving->pad() + QStringLiteral("/run"));
+    const ArchiefRecord record{1, 2, 3, 4, 5};
+    const QByteArray eigen = qgetenv("KVQ_COMMON_APPDATA");
+    const QString elders = m_omgeving->pad() + QStringLiteral("/elders");
+    const QString eldersRegister = elders + QStringLiteral("/KVQ Halvik BV/KVQArchief.db");
+    {
+        TArchiefRegister run;
+        const TArchiefRegister::Gebruik inGebruik(run);
+        qputenv("KVQ_COMMON_APPDATA", QFile::encodeName(elders));
+        ArchiefRegister::Schrijf(map, "a", record);
+        QVERIFY(ArchiefRegister::Lees(map, "a") == record);
+        run.Bewaar();
+    }
+    QVERIFY(!QFileInfo::exists(eldersRegister));
+
+    ArchiefRegister::Schrijf(map, "b", record);
+    QVERIFY(ArchiefRegister::Lees(map, "b") == record);
+    // Another connection sees it at once: a writer of another process would not wait for it.
+    sqlite3* db = nullptr;
+    QCOMPARE(
+        sqlite3_open_v2(QFile::encodeName(eldersRegister).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+        SQLITE_OK);
+    sqlite3_busy_timeout(db, 0);
+    QCOMPARE(sqlite3_exec(db, "BEGIN IMMEDIATE; COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    qputenv("KVQ_COMMON_APPDATA", eigen);
+    BewaarArchiefRegister();
+    QCOMPARE(registerInhoud(), QStringList{QStringLiteral("run/a")});
+}
+
 // Records of files and folders that are gone go when their folder is listed; a folder the listing
 // leaves out because it is another station's root keeps its records.
 void TstPlatform::archiefRegisterSnoeit()
@@ -664,6 +703,51 @@ void TstPlatform::vrijeRuimte()
     QVERIFY(VrijeRuimte(QStringLiteral("D:\\")) > 0);
     QVERIFY(VrijeRuimte(QStringLiteral("D:\\nog\\niet\\gemaakt\\")) > 0);
     QCOMPARE(VrijeRuimte(QStringLiteral("Q:\\")), -1);
+}
+
+// A copy's time counts as the source's only within the step its file system keeps; a source edited
+// later, even within seconds, is no longer the copy's.
+void TstPlatform::zelfdeTijd_data()
+{
+    QTest::addColumn<qint64>("stap");
+    QTest::addColumn<qint64>("bronSec");
+    QTest::addColumn<qint64>("bronNsec");
+    QTest::addColumn<qint64>("kopieSec");
+    QTest::addColumn<qint64>("kopieNsec");
+    QTest::addColumn<bool>("zelfde");
+    constexpr qint64 s = 1700000001;
+    QTest::newRow("op de nanoseconde")
+        << qint64(1) << s << qint64(123456789) << s << qint64(123456789) << true;
+    QTest::newRow("1 ns later") << qint64(1) << s << qint64(123456790) << s << qint64(123456789) << false;
+    QTest::newRow("0,3 s later") << qint64(1) << s << qint64(423456789) << s << qint64(123456789) << false;
+    QTest::newRow("bron ouder") << qint64(1) << s << qint64(123456788) << s << qint64(123456789) << false;
+    QTest::newRow("FAT: even seconde eronder")
+        << qint64(2000000000) << s << qint64(500000000) << s - 1 << qint64(0) << true;
+    QTest::newRow("FAT: 3 s later") << qint64(2000000000) << s + 2 << qint64(500000000) << s - 1 << qint64(0)
+                                    << false;
+    QTest::newRow("exFAT: 10 ms") << qint64(10000000) << s << qint64(123456789) << s << qint64(120000000)
+                                  << true;
+    QTest::newRow("exFAT: 20 ms later")
+        << qint64(10000000) << s << qint64(143456789) << s << qint64(120000000) << false;
+    QTest::newRow("NTFS: 100 ns") << qint64(100) << s << qint64(123456789) << s << qint64(123456700) << true;
+    QTest::newRow("alleen seconden") << qint64(1) << s << qint64(999999999) << s << qint64(0) << true;
+    QTest::newRow("alleen seconden, 1 s later") << qint64(1) << s + 1 << qint64(1) << s << qint64(0) << false;
+    QTest::newRow("hele seconde bij beide") << qint64(1) << s + 1 << qint64(0) << s << qint64(0) << false;
+    QTest::newRow("eeuwen verschil") << qint64(2000000000) << qint64(1) << qint64(0)
+                                     << std::numeric_limits<qint64>::max() / 2 << qint64(0) << false;
+}
+
+void TstPlatform::zelfdeTijd()
+{
+    QFETCH(qint64, stap);
+    QFETCH(qint64, bronSec);
+    QFETCH(qint64, bronNsec);
+    QFETCH(qint64, kopieSec);
+    QFETCH(qint64, kopieNsec);
+    QFETCH(bool, zelfde);
+    const struct timespec bron = {static_cast<time_t>(bronSec), static_cast<long>(bronNsec)};
+    const struct timespec kopie = {static_cast<time_t>(kopieSec), static_cast<long>(kopieNsec)};
+    QCOMPARE(Platform::ZelfdeTijd(bron, kopie, stap), zelfde);
 }
 
 // The day numbers fast mode compares, computed without QDateTime, equal those through QDateTime,

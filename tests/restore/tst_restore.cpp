@@ -5,7 +5,9 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <cerrno>
 #include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 
@@ -136,6 +138,8 @@ private slots:
     void beschadigd_data();
     void beschadigd();
     void ongeldigeNaam();
+    void geenToegang_data();
+    void geenToegang();
     void stoppen_data();
     void stoppen();
 };
@@ -651,6 +655,51 @@ void TstRestore::ongeldigeNaam()
     QCOMPARE(u.stand.FTotaal, qint64(3));
     QCOMPARE(u.stand.FNietGedaan, qint64(1));
     QCOMPARE(Namen(m_doel), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+}
+
+// A target that refuses new files: each file's report line says why, in the program's words.
+// What refuses: for root only the immutable flag, for a user a folder without write permission.
+void TstRestore::geenToegang_data()
+{
+    QTest::addColumn<bool>("gecomprimeerd");
+    QTest::newRow("kopie") << false;
+    QTest::newRow("gecomprimeerd") << true;
+}
+
+void TstRestore::geenToegang()
+{
+    QFETCH(bool, gecomprimeerd);
+    kleineBackUp(gecomprimeerd);
+    const bool alsRoot = ::geteuid() == 0;
+    int code = 0;
+    if (alsRoot) {
+        Draai(QStringLiteral("chattr"), {QStringLiteral("+i"), m_doel}, &code);
+        QVERIFY2(code == 0,
+                 "chattr +i werkt niet (e2fsprogs ontbreekt, of het bestandssysteem kent de vlag niet)");
+    } else {
+        QVERIFY(QFile::setPermissions(m_doel, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    const auto terug = qScopeGuard([&] {
+        if (alsRoot)
+            Draai(QStringLiteral("chattr"), {QStringLiteral("-i"), m_doel});
+        else
+            QFile::setPermissions(m_doel,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+
+    const RestoreUitslag u = ZetTerug(m_backup, m_boom, QStringLiteral("G:\\Doel"));
+    QCOMPARE(u.niveau, 5);
+    QCOMPARE(u.log.size(), 4);
+    for (const QString& naam : {QStringLiteral("a.txt"), QStringLiteral("b.txt")}) {
+        const qsizetype i = u.log.indexOf(QStringLiteral("- Het bestand ") + m_backup.Plaats + naam);
+        QVERIFY2(i >= 0 && i + 1 < u.log.size(), qPrintable(u.log.join(QLatin1Char('\n'))));
+        const QString regel = u.log.at(i + 1);
+        QVERIFY2(regel.startsWith(QStringLiteral("  kon niet worden teruggezet; foutcode: ")) &&
+                     regel.endsWith(Platform::FoutTekst(EACCES) + QLatin1Char('.')),
+                 qPrintable(regel));
+    }
+    QCOMPARE(u.stand.FNietGedaan, qint64(2));
+    QCOMPARE(Namen(m_doel), QStringList());
 }
 
 void TstRestore::stoppen_data()

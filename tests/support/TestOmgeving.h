@@ -2,6 +2,7 @@
 
 #include "common/Berichten.h"
 #include "common/TInstellingen.h"
+#include "platform/ArchiefRegister.h"
 #include "platform/Stations.h"
 
 #include <QDir>
@@ -19,11 +20,14 @@ public:
     {
         QVERIFY2(m_map.isValid(), "geen tijdelijke map");
         m_appData = m_map.path() + QStringLiteral("/appdata");
+        // The register outside a run takes its place when it opens: closed, it follows.
+        Platform::BewaarArchiefRegister();
         qputenv("KVQ_COMMON_APPDATA", QFile::encodeName(m_appData));
         Platform::VergeetStations();
     }
     ~TestOmgeving()
     {
+        Platform::BewaarArchiefRegister();
         qunsetenv("KVQ_COMMON_APPDATA");
         Platform::VergeetStations();
     }
