@@ -49,14 +49,15 @@ bool VraagWachtwoord(QString& wachtwoord)
     if (stil) {
         termios nieuw = oud;
         nieuw.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &nieuw);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &nieuw);
     }
     QByteArray regel;
     char teken = 0;
-    while (::read(STDIN_FILENO, &teken, 1) == 1 && teken != '\n')
+    // What was typed ahead counts: the terminal's settings change without discarding it.
+    while (::read(STDIN_FILENO, &teken, 1) == 1 && teken != '\n' && teken != '\r')
         regel += teken;
     if (stil)
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &oud);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &oud);
     std::fputs("\n", stderr);
     wachtwoord = QString::fromLocal8Bit(regel);
     return true;

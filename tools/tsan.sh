@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the tests whose threads matter (the engine's backup and restore runs in tests/backup and
-# tests/restore, the task pool) with ThreadSanitizer in a build folder of its own and runs them
+# tests/restore, the task pool, and kvq-backup's runner as processes) with ThreadSanitizer in a build folder of its own and runs them
 # once. A reported race fails its test (halt_on_error), so a clean run ends with ctest's
 # "100% tests passed".
 #   bash tools/tsan.sh                 those tests
@@ -16,7 +16,7 @@ set -euo pipefail
 
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 dir="${KVQ_TSAN_BUILD:-$top/build-tsan}"
-regex="${1:-^tst_(backup|backup_gebruiker|backuprapport|ftpbackup|backupbesturing|backuppanel|stoppen|restore|restoreopen|restorebesturing|restorerapport|ftprestore|controle|takenpool)\$}"
+regex="${1:-^tst_(backup|backup_gebruiker|backuprapport|ftpbackup|backupbesturing|backuppanel|stoppen|restore|restoreopen|restorebesturing|restorerapport|ftprestore|controle|takenpool|kvqbackup)\$}"
 jobs="${KVQ_TSAN_JOBS:-2}"
 
 cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVQ_TESTS=ON -DKVQ_TSAN=ON
