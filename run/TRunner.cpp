@@ -124,32 +124,41 @@ bool Gekozen(const QStringList& paden, const QString& pad)
 }
 
 // Lists a local store folder: every folder (ending in a backslash) and file below it with the
-// original size and time, as the store path of the original.
-bool LijstLokaal(TUitvoer& uitvoer, const QString& map, const QString& toon, bool archieven,
-                 const QStringList& paden, QString& fout)
+// original size and time, as the store path of the original. What cannot be listed is said on
+// standard error and raises niveau (5 an entry, 10 a folder), never left out in silence.
+void LijstLokaal(TUitvoer& uitvoer, const QString& map, const QString& toon, bool archieven,
+                 const QStringList& paden, int& niveau)
 {
     QList<Platform::MapItem> items;
     if (!Platform::LeesMap(map, items)) {
-        fout = Platform::NaarNatief(map);
-        return false;
+        const int fout = Platform::LaatsteFoutCode();
+        uitvoer.Probleem(QStringLiteral("- De map ") + Platform::NaarNatief(map) +
+                         QStringLiteral(" van de back-up kon niet worden gelezen; foutcode: ") +
+                         QString::number(fout) + QLatin1Char(' ') + Platform::FoutTekst(fout) +
+                         QLatin1Char('.'));
+        niveau = qMax(niveau, 10);
+        return;
     }
     std::sort(items.begin(), items.end(), [](const Platform::MapItem& a, const Platform::MapItem& b) {
         if (a.isMap() != b.isMap())
             return a.isMap();
         return a.naam.compare(b.naam, Qt::CaseInsensitive) < 0;
     });
-    bool ok = true;
     TZipComponent zip;
     for (const Platform::MapItem& item : items) {
-        if (item.ongeldigeNaam)
+        if (item.ongeldigeNaam) {
+            uitvoer.Probleem(QStringLiteral("- In de map ") + Platform::NaarNatief(map) +
+                             QStringLiteral(" staat een naam die niet als pad van de back-up kan worden "
+                                            "getoond (een backslash of geen geldige tekens)."));
+            niveau = qMax(niveau, 5);
             continue;
+        }
         const QString pad = toon + item.naam;
         if (item.isMap()) {
             if (Gekozen(paden, pad + QLatin1Char('\\')))
                 uitvoer.Regel(pad + QStringLiteral("\\\t-\t") + Tijd(Platform::VanDosTijd(item.dosTijd)));
-            ok = LijstLokaal(uitvoer, map + item.naam + QLatin1Char('\\'), pad + QLatin1Char('\\'), archieven,
-                             paden, fout) &&
-                 ok;
+            LijstLokaal(uitvoer, map + item.naam + QLatin1Char('\\'), pad + QLatin1Char('\\'), archieven,
+                        paden, niveau);
             continue;
         }
         if (!Gekozen(paden, pad))
@@ -157,6 +166,9 @@ bool LijstLokaal(TUitvoer& uitvoer, const QString& map, const QString& toon, boo
         qint64 grootte = item.grootte;
         QDateTime tijd = Platform::VanDosTijd(item.dosTijd);
         if (archieven && !zip.ItemGegevens(map + item.naam, grootte, tijd)) {
+            uitvoer.Probleem(QStringLiteral("- Het archief ") + Platform::NaarNatief(map + item.naam) +
+                             QStringLiteral(" kon niet worden gelezen: ") + zip.FoutMelding());
+            niveau = qMax(niveau, 5);
             grootte = -1;
             tijd = {};
         }
@@ -164,7 +176,6 @@ bool LijstLokaal(TUitvoer& uitvoer, const QString& map, const QString& toon, boo
                       (grootte < 0 ? QStringLiteral("?") : QString::number(grootte)) + QLatin1Char('\t') +
                       Tijd(tijd));
     }
-    return ok;
 }
 
 void LijstServer(TUitvoer& uitvoer, const TStructuurKnoop& knoop, const QString& toon,
@@ -398,22 +409,17 @@ int TRunner::lijst(const TRunOmschrijving& run)
         return 0;
     }
     const bool archieven = data.Gecomprimeerd;
-    QString fout;
-    bool ok = true;
+    int niveau = 0;
     if (data.MultiDisk) {
         QList<Platform::MapItem> stations;
-        ok = Platform::LeesMap(data.Plaats, stations);
+        if (!Platform::LeesMap(data.Plaats, stations))
+            LijstLokaal(m_uitvoer, data.Plaats, QString(), archieven, run.paden, niveau);
         for (const Platform::MapItem& s : stations)
             if (s.isMap() && s.naam.size() == 1)
-                ok = LijstLokaal(m_uitvoer, data.Plaats + s.naam + QLatin1Char('\\'),
-                                 s.naam + QStringLiteral(":\\"), archieven, run.paden, fout) &&
-                     ok;
+                LijstLokaal(m_uitvoer, data.Plaats + s.naam + QLatin1Char('\\'),
+                            s.naam + QStringLiteral(":\\"), archieven, run.paden, niveau);
     } else {
-        ok = LijstLokaal(m_uitvoer, data.Plaats, data.Origineel, archieven, run.paden, fout);
+        LijstLokaal(m_uitvoer, data.Plaats, data.Origineel, archieven, run.paden, niveau);
     }
-    if (!ok)
-        return weiger(QStringLiteral("De map ") + fout +
-                          QStringLiteral(" van de back-up kon niet worden gelezen."),
-                      10);
-    return 0;
+    return niveau;
 }

@@ -274,20 +274,29 @@ void TstKvqBackup::lijst_data()
 {
     QTest::addColumn<bool>("server");
     QTest::addColumn<bool>("comprimeren");
-    QTest::newRow("kopieën") << false << false;
-    QTest::newRow("zip") << false << true;
-    QTest::newRow("server") << true << true;
+    QTest::addColumn<bool>("beschadigd"); // drie.txt's archive cut short
+    QTest::newRow("kopieën") << false << false << false;
+    QTest::newRow("zip") << false << true << false;
+    QTest::newRow("zip, beschadigd archief") << false << true << true;
+    QTest::newRow("server") << true << true << false;
 }
 
 void TstKvqBackup::lijst()
 {
     QFETCH(bool, server);
     QFETCH(bool, comprimeren);
+    QFETCH(bool, beschadigd);
     maakBackUp(server, comprimeren);
     if (QTest::currentTestFailed())
         return;
+    const QString drieArchief = m_e + QStringLiteral("/Doel/BackUpData/Map/drie.txt");
+    if (beschadigd)
+        QVERIFY(QFile::resize(drieArchief, 10));
     const Uitkomst alles = DraaiOpdracht(*m_omg, {QStringLiteral("lijst"), QStringLiteral("Nacht")});
-    QVERIFY2(alles.status == 0, qPrintable(Melding(alles)));
+    // A listing never passes over what it could not read: the entry stands with "?", the reason on
+    // standard error, and the status is not 0.
+    QVERIFY2(alles.status == (beschadigd ? 5 : 0), qPrintable(Melding(alles)));
+    QCOMPARE(alles.fout.contains(QStringLiteral("- Het archief ")), beschadigd);
     QStringList regels = alles.uit.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QStringList paden;
     for (const QString& r : regels)
@@ -298,7 +307,9 @@ void TstKvqBackup::lijst()
     // Sizes and times of the originals where the store keeps them; the server's structure file
     // knows only the stored size.
     const QString drie = regels.at(3);
-    if (!server) {
+    if (beschadigd) {
+        QCOMPARE(drie.section(QLatin1Char('\t'), 1, 2), QStringLiteral("?\t-"));
+    } else if (!server) {
         QCOMPARE(drie.section(QLatin1Char('\t'), 1, 1), QStringLiteral("5000"));
         QCOMPARE(drie.section(QLatin1Char('\t'), 2, 2), kT0.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     }
