@@ -201,8 +201,6 @@ bool TBackUpBesturing::neemSlot()
     if (uitslag == TStoreSlot::Uitslag::Genomen)
         return true;
     const QString tekst = uitslag == TStoreSlot::Uitslag::Bezet ? TStoreSlot::kBezet : m_slot.Foutmelding;
-    if (Uitvoer)
-        Uitvoer->Probleem(tekst);
     bool ok = true;
     weiger(tekst, ok);
     return false;
@@ -329,6 +327,8 @@ bool TBackUpBesturing::weigerOnbeheerd()
     const QStringList log = BackUpRapport::GeweigerdLog(m_run.LogEntries);
     paneel.ZetLog(log);
     QStringList rapport = BackUpRapport::Kop(panelTeksten()) + log;
+    if (Uitvoer)
+        Uitvoer->Probleem(m_run.LogEntries.join(QLatin1Char('\n')));
     bool gemaild = false;
     if (LeesInstelling(QStringLiteral("EMailZend"))) {
         const QString mailFout = mail(rapport);
@@ -402,6 +402,9 @@ void TBackUpBesturing::BackUpKlaar()
 
     const int niveau = m_run.FoutNiveau;
     QStringList rapport = BackUpRapport::Rapport(panelTeksten(), niveau, m_run.LogEntries);
+    // A script reads the problems apart from the report.
+    if (Uitvoer && !m_run.LogEntries.isEmpty())
+        Uitvoer->Probleem(m_run.LogEntries.join(QLatin1Char('\n')));
     QString mailFout;
     bool gemaild = false;
     if (m_onbeheerd) {

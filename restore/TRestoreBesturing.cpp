@@ -325,6 +325,8 @@ void TRestoreBesturing::RestoreKlaar()
     const QStringList log = m_run.LogEntries;
     m_run.LogEntries.clear();
     m_bezig = false;
+    if (Uitvoer && !log.isEmpty())
+        Uitvoer->Probleem(log.join(QLatin1Char('\n')));
     if (Uitvoer)
         Uitvoer->Verslag(verslag(log, stand));
     else

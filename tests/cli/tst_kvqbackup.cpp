@@ -250,11 +250,10 @@ void TstKvqBackup::terugzetten()
         extra.append({QStringLiteral("KVQ_WACHTWOORD"), wachtwoord});
     const Uitkomst u = DraaiOpdracht(*m_omg, argumenten, extra);
     QVERIFY2(u.status == status, qPrintable(Melding(u)));
-    // A restore that ran reports on standard output; one that could not even start says why on
-    // standard error.
-    if (status == 20)
-        QVERIFY2(!u.fout.isEmpty(), qPrintable(Melding(u)));
-    else
+    // A restore that ran reports on standard output; every problem, and why a restore could not
+    // even start, is on standard error as well.
+    QVERIFY2(u.fout.isEmpty() == (status == 0), qPrintable(Melding(u)));
+    if (status != 20)
         QVERIFY2(u.uit.startsWith(QStringLiteral("TERUGZETTEN VAN DE BACK-UP")), qPrintable(Melding(u)));
 
     // Another place gets the files below their original folders, the original stays as it was.
