@@ -54,3 +54,21 @@ vervang_sectie() {
         !binnen' "$bestand" >"$bestand.nieuw"
     mv "$bestand.nieuw" "$bestand"
 }
+
+# maak_geval <folder> <source> <set options> [password]: a case of the program made afresh in
+# folder: its own settings folder (KVQ_COMMON_APPDATA: app) holding KVQProgs.ini with D: mapped
+# onto the source and E: onto the folder's e, the set "Nacht" backing up all of D: into E:\Doel,
+# a private runtime folder (run) and TEMP (tmp). Set options as the set file holds them: location
+# (0 local), compress J/N, level, fast mode J/N, fast mode kind (0 by date), delete the rest J/N,
+# password J/N. The caller sets set_wachtwoord, the program's password of set files.
+maak_geval() {
+    local k=$1 sets
+    rm -rf "$k"
+    sets="$k/app/KVQ Halvik BV/KVQ Back-up/BackUpSets"
+    mkdir -p "$sets" "$k/e/Doel" "$k/run" "$k/tmp" "$k/set"
+    chmod 700 "$k/app" "$k/run"
+    printf '[KVQ Stations]\nD=%s\nE=%s\n' "$2" "$k/e" >"$k/app/KVQ Halvik BV/KVQProgs.ini"
+    printf '%s\r\n' V2 'E:\Doel' "$3" "${4:-}" D: 'X001Bron (D:)' @000 >"$k/set/Nacht"
+    (cd "$k/set" && zip -q -P "$set_wachtwoord" "$sets/Nacht.KVQBckSet" Nacht)
+    chmod 600 "$sets/Nacht.KVQBckSet"
+}

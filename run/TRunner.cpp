@@ -26,17 +26,6 @@
 
 namespace {
 
-// A restore's panel without a window: the report is made from the engine's state at the end.
-class TStilRestorePaneel : public TRestorePaneel
-{
-public:
-    void Begin(const QDateTime&) override {}
-    void Toon(const TRestoreStand&, const QStringList&, const QDateTime&) override {}
-    void Klaar(const QDateTime&) override {}
-};
-
-TStilRestorePaneel g_stilRestorePaneel;
-
 // Reads a line from the terminal without showing it; false without a terminal.
 bool VraagWachtwoord(QString& wachtwoord)
 {
@@ -217,11 +206,6 @@ template <class Besturing> int Wacht(Besturing& besturing, const std::function<b
 TRunner::TRunner(TFTPModule& ftp, TUitvoer& uitvoer) : m_ftp(ftp), m_uitvoer(uitvoer) {}
 
 TRunner::~TRunner() = default;
-
-TRestorePaneel& TRunner::RestorePaneel()
-{
-    return g_stilRestorePaneel;
-}
 
 int TRunner::Voer(const TRunOmschrijving& run)
 {

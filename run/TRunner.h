@@ -61,13 +61,23 @@ private:
     void ToonRestorePanel() override {}
     void RestoreKlaar() override {}
     void ZetRestoreZandloper(bool) override {}
-    TRestorePaneel& RestorePaneel() override;
+    TRestorePaneel& RestorePaneel() override { return m_restorePaneel; }
+
+    // A restore's panel without a window: its report is made from the engine's state at the end.
+    class TStilRestorePaneel : public TRestorePaneel
+    {
+    public:
+        void Begin(const QDateTime&) override {}
+        void Toon(const TRestoreStand&, const QStringList&, const QDateTime&) override {}
+        void Klaar(const QDateTime&) override {}
+    };
 
     TFTPModule& m_ftp;
     TUitvoer& m_uitvoer;
     TBackUpKeuze m_keuze;
     TRestoreKeuze m_restoreKeuze;
     TBackUpTekstPaneel m_paneel;
+    TStilRestorePaneel m_restorePaneel;
     std::function<void()> m_stop;
     int m_signaal = 0;
 };

@@ -32,18 +32,9 @@ trap 'rm -rf "$werk"' EXIT
 mkdir -p "$werk/bron" "$werk/peer"
 head -c 10000 /dev/urandom >"$werk/bron/een.bin"
 
-# One case: settings with D: on the source and E: on the case's folder, a copy set "Nacht" with fast
-# mode by date, and a first backup so that every timed run changes nothing.
-geval() {
-    local k="$werk/$1" sets
-    sets="$k/app/KVQ Halvik BV/KVQ Back-up/BackUpSets"
-    mkdir -p "$sets" "$k/e/Doel" "$k/run" "$k/tmp" "$k/set"
-    chmod 700 "$k/app" "$k/run"
-    printf '[KVQ Stations]\nD=%s\nE=%s\n' "$werk/bron" "$k/e" >"$k/app/KVQ Halvik BV/KVQProgs.ini"
-    printf '%s\r\n' V2 'E:\Doel' 0N9J0NN '' D: 'X001Bron (D:)' @000 >"$k/set/Nacht"
-    (cd "$k/set" && zip -q -P "$set_wachtwoord" "$sets/Nacht.KVQBckSet" Nacht)
-    chmod 600 "$sets/Nacht.KVQBckSet"
-}
+# One case (maak_geval in gemeen.sh): a copy set "Nacht" of the one file with fast mode by date,
+# and a first backup so that every timed run changes nothing.
+geval() { maak_geval "$werk/$1" "$werk/bron" 0N9J0NN; }
 declare -A piek
 draai() {
     local k="$werk/$1" rss

@@ -41,19 +41,9 @@ if [[ ! -d "$bron/gemengd2" ]]; then
     mv "$bron/gemengd.tmp" "$bron/gemengd2"
 fi
 
-# A case as the peer benchmark makes one: settings with D: on the source, a copy set "Nacht" with
-# fast mode by date into E:\Doel, and its first backup.
-geval() {
-    local k="$werk/kvq/$1" sets
-    rm -rf "$k"
-    sets="$k/app/KVQ Halvik BV/KVQ Back-up/BackUpSets"
-    mkdir -p "$sets" "$k/e/Doel" "$k/run" "$k/tmp" "$k/set"
-    chmod 700 "$k/app" "$k/run"
-    printf '[KVQ Stations]\nD=%s\nE=%s\n' "$2" "$k/e" >"$k/app/KVQ Halvik BV/KVQProgs.ini"
-    printf '%s\r\n' V2 'E:\Doel' 0N9J0NN '' D: 'X001Bron (D:)' @000 >"$k/set/Nacht"
-    (cd "$k/set" && zip -q -P "$set_wachtwoord" "$sets/Nacht.KVQBckSet" Nacht)
-    chmod 600 "$sets/Nacht.KVQBckSet"
-}
+# A case as the peer benchmark makes one (maak_geval), a copy set with fast mode by date, and its
+# first backup.
+geval() { maak_geval "$werk/kvq/$1" "$2" 0N9J0NN; }
 draai() {
     local k="$werk/kvq/$1"
     env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM KVQ_COMMON_APPDATA="$k/app" XDG_RUNTIME_DIR="$k/run" \

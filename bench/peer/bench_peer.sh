@@ -91,23 +91,9 @@ echo "gemengd: $corpus_g"
 echo "klein:   $corpus_k"
 echo "eenmap:  $corpus_e"
 
-# A case of the program: its own settings folder (KVQ_COMMON_APPDATA) holding KVQProgs.ini with
-# D: mapped onto the source and E: onto the case's folder, the set "Nacht" backing up all of D:
-# into E:\Doel, a private runtime folder and TEMP. Made afresh, without a store or register.
+# A case of the program (maak_geval in gemeen.sh) below the work folder.
 # kvq_geval <case> <source> <set options> [password]
-# Set options as the set file holds them: location (0 local), compress J/N, level, fast mode J/N,
-# fast mode kind (0 by date), delete the rest J/N, password J/N.
-kvq_geval() {
-    local k="$werk/kvq/$1" sets
-    rm -rf "$k"
-    sets="$k/app/KVQ Halvik BV/KVQ Back-up/BackUpSets"
-    mkdir -p "$sets" "$k/e/Doel" "$k/run" "$k/tmp" "$k/set"
-    chmod 700 "$k/app" "$k/run"
-    printf '[KVQ Stations]\nD=%s\nE=%s\n' "$2" "$k/e" >"$k/app/KVQ Halvik BV/KVQProgs.ini"
-    printf '%s\r\n' V2 'E:\Doel' "$3" "${4:-}" D: 'X001Bron (D:)' @000 >"$k/set/Nacht"
-    (cd "$k/set" && zip -q -P "$set_wachtwoord" "$sets/Nacht.KVQBckSet" Nacht)
-    chmod 600 "$sets/Nacht.KVQBckSet"
-}
+kvq_geval() { maak_geval "$werk/kvq/$1" "$2" "$3" "${4:-}"; }
 # kvq_draai <case>: one unattended run; anything but status 0 ends the benchmark. Peak memory
 # (kB) of the case's runs goes to piek[case].
 declare -A piek

@@ -432,6 +432,16 @@ bool TZipComponent::schrijfItem(zip_t* archief, quint64 index, const QByteArray&
     return faal(code, systeemFout);
 }
 
+zip_t* TZipComponent::openEnkel(const QString& archief, zip_stat_t& st)
+{
+    const QByteArray a = natiefPad(archief);
+    if (a.isEmpty()) {
+        faal(kOngeldigPad);
+        return nullptr;
+    }
+    return openEnkel(a, st);
+}
+
 zip_t* TZipComponent::openEnkel(const QByteArray& archief, zip_stat_t& st)
 {
     zip_t* za = open(archief, ZIP_RDONLY);
@@ -483,11 +493,8 @@ bool TZipComponent::Extract(const QString& archief, const QString& doelMap, cons
 bool TZipComponent::ItemGegevens(const QString& archief, qint64& grootte, QDateTime& tijd)
 {
     WisFout();
-    const QByteArray a = natiefPad(archief);
-    if (a.isEmpty())
-        return faal(kOngeldigPad);
     zip_stat_t st;
-    zip_t* za = openEnkel(a, st);
+    zip_t* za = openEnkel(archief, st);
     if (!za)
         return false;
     grootte = (st.valid & ZIP_STAT_SIZE) ? static_cast<qint64>(st.size) : -1;
@@ -502,11 +509,8 @@ bool TZipComponent::Controleer(const QString& archief, const QString& naam, cons
     WisFout();
     m_eersteGecomprimeerd = 0;
     m_eersteGrootte = 0;
-    const QByteArray a = natiefPad(archief);
-    if (a.isEmpty())
-        return faal(kOngeldigPad);
     zip_stat_t st;
-    zip_t* za = openEnkel(a, st);
+    zip_t* za = openEnkel(archief, st);
     if (!za)
         return false;
     bool ok = false;

@@ -108,6 +108,8 @@ private:
     // A stored file opened for reading: exactly one entry, and a file; its sizes are kept (also
     // for an archive it refuses). Null, with the code set, otherwise.
     zip_t* openEnkel(const QByteArray& archief, zip_stat_t& st);
+    // The same by the archive's internal path; an unusable path fails as kOngeldigPad.
+    zip_t* openEnkel(const QString& archief, zip_stat_t& st);
     bool schrijfItem(zip_t* archief, quint64 index, const QByteArray& doel, const QByteArray& wachtwoord);
     // alleenLezen: the data is read through (CRC and all) but not kept.
     bool leesItem(zip_t* archief, quint64 index, const QByteArray& wachtwoord, QByteArray& data,

@@ -143,12 +143,7 @@ void TstControleer::controleer()
             StartFtpServer(ftp, omgeving.pad() + QStringLiteral("/home"), kKlant, QStringLiteral("geheim")));
         ZetFTPServer(ftp.poort(), kKlant, QStringLiteral("geheim"));
     }
-    TSetOpties opties;
-    opties.plaats = QStringLiteral("E:\\Doel");
-    opties.locatie = server ? 1 : 0;
-    opties.comprimeren = comprimeren;
-    opties.beveilig = comprimeren;
-    opties.wachtwoord = comprimeren ? kWachtwoord : QString();
+    TSetOpties opties = NachtOpties(server, comprimeren, kWachtwoord);
     SchrijfTestSet(omgeving.appData(), QStringLiteral("Nacht"), {QStringLiteral("D:\\Map")}, opties);
 
     QProcess backup;

@@ -102,12 +102,7 @@ void TstKvqBackup::maakBackUp(bool server, bool comprimeren)
             StartFtpServer(*m_ftp, m_omg->pad() + QStringLiteral("/home"), kKlant, QStringLiteral("geheim")));
         ZetFTPServer(m_ftp->poort(), kKlant, QStringLiteral("geheim"));
     }
-    TSetOpties opties;
-    opties.plaats = QStringLiteral("E:\\Doel");
-    opties.locatie = server ? 1 : 0;
-    opties.comprimeren = comprimeren;
-    opties.beveilig = comprimeren;
-    opties.wachtwoord = comprimeren ? kWachtwoord : QString();
+    TSetOpties opties = NachtOpties(server, comprimeren, kWachtwoord);
     SchrijfTestSet(m_omg->appData(), QStringLiteral("Nacht"), {QStringLiteral("D:\\Map")}, opties);
     const Uitkomst u = DraaiOpdracht(*m_omg, {QStringLiteral("backup"), QStringLiteral("Nacht")});
     QVERIFY2(u.status == 0, qPrintable(Melding(u)));

@@ -35,3 +35,16 @@ inline void ZetFTPServer(quint16 poort, const QString& klant, const QString& wac
     ini.SchrijfTekst(kSectieBackUp, QStringLiteral("FTPLogin"), CodeerTekst(klant));
     ini.SchrijfTekst(kSectieBackUp, QStringLiteral("FTPPass"), CodeerTekst(wachtwoord));
 }
+
+// The options of the set "Nacht" the command-line and check tests make: into E:\Doel or onto the
+// server, compressed with a password or as plain copies.
+inline TSetOpties NachtOpties(bool server, bool comprimeren, const QString& wachtwoord)
+{
+    TSetOpties opties;
+    opties.plaats = QStringLiteral("E:\\Doel");
+    opties.locatie = server ? 1 : 0;
+    opties.comprimeren = comprimeren;
+    opties.beveilig = comprimeren;
+    opties.wachtwoord = comprimeren ? wachtwoord : QString();
+    return opties;
+}
