@@ -18,6 +18,9 @@ using StoreItems::Soort;
 
 namespace {
 
+// Entries of the size walk's listings kept for the walk at most: a few MB.
+constexpr qsizetype kMaxInLijsten = 50000;
+
 const QString kBackslash = QStringLiteral("\\");
 
 QStringList WaarschuwingKop()
@@ -71,6 +74,8 @@ void TBackUpWerk::reset()
     m_gestopt = false;
     m_eenVoorEen = false;
     m_binnen = 0;
+    m_lijsten.clear();
+    m_inLijsten = 0;
     {
         QMutexLocker slot(&m_slot);
         m_stand = TBackUpStand{};
@@ -122,6 +127,8 @@ void TBackUpWerk::Uitvoeren()
             backUpStations();
         else
             backUpMap(root, m_data.RootPad, root->Staat() == CheckStaat::Aan, kStoreMap);
+        // Files may still be on their way after the walk left their folders.
+        legAllesVast();
         // A stopped run leaves the store as a full destination does: what got in stays.
         if (!m_diskVol && !m_gestopt)
             m_doel.RondAf();
@@ -137,6 +144,8 @@ void TBackUpWerk::Uitvoeren()
                                  "opgeslagen.")});
     }
     verwerpUitgesteld();
+    m_lijsten.clear();
+    m_inLijsten = 0;
     m_pool.reset();
     if (m_gestopt)
         Meld(20, {QStringLiteral("Back-up afgebroken door de gebruiker.")});
@@ -222,7 +231,8 @@ void TBackUpWerk::backUpStations()
 }
 
 // Folders are listed on the pool as well: a sum does not care about the order, and listing is most
-// of what a run that finds nothing changed does.
+// of what a run that finds nothing changed does. Those listings are kept for the walk that follows,
+// which takes each while it is fresh instead of listing the folder again.
 void TBackUpWerk::bepaalGrootte(const TCheckKnoop* knoop, const QString& pad, bool heel)
 {
     constexpr size_t kVooruit = 8;
@@ -232,6 +242,7 @@ void TBackUpWerk::bepaalGrootte(const TCheckKnoop* knoop, const QString& pad, bo
         while (!teDoen.empty() && uit.size() < kVooruit) {
             uit.push_back(std::make_shared<TGrootteTaak>(std::move(teDoen.back())));
             teDoen.pop_back();
+            uit.back()->bewaarLijst = m_inLijsten < kMaxInLijsten;
             pool().Voeg(uit.back());
         }
         toonTotaal();
@@ -250,10 +261,31 @@ void TBackUpWerk::bepaalGrootte(const TCheckKnoop* knoop, const QString& pad, bo
             m_pool->Voeg(uit.front());
         }
         m_totGrootte += taak->som;
+        if (taak->gelezen) {
+            m_inLijsten += taak->stappen.size();
+            m_lijsten.insert(taak->map.pad,
+                             {taak->map.knoop, taak->map.heel, std::move(taak->stappen), taak->tijd});
+        }
         // Depth first, so the folders waiting stay few.
         for (auto it = taak->mappen.rbegin(); it != taak->mappen.rend(); ++it)
             teDoen.push_back(std::move(*it));
     }
+}
+
+bool TBackUpWerk::neemLijst(const TCheckKnoop* knoop, const QString& pad, bool heel,
+                            QList<TSelectieStap>& stappen)
+{
+    const auto it = m_lijsten.find(pad);
+    if (it == m_lijsten.end())
+        return false;
+    TVooraf lijst = std::move(*it);
+    m_lijsten.erase(it);
+    m_inLijsten -= lijst.stappen.size();
+    if (lijst.knoop != knoop || lijst.heel != heel ||
+        std::chrono::steady_clock::now() - lijst.gelezen > kLijstVers)
+        return false;
+    stappen = std::move(lijst.stappen);
+    return true;
 }
 
 TTakenPool& TBackUpWerk::pool()
@@ -289,7 +321,9 @@ void TBackUpWerk::backUpMap(const TCheckKnoop* knoop, const QString& bron, bool 
         return;
     }
     int fout = 0;
-    QList<TSelectieStap> stappen = SelectieVan(knoop, bron, heel, &fout);
+    QList<TSelectieStap> stappen;
+    if (!neemLijst(knoop, bron, heel, stappen))
+        stappen = SelectieVan(knoop, bron, heel, &fout);
     if (fout)
         meldOnleesbaar(knoop, bron, heel, fout);
     else
@@ -371,7 +405,7 @@ void TBackUpWerk::bewaarStappen(const QString& bron, bool heel, const QList<TSel
 {
     // A partly selected folder keeps in the store only what is chosen in it now.
     QSet<QString> gekozen;
-    TLijstVooruit lijsten(pool(), bron, stappen);
+    TLijstVooruit lijsten(pool(), bron, stappen, [this](const QString& pad) { return heeftLijst(pad); });
     std::optional<TZoekVooruit> vooruit;
     if (m_data.CheckBestaat && stappen.size() > 1) {
         if (auto zoeker = m_doel.ZoekerHier())
@@ -397,7 +431,10 @@ void TBackUpWerk::bewaarStappen(const QString& bron, bool heel, const QList<TSel
         if (!heel)
             gekozen.insert(stap.naam.toCaseFolded());
         if (stap.isMap) {
-            legAllesVast();
+            // Files still on their way would keep the walk here until the last is in place; where
+            // the store allows it they are put in place while the walk goes on.
+            if (!m_doel.LegtVastBuitenMap())
+                legAllesVast();
             bewaarMap(bron, stap, heel, lijsten.Neem(i));
         } else if (vooruit) {
             const TStoreItem bestaand = vooruit->Neem(i);
@@ -406,7 +443,10 @@ void TBackUpWerk::bewaarStappen(const QString& bron, bool heel, const QList<TSel
             bewaarBestand(bron, stap, nullptr);
         }
     }
-    legAllesVast();
+    // The removal of non-originals lists the folder: no temporary file of a copy on its way may be
+    // in it then.
+    if (!m_doel.LegtVastBuitenMap() || m_data.CheckDirFiles)
+        legAllesVast();
     if (m_data.CheckDirFiles && !m_diskVol)
         verwijderNietOrigineel(bron, heel ? nullptr : &gekozen);
 }
@@ -423,7 +463,7 @@ void TBackUpWerk::bewaarMap(const QString& bron, const TSelectieStap& stap, bool
         stappen = std::move(lijst->stappen);
         fout = lijst->fout;
         lijst.reset();
-    } else {
+    } else if (!neemLijst(stap.knoop, pad + kBackslash, stap.heel, stappen)) {
         stappen = SelectieVan(stap.knoop, pad + kBackslash, stap.heel, &fout);
     }
     if (fout) {
@@ -434,10 +474,20 @@ void TBackUpWerk::bewaarMap(const QString& bron, const TSelectieStap& stap, bool
         m_doel.NoteerMap(stap.naam);
         vulMap(stap.knoop, pad + kBackslash, stap.heel, stap.naam, stappen);
         MapItem item;
-        if (stap.item)
-            m_doel.ZetMapAttributen(stap.naam, *stap.item);
-        else if (Platform::LeesItem(pad, item))
-            m_doel.ZetMapAttributen(stap.naam, item);
+        const MapItem* bron = stap.item ? &*stap.item : Platform::LeesItem(pad, item) ? &item : nullptr;
+        if (!bron)
+            return;
+        // Files of the folder may still be on their way: the folder's mode waits for them.
+        std::function<void()> mapStap;
+        if (!m_uitgesteld.empty())
+            mapStap = m_doel.MapAttributenStap(stap.naam, *bron);
+        if (mapStap) {
+            TUitgesteld u;
+            u.mapStap = std::move(mapStap);
+            m_uitgesteld.push_back(std::move(u));
+        } else {
+            m_doel.ZetMapAttributen(stap.naam, *bron);
+        }
         return;
     }
     // Only what is selected below the folder counts as not done.
@@ -553,7 +603,7 @@ void TBackUpWerk::stelUit(std::shared_ptr<TVoorbereiding> taak, const QString& s
         pool().Voeg(taak);
         ++m_taken;
     }
-    m_uitgesteld.push_back({std::move(taak), s, item, bestaand, opgeslagen});
+    m_uitgesteld.push_back({std::move(taak), s, item, bestaand, opgeslagen, false, {}});
     // Files fast mode kept wait only for the tasks before them.
     constexpr size_t kMaxUitgesteld = 256;
     while (m_taken > kVooruit || m_uitgesteld.size() > kMaxUitgesteld)
@@ -564,7 +614,12 @@ void TBackUpWerk::legEersteVast()
 {
     TUitgesteld u = std::move(m_uitgesteld.front());
     m_uitgesteld.pop_front();
-    if (u.taak)
+    // A folder's mode is set as a walk one file at a time sets it: also after a full store or a stop.
+    if (u.mapStap) {
+        u.mapStap();
+        return;
+    }
+    if (u.taak && !u.opnieuw)
         --m_taken;
     // The walk would not have reached this file.
     if (m_diskVol || StopGevraagd()) {
@@ -590,7 +645,9 @@ void TBackUpWerk::legEersteVast()
     }
     if (u.opnieuw) {
         m_legtVast = true;
-        const TBewaarUitslag uitslag = m_doel.Bewaar(u.bronPad, u.item, u.bestaand);
+        // In the folder it was prepared in, which the walk may have left.
+        const TBewaarUitslag uitslag = u.taak ? m_doel.BewaarOpnieuw(*u.taak, u.bronPad, u.item, u.bestaand)
+                                              : m_doel.Bewaar(u.bronPad, u.item, u.bestaand);
         m_binnen = 0;
         verwerkUitslag(u.bronPad, u.item, uitslag);
         m_legtVast = false;
@@ -611,12 +668,11 @@ void TBackUpWerk::legEersteVast()
         for (TUitgesteld& later : m_uitgesteld) {
             if (later.taak) {
                 verwerp(later);
-                later.taak.reset();
                 later.opnieuw = true;
             }
         }
         m_taken = 0;
-        uitslag = m_doel.Bewaar(u.bronPad, u.item, u.bestaand);
+        uitslag = m_doel.BewaarOpnieuw(*u.taak, u.bronPad, u.item, u.bestaand);
         m_binnen = 0;
     }
     verwerkUitslag(u.bronPad, u.item, uitslag);
@@ -657,7 +713,8 @@ void TBackUpWerk::toonWachten()
 
 void TBackUpWerk::verwerp(TUitgesteld& u)
 {
-    if (!u.taak || m_pool->Annuleer(*u.taak))
+    // A file to store again had its task undone already.
+    if (!u.taak || u.opnieuw || m_pool->Annuleer(*u.taak))
         return;
     m_vooruit -= u.taak->gemeld.load();
     m_doel.Verwerp(*u.taak);
@@ -671,8 +728,12 @@ void TBackUpWerk::legAllesVast()
 
 void TBackUpWerk::verwerpUitgesteld()
 {
-    for (TUitgesteld& u : m_uitgesteld)
-        verwerp(u);
+    for (TUitgesteld& u : m_uitgesteld) {
+        if (u.mapStap)
+            u.mapStap();
+        else
+            verwerp(u);
+    }
     m_uitgesteld.clear();
     m_taken = 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Selectie.h"
 #include "StoreItems.h"
 #include "TBackUpStand.h"
 #include "TBackupThreadData.h"
@@ -8,18 +9,20 @@
 #include "platform/Bestanden.h"
 #include "platform/zip/TZipComponent.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
+#include <chrono>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <thread>
 
 class TBackUpWaarnemer;
-struct TSelectieStap;
 struct TLijstTaak;
 
 // The backup engine: sizes the selection, clears the old store when asked, writes the run index,
@@ -79,6 +82,9 @@ private:
     void bereidZipVoor();
     void backUpStations();
     void bepaalGrootte(const TCheckKnoop* knoop, const QString& pad, bool heel);
+    // The size walk's listing of the folder at pad, while it is fresh; false without one.
+    bool neemLijst(const TCheckKnoop* knoop, const QString& pad, bool heel, QList<TSelectieStap>& stappen);
+    bool heeftLijst(const QString& pad) const { return m_lijsten.contains(pad); }
     void telNietGedaan(const TCheckKnoop* knoop, const QString& pad, bool heel);
     void backUpMap(const TCheckKnoop* knoop, const QString& bron, bool heel, const QString& naam);
     void vulMap(const TCheckKnoop* knoop, const QString& bron, bool heel, const QString& naam,
@@ -95,9 +101,10 @@ private:
     // bestaand: the store's entry of that name when it was looked up already.
     void bewaar(const QString& bron, const Platform::MapItem& item, const TStoreItem* bestaand);
     void verwerkUitslag(const QString& s, const Platform::MapItem& item, const TBewaarUitslag& uitslag);
-    // Files prepared ahead are put in place in the walk's order; every problem line, the next
-    // folder and every removal wait for them, so a run reports and decides as one file at a time
-    // would. What a full store or a stop leaves unplaced is undone.
+    // Files prepared ahead are reported in the walk's order; every problem line and every removal
+    // wait for them, and so does the next folder unless the store puts files in place by full
+    // paths, so a run reports and decides as one file at a time would. What a full store or a stop
+    // leaves unplaced is undone (a store may have put a replaced copy in place already).
     void stelUit(std::shared_ptr<TVoorbereiding> taak, const QString& s, const Platform::MapItem& item,
                  const TStoreItem& bestaand, qint64 opgeslagen);
     void legEersteVast();
@@ -149,15 +156,28 @@ private:
 
     struct TUitgesteld
     {
-        std::shared_ptr<TVoorbereiding> taak; // none: a file fast mode kept, counted in turn
+        // none: a file fast mode kept, counted in turn; kept, undone, for a file stored again
+        std::shared_ptr<TVoorbereiding> taak;
         QString bronPad;
         Platform::MapItem item;
         TStoreItem bestaand;
         qint64 opgeslagen = 0;
         bool opnieuw = false; // stored here after all, one file at a time
+        // Instead of a file: what the store does to a folder once the files before it are in.
+        std::function<void()> mapStap;
     };
     std::unique_ptr<TTakenPool> m_pool;
     TTakenPool& pool();
+    // The size walk's listings, by folder, for the walk that follows it; a few only.
+    struct TVooraf
+    {
+        const TCheckKnoop* knoop = nullptr;
+        bool heel = false;
+        QList<TSelectieStap> stappen;
+        std::chrono::steady_clock::time_point gelezen;
+    };
+    QHash<QString, TVooraf> m_lijsten;
+    qsizetype m_inLijsten = 0;
     std::deque<TUitgesteld> m_uitgesteld;
     int m_taken = 0; // of m_uitgesteld, those with a task
     bool m_legtVast = false;

@@ -16,6 +16,9 @@ using StoreItems::Soort;
 
 namespace {
 
+// Beside the run index: the last run into the store ended and left no temporary file of its own.
+const QString kSchoonMerk = QStringLiteral("BackUpData.Schoon");
+
 // A folder of the store is named after its source folder, so a name beside it that no source can
 // have is needed while a new version is written. Short: the ZIP library adds its own suffix, and
 // a long source name must still fit.
@@ -29,10 +32,22 @@ QString NaamErnaast(const QString& store)
     }
 }
 
-// One file's copy or archive, made whole under a temporary name in its store folder.
+struct TLokaleVoorbereiding;
+TBewaarUitslag legVast(TLokaleVoorbereiding& taak);
+
+// One file's copy or archive, made whole under a temporary name in its store folder. One that
+// replaces an earlier copy is put in place by the task itself: a rename over a file costs the file
+// system more than the copy of a small one, and the walk need not wait for it. A new file is put in
+// place by the walk, so that a store that fills up holds the files before it in the walk's order.
+// The outcome is reported in the walk's order all the same.
 struct TLokaleVoorbereiding : TVoorbereiding
 {
     QString map; // the store folder, internal form
+    QString bronPad;
+    Platform::MapItem item;
+    bool bestaandBestand = false; // an earlier copy is replaced
+    bool spoelen = false;
+    TBewaarUitslag uitslag;
     bool archief = false;
     ZipArchiefTaak::Opdracht opdracht;
     ZipArchiefTaak::Uitkomst uitkomst;
@@ -57,8 +72,33 @@ struct TLokaleVoorbereiding : TVoorbereiding
         else
             kopie = Platform::BereidKopieVoor(opdracht.bron, opdracht.map + QFile::encodeName(opdracht.naam),
                                               kopieOpties);
+        if (bestaandBestand)
+            uitslag = legVast(*this);
     }
 };
+
+// Makes room for the new copy at p: false when the earlier copy cannot be changed.
+bool maakPlaats(const QString& p, bool bestaandBestand, quint32& oudeAttributen)
+{
+    oudeAttributen = Platform::kGeenAttributen;
+    if (!bestaandBestand)
+        return true;
+    oudeAttributen = Platform::LeesAttributen(p);
+    return Platform::WisAttributen(p);
+}
+
+// The earlier copy stays: it gets its attributes back, and the failure says whether the store
+// folder's file system is full.
+TBewaarUitslag mislukt(const QString& p, const QString& map, quint32 oudeAttributen, qint64 grootte,
+                       TBewaarUitslag uitslag)
+{
+    if (oudeAttributen != Platform::kGeenAttributen)
+        Platform::ZetAttributen(p, oudeAttributen);
+    // Only a known lack of room is a full destination; unknown free space is an ordinary failure.
+    const qint64 vrij = Platform::VrijeRuimte(map);
+    uitslag.soort = vrij >= 0 && grootte > vrij ? TBewaarUitslag::Vol : TBewaarUitslag::Mislukt;
+    return uitslag;
+}
 
 QByteArray natief(const QString& pad)
 {
@@ -99,6 +139,11 @@ void TLokaleStore::Begin(TBackUpWerk& werk)
     m_gecomprimeerd = werk.Data().Opties.comprimeren;
     m_gewijzigd = false;
     m_tijdStap = Platform::TijdStap(m_naarPad);
+    // The mark goes, durably, before this run can leave anything: a run that is killed leaves the
+    // next one a store to search.
+    const QString merk = m_naarPad + kSchoonMerk;
+    m_schoon = Platform::BestandBestaat(merk) && Platform::VerwijderBestand(merk) &&
+               Platform::SpoelBestand(m_naarPad);
 }
 
 bool TLokaleStore::VerwijderOudeBackUp()
@@ -125,8 +170,15 @@ void TLokaleStore::RondAf()
     // of a whole file system (with whatever other programs wrote to it) is spared.
     if (!m_gewijzigd
             ? Platform::SpoelBestand(m_naarPad + kBackUpInfoBestand) && Platform::SpoelBestand(m_naarPad)
-            : Platform::SpoelBestandssysteem(m_naarPad))
+            : Platform::SpoelBestandssysteem(m_naarPad)) {
+        // After the flush: the mark never stands for temporary files that are not yet gone on
+        // the disk. A mark that is lost only makes the next run search.
+        const int fd = ::open(natief(m_naarPad + kSchoonMerk).constData(),
+                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0)
+            ::close(fd);
         return;
+    }
     const int fout = Platform::LaatsteFoutCode();
     m_werk->Meld(20,
                  {QStringLiteral("De back-up kon niet volledig naar de plaats voor de back-up worden "
@@ -214,6 +266,8 @@ bool TLokaleStore::MaakMap(const QString& naam)
 
 QStringList TLokaleStore::Achtergelaten()
 {
+    if (m_schoon)
+        return {};
     QStringList namen;
     Platform::LeesNamen(m_pad, QLatin1String(Platform::kTijdelijkVoorvoegsel), namen);
     return namen;
@@ -238,10 +292,20 @@ bool TLokaleStore::Verwijder(const TStoreItem& item)
 // carries no other attribute; a re-run finds most modes as they were and changes nothing.
 void TLokaleStore::ZetMapAttributen(const QString& naam, const MapItem& bron)
 {
+    zetMapAttributen(m_pad + naam, bron);
+}
+
+std::function<void()> TLokaleStore::MapAttributenStap(const QString& naam, const MapItem& bron)
+{
+    return [this, pad = m_pad + naam, bron] { zetMapAttributen(pad, bron); };
+}
+
+void TLokaleStore::zetMapAttributen(const QString& pad, const MapItem& bron)
+{
     const quint32 modus = (bron.modus | 0700) & 07777;
-    if (Platform::LeesModus(m_pad + naam) != modus) {
+    if (Platform::LeesModus(pad) != modus) {
         m_gewijzigd = true;
-        Platform::ZetModus(m_pad + naam, modus);
+        Platform::ZetModus(pad, modus);
     }
 }
 
@@ -307,33 +371,26 @@ bool TLokaleStore::schrijfGecomprimeerd(const QString& s, const QString& p, quin
     return false;
 }
 
-bool TLokaleStore::maakPlaats(const QString& p, const TStoreItem& bestaand, quint32& oudeAttributen)
-{
-    oudeAttributen = Platform::kGeenAttributen;
-    if (bestaand.soort != Soort::Bestand)
-        return true;
-    oudeAttributen = Platform::LeesAttributen(p);
-    return Platform::WisAttributen(p);
-}
-
-TBewaarUitslag TLokaleStore::mislukt(const QString& p, quint32 oudeAttributen, qint64 grootte,
-                                     TBewaarUitslag uitslag)
-{
-    if (oudeAttributen != Platform::kGeenAttributen)
-        Platform::ZetAttributen(p, oudeAttributen);
-    // Only a known lack of room is a full destination; unknown free space is an ordinary failure.
-    const qint64 vrij = Platform::VrijeRuimte(m_pad);
-    uitslag.soort = vrij >= 0 && grootte > vrij ? TBewaarUitslag::Vol : TBewaarUitslag::Mislukt;
-    return uitslag;
-}
-
 TBewaarUitslag TLokaleStore::Bewaar(const QString& bronPad, const MapItem& item, const TStoreItem& bestaand)
 {
+    return bewaarIn(m_pad, bronPad, item, bestaand);
+}
+
+TBewaarUitslag TLokaleStore::BewaarOpnieuw(TVoorbereiding& taak, const QString& bronPad, const MapItem& item,
+                                           const TStoreItem& bestaand)
+{
+    return bewaarIn(static_cast<TLokaleVoorbereiding&>(taak).map, bronPad, item, bestaand);
+}
+
+// map: the store folder, ending in a backslash.
+TBewaarUitslag TLokaleStore::bewaarIn(const QString& map, const QString& bronPad, const MapItem& item,
+                                      const TStoreItem& bestaand)
+{
     m_gewijzigd = true;
-    const QString p = m_pad + item.naam;
+    const QString p = map + item.naam;
     TBewaarUitslag uitslag;
     quint32 oudeAttributen;
-    if (!maakPlaats(p, bestaand, oudeAttributen)) {
+    if (!maakPlaats(p, bestaand.soort == Soort::Bestand, oudeAttributen)) {
         uitslag.soort = TBewaarUitslag::NietVerwijderd;
         return uitslag;
     }
@@ -360,7 +417,7 @@ TBewaarUitslag TLokaleStore::Bewaar(const QString& bronPad, const MapItem& item,
         }
         return uitslag;
     }
-    return mislukt(p, oudeAttributen, item.grootte, uitslag);
+    return mislukt(p, map, oudeAttributen, item.grootte, uitslag);
 }
 
 qint64 TLokaleStore::VrijeRuimte() const
@@ -411,6 +468,10 @@ std::shared_ptr<TVoorbereiding> TLokaleStore::Voorbereid(const QString& bronPad,
         k.afbreken = afbreken;
     }
     taak->map = m_pad;
+    taak->bronPad = bronPad;
+    taak->item = item;
+    taak->bestaandBestand = bestaand.soort == Soort::Bestand;
+    taak->spoelen = m_spoelen == Spoelen::PerBestand;
     return taak;
 }
 
@@ -437,43 +498,45 @@ int legArchiefNeer(TLokaleVoorbereiding& taak)
     return fout;
 }
 
-} // namespace
-
-// As Bewaar, the copy or archive being written already.
-TBewaarUitslag TLokaleStore::Vastleggen(TVoorbereiding& voorbereiding, const QString& bronPad,
-                                        const MapItem& item, const TStoreItem& bestaand)
+// Puts the task's copy or archive in place, where it was written; by full paths, on the task's
+// thread.
+TBewaarUitslag legVast(TLokaleVoorbereiding& taak)
 {
-    auto& taak = static_cast<TLokaleVoorbereiding&>(voorbereiding);
+    const MapItem& item = taak.item;
     const QString p = taak.map + item.naam;
     TBewaarUitslag uitslag;
     quint32 oudeAttributen;
-    if (!maakPlaats(p, bestaand, oudeAttributen)) {
-        Verwerp(taak);
+    if (!maakPlaats(p, taak.bestaandBestand, oudeAttributen)) {
+        taak.geefOp();
+        if (!taak.uitkomst.tijdelijk.isEmpty())
+            Platform::VerwijderBestand(taak.map + QString::fromLatin1(taak.uitkomst.tijdelijk));
+        taak.uitkomst.tijdelijk.clear();
         uitslag.soort = TBewaarUitslag::NietVerwijderd;
         return uitslag;
     }
     if (!taak.archief) {
         if (!Platform::LegKopieVast(taak.kopie, taak.kopieOpties)) {
             uitslag.regel = kopieRegel(Platform::LaatsteFoutCode());
-            return mislukt(p, oudeAttributen, item.grootte, uitslag);
+            return mislukt(p, taak.map, oudeAttributen, item.grootte, uitslag);
         }
-        if (m_spoelen == Spoelen::PerBestand && !Platform::SpoelBestand(p)) {
+        if (taak.spoelen && !Platform::SpoelBestand(p)) {
             uitslag.soort = TBewaarUitslag::Mislukt;
-            uitslag.regel = FoutcodeRegel(Platform::LaatsteFoutCode(), Platform::LaatsteFoutTekst());
+            uitslag.regel =
+                TStoreDoel::FoutcodeRegel(Platform::LaatsteFoutCode(), Platform::LaatsteFoutTekst());
         }
         return uitslag;
     }
     const ZipArchiefTaak::Uitkomst& u = taak.uitkomst;
     if (!u.gelukt) {
-        uitslag.regel = FoutcodeRegel(u.foutCode, u.foutMelding);
-        return mislukt(p, oudeAttributen, item.grootte, uitslag);
+        uitslag.regel = TStoreDoel::FoutcodeRegel(u.foutCode, u.foutMelding);
+        return mislukt(p, taak.map, oudeAttributen, item.grootte, uitslag);
     }
     if (const int fout = legArchiefNeer(taak)) {
-        uitslag.regel = FoutcodeRegel(fout, Platform::FoutTekst(fout));
-        return mislukt(p, oudeAttributen, item.grootte, uitslag);
+        uitslag.regel = TStoreDoel::FoutcodeRegel(fout, Platform::FoutTekst(fout));
+        return mislukt(p, taak.map, oudeAttributen, item.grootte, uitslag);
     }
     // Only now: before the rename a crash would leave the old copy under a cleared attribute.
-    Platform::WisArchiefAttribuut(bronPad, u.bronToestand);
+    Platform::WisArchiefAttribuut(taak.bronPad, u.bronToestand);
     if (u.archief)
         Platform::ZetAttributen(p, item.attributen & ~Platform::faArchive, *u.archief);
     else
@@ -482,10 +545,24 @@ TBewaarUitslag TLokaleStore::Vastleggen(TVoorbereiding& voorbereiding, const QSt
     return uitslag;
 }
 
+} // namespace
+
+// As Bewaar, the copy or archive being written already, or put in place by its task.
+TBewaarUitslag TLokaleStore::Vastleggen(TVoorbereiding& voorbereiding, const QString& bronPad,
+                                        const MapItem& item, const TStoreItem& bestaand)
+{
+    (void)bronPad;
+    (void)item;
+    (void)bestaand;
+    auto& taak = static_cast<TLokaleVoorbereiding&>(voorbereiding);
+    return taak.bestaandBestand ? taak.uitslag : legVast(taak);
+}
+
 void TLokaleStore::Verwerp(TVoorbereiding& voorbereiding)
 {
     auto& taak = static_cast<TLokaleVoorbereiding&>(voorbereiding);
     taak.geefOp();
     if (!taak.uitkomst.tijdelijk.isEmpty())
         Platform::VerwijderBestand(taak.map + QString::fromLatin1(taak.uitkomst.tijdelijk));
+    taak.uitkomst.tijdelijk.clear();
 }

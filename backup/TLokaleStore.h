@@ -42,26 +42,28 @@ public:
     bool HergebruikMap(const TStoreItem& map) override;
     bool Verwijder(const TStoreItem& item) override;
     void ZetMapAttributen(const QString& naam, const Platform::MapItem& bron) override;
+    std::function<void()> MapAttributenStap(const QString& naam, const Platform::MapItem& bron) override;
     bool Ongewijzigd(const Platform::MapItem& bron, const TStoreItem& opgeslagen, qint64& grootte) override;
     TBewaarUitslag Bewaar(const QString& bronPad, const Platform::MapItem& item,
                           const TStoreItem& bestaand) override;
     // Every file: its copy or archive is made by the task, put in place by Vastleggen.
     bool KanVoorbereiden(const Platform::MapItem& item) const override;
+    bool LegtVastBuitenMap() const override { return true; }
     std::shared_ptr<TVoorbereiding> Voorbereid(const QString& bronPad, const Platform::MapItem& item,
                                                const TStoreItem& bestaand) override;
     TBewaarUitslag Vastleggen(TVoorbereiding& taak, const QString& bronPad, const Platform::MapItem& item,
                               const TStoreItem& bestaand) override;
     void Verwerp(TVoorbereiding& taak) override;
+    TBewaarUitslag BewaarOpnieuw(TVoorbereiding& taak, const QString& bronPad, const Platform::MapItem& item,
+                                 const TStoreItem& bestaand) override;
     qint64 VrijeRuimte() const override;
 
 private:
     void sluitMappen();
+    void zetMapAttributen(const QString& pad, const Platform::MapItem& bron);
+    TBewaarUitslag bewaarIn(const QString& map, const QString& bronPad, const Platform::MapItem& item,
+                            const TStoreItem& bestaand);
     bool schrijfGecomprimeerd(const QString& s, const QString& p, quint32 modus, TBewaarUitslag& uitslag);
-    // Makes room for the new copy at p: false when the earlier copy cannot be changed.
-    bool maakPlaats(const QString& p, const TStoreItem& bestaand, quint32& oudeAttributen);
-    // The earlier copy stays: it gets its attributes back, and the failure says whether the
-    // destination is full.
-    TBewaarUitslag mislukt(const QString& p, quint32 oudeAttributen, qint64 grootte, TBewaarUitslag uitslag);
 
     Spoelen m_spoelen;
     QString m_naarPad; // the destination, ending in a backslash
@@ -74,4 +76,7 @@ private:
     // changed nothing makes only its run index durable.
     std::atomic<bool> m_gewijzigd{false};
     qint64 m_tijdStap = 1; // how finely the store's file system keeps times, in ns
+    // The last run into the store ended with nothing of its own left behind: no folder needs to be
+    // searched for temporary files.
+    bool m_schoon = false;
 };

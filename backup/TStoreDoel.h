@@ -111,6 +111,14 @@ public:
         (void)naam;
         (void)bron;
     }
+    // The same as a step to take later, after files still on their way into the folder, by the
+    // folder's full place; none where the store puts files in place only in their own folder.
+    virtual std::function<void()> MapAttributenStap(const QString& naam, const Platform::MapItem& bron)
+    {
+        (void)naam;
+        (void)bron;
+        return {};
+    }
 
     // Fast mode: whether the stored copy still stands for the source file; grootte is then what
     // it counts with.
@@ -120,9 +128,10 @@ public:
     virtual TBewaarUitslag Bewaar(const QString& bronPad, const Platform::MapItem& item,
                                   const TStoreItem& bestaand) = 0;
 
-    // A file may be stored in two steps: prepared by a task on any thread (Voorbereid), then put in
-    // place on the walk's thread, in the folder it was prepared in (Vastleggen), which ends as
-    // Bewaar would. A task that ran and is not put in place is undone with Verwerp.
+    // A file may be stored in two steps: prepared by a task on any thread (Voorbereid), then
+    // reported on the walk's thread in the walk's order (Vastleggen), which ends as Bewaar would:
+    // it puts the file in place there, in the folder it was prepared in, unless the task did so
+    // itself. A task that ran and is not put in place is undone with Verwerp.
     virtual bool KanVoorbereiden(const Platform::MapItem& item) const
     {
         (void)item;
@@ -143,6 +152,16 @@ public:
         return Bewaar(bronPad, item, bestaand);
     }
     virtual void Verwerp(TVoorbereiding& taak) { (void)taak; }
+    // As Bewaar, one file at a time after all, where the undone task was prepared.
+    virtual TBewaarUitslag BewaarOpnieuw(TVoorbereiding& taak, const QString& bronPad,
+                                         const Platform::MapItem& item, const TStoreItem& bestaand)
+    {
+        (void)taak;
+        return Bewaar(bronPad, item, bestaand);
+    }
+    // Whether Vastleggen works by full paths, so prepared files may still be put in place after the
+    // walk went on into the folders below or beside theirs.
+    virtual bool LegtVastBuitenMap() const { return false; }
     // Free room in the store in bytes, -1 when unknown.
     virtual qint64 VrijeRuimte() const { return -1; }
 
@@ -163,7 +182,6 @@ public:
     // line without its indent; empty when the store cannot tell.
     virtual QString VerwijderReden() const { return {}; }
 
-protected:
     // The second report line of a file whose archive could not be made or put in place.
     static QString FoutcodeRegel(int foutCode, const QString& foutMelding)
     {
@@ -171,5 +189,6 @@ protected:
                QLatin1Char(' ') + foutMelding + QLatin1Char('.');
     }
 
+protected:
     TBackUpWerk* m_werk = nullptr;
 };

@@ -24,14 +24,21 @@ void TGrootteTaak::Voer()
         return;
     }
     // A checked folder is sized whole, also below a partly checked one: its content may never
-    // have been loaded into the tree. Sizes only: the walk reads the register with its own
-    // listing.
-    for (const TSelectieStap& stap : SelectieVan(map.knoop, map.pad, map.heel, nullptr, false)) {
+    // have been loaded into the tree. Sizes only, unless the walk is to take the listing over.
+    int fout = 0;
+    QList<TSelectieStap> lijst = SelectieVan(map.knoop, map.pad, map.heel, &fout, bewaarLijst);
+    tijd = std::chrono::steady_clock::now();
+    for (const TSelectieStap& stap : std::as_const(lijst)) {
         MapItem item;
         if (stap.isMap)
             tel(stap.naam, stap.knoop, true, stap.heel, stap.Ongeldig(), 0);
         else if (VindBestand(map.pad, stap, item))
             som += item.grootte;
+    }
+    // A listing that failed is the walk's to take and report.
+    if (bewaarLijst && fout == 0) {
+        gelezen = true;
+        stappen = std::move(lijst);
     }
 }
 
@@ -57,8 +64,9 @@ void TLijstTaak::Voer()
     gelezen = std::chrono::steady_clock::now();
 }
 
-TLijstVooruit::TLijstVooruit(TTakenPool& pool, const QString& bron, const QList<TSelectieStap>& stappen)
-    : m_pool(pool), m_bron(bron), m_stappen(stappen)
+TLijstVooruit::TLijstVooruit(TTakenPool& pool, const QString& bron, const QList<TSelectieStap>& stappen,
+                             std::function<bool(const QString& pad)> bekend)
+    : m_pool(pool), m_bron(bron), m_stappen(stappen), m_bekend(std::move(bekend))
 {
     voegToe();
 }
@@ -75,9 +83,12 @@ void TLijstVooruit::voegToe()
         const TSelectieStap& stap = m_stappen.at(m_volgende++);
         if (!stap.isMap || stap.Ongeldig())
             continue;
+        QString pad = m_bron + stap.naam + kBackslash;
+        if (m_bekend && m_bekend(pad))
+            continue;
         auto taak = std::make_shared<TLijstTaak>();
         taak->knoop = stap.knoop;
-        taak->pad = m_bron + stap.naam + kBackslash;
+        taak->pad = std::move(pad);
         taak->heel = stap.heel;
         m_pool.Voeg(taak);
         m_uit.emplace_back(m_volgende - 1, std::move(taak));
@@ -87,8 +98,6 @@ void TLijstVooruit::voegToe()
 
 std::shared_ptr<TLijstTaak> TLijstVooruit::Neem(qsizetype index)
 {
-    // Long enough for a folder of a few thousand files before it; short beside any user's edit.
-    constexpr auto kVers = std::chrono::milliseconds(500);
     while (!m_uit.empty() && m_uit.front().first < index) {
         m_pool.Annuleer(*m_uit.front().second);
         m_uit.pop_front();
@@ -104,7 +113,7 @@ std::shared_ptr<TLijstTaak> TLijstVooruit::Neem(qsizetype index)
     if (!taak)
         return nullptr;
     // A listing that broke off is taken again by the walk.
-    if (!m_pool.Voltooi(*taak) || std::chrono::steady_clock::now() - taak->gelezen > kVers)
+    if (!m_pool.Voltooi(*taak) || std::chrono::steady_clock::now() - taak->gelezen > kLijstVers)
         return nullptr;
     return taak;
 }

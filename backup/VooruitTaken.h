@@ -21,6 +21,11 @@
 
 // One folder of the size walk, or one part of a large folder: the sizes of its selected files,
 // and its folders to size next.
+// How long a listing made ahead stays the walk's own: long enough for a folder of a few thousand
+// files before it; short beside any user's edit, so the walk sees a folder as it is when its turn
+// comes.
+inline constexpr auto kLijstVers = std::chrono::milliseconds(500);
+
 struct TGrootteTaak : TTaak
 {
     struct Map
@@ -36,6 +41,11 @@ struct TGrootteTaak : TTaak
     int teVerdelen = 0;
     qint64 som = 0;
     std::vector<Map> mappen;
+    // With bewaarLijst: the whole folder's listing as the walk takes it, when it could be read.
+    bool bewaarLijst = false;
+    bool gelezen = false;
+    QList<TSelectieStap> stappen;
+    std::chrono::steady_clock::time_point tijd;
 
     TGrootteTaak(Map m, int d = 0, int n = 0) : map(std::move(m)), deel(d), delen(n) {}
 
@@ -144,11 +154,13 @@ struct TLijstTaak : TTaak
 class TLijstVooruit
 {
 public:
-    TLijstVooruit(TTakenPool& pool, const QString& bron, const QList<TSelectieStap>& stappen);
     ~TLijstVooruit();
     TLijstVooruit(const TLijstVooruit&) = delete;
     TLijstVooruit& operator=(const TLijstVooruit&) = delete;
 
+    // bekend: folders whose listing the walk has already, left out.
+    TLijstVooruit(TTakenPool& pool, const QString& bron, const QList<TSelectieStap>& stappen,
+                  std::function<bool(const QString& pad)> bekend);
     // The listing of the folder at step index, when it was made ahead and is fresh; queues the
     // next folder's.
     std::shared_ptr<TLijstTaak> Neem(qsizetype index);
@@ -159,6 +171,7 @@ private:
     TTakenPool& m_pool;
     const QString& m_bron;
     const QList<TSelectieStap>& m_stappen;
+    std::function<bool(const QString& pad)> m_bekend;
     qsizetype m_volgende = 0; // the step from which the next folder to list is looked for
     std::deque<std::pair<qsizetype, std::shared_ptr<TLijstTaak>>> m_uit;
 };

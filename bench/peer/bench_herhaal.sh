@@ -29,17 +29,15 @@ else
 fi
 
 bron="$werk/bron"
-if [[ ! -d "$bron/gemengd2" ]]; then
+if [[ ! -d "$bron/gemengd" ]]; then
     rm -rf "$bron"
     mkdir -p "$bron"
     /usr/bin/python3 "$wortel/bench/backup/maak_corpus.py" "$bron/gemengd" 20000 13300 13 3 60000000
-    cp -a "$bron/gemengd" "$bron/gemengd.tmp"
-    (cd "$bron/gemengd.tmp" && find . -type f | sort | awk 'NR % 50 == 0' | while IFS= read -r f; do
-        echo extra >>"$f"
-        touch -d '+1 min' "$f"
-    done)
-    mv "$bron/gemengd.tmp" "$bron/gemengd2"
 fi
+# The 2 % case changes its own copy in place after its first backup, as the full benchmark does:
+# the source keeps its path, so the run finds its register as a user's re-run does.
+rm -rf "$bron/gemengd2"
+cp -a "$bron/gemengd" "$bron/gemengd2"
 
 # A case as the peer benchmark makes one (maak_geval), a copy set with fast mode by date, and its
 # first backup.
@@ -52,10 +50,12 @@ draai() {
 }
 geval nop "$bron/gemengd"
 draai nop
-# The 2 % case's first backup is of the unchanged tree; its re-runs read the changed one.
-geval wijzig "$bron/gemengd"
+geval wijzig "$bron/gemengd2"
 draai wijzig
-sed -i "s|^D=.*|D=$bron/gemengd2|" "$werk/kvq/wijzig/app/KVQ Halvik BV/KVQProgs.ini"
+(cd "$bron/gemengd2" && find . -type f | LC_ALL=C sort | awk 'NR % 50 == 0' | while IFS= read -r f; do
+    printf 'gewijzigd\r\n' >>"$f"
+    touch -d @1800000000 "$f"
+done)
 rsync -a --delete "$werk/kvq/wijzig/" "$werk/kvq/wijzig.voor/"
 mkdir -p "$werk/peer"
 rsync -a "$bron/gemengd/" "$werk/peer/nop/"

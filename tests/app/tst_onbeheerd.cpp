@@ -32,6 +32,7 @@ private slots:
     void naarDeServer();
     void signaal_data();
     void signaal();
+    void gedood();
     void geenVenster();
 };
 
@@ -297,6 +298,46 @@ void TstOnbeheerd::signaal()
     QVERIFY2(uit.contains(QStringLiteral("Back-up afgebroken door de gebruiker.")), qPrintable(uit));
     QVERIFY2(!uit.contains(QStringLiteral("met succes")), qPrintable(uit));
     QCOMPARE(Bestanden(store), QStringList());
+}
+
+// A run killed outright (kill -9, a power cut) while it replaces a stored copy leaves its temporary
+// copy beside it; the next run removes that and stores the file, although the run before the
+// killed one had ended cleanly.
+void TstOnbeheerd::gedood()
+{
+    TestOmgeving omgeving;
+    const QString d = omgeving.koppelStation(QLatin1Char('D'));
+    const QString e = omgeving.koppelStation(QLatin1Char('E'));
+    const QString bron = d + QStringLiteral("/Map/groot.dat");
+    Schrijf(bron, "eerste versie");
+    QDir().mkpath(e + QStringLiteral("/Doel"));
+    TSetOpties opties;
+    opties.plaats = QStringLiteral("E:\\Doel");
+    opties.comprimeren = false;
+    SchrijfTestSet(omgeving.appData(), QStringLiteral("Nacht"), {QStringLiteral("D:\\Map")}, opties);
+    QProcess programma;
+    QVERIFY(DraaiOnbeheerd(programma, omgeving));
+    QCOMPARE(programma.exitCode(), 0);
+
+    QFile groot(bron);
+    QVERIFY(groot.open(QIODevice::WriteOnly) && groot.resize(qint64(2) << 30)); // sparse
+    groot.close();
+    StartOnbeheerd(programma, omgeving);
+    const QString store = e + QStringLiteral("/Doel/BackUpData");
+    const auto tijdelijk = [&store] {
+        return Bestanden(store).filter(QStringLiteral("Map/.kvq~groot.dat.")).size() == 1;
+    };
+    QVERIFY(QTest::qWaitFor(tijdelijk, 30000));
+    QCOMPARE(::kill(static_cast<pid_t>(programma.processId()), SIGKILL), 0);
+    QVERIFY(programma.waitForFinished(60000));
+    QCOMPARE(programma.exitStatus(), QProcess::CrashExit);
+    QVERIFY(tijdelijk());
+
+    Schrijf(bron, "derde versie", QDateTime::currentDateTimeUtc());
+    QVERIFY(DraaiOnbeheerd(programma, omgeving));
+    QVERIFY2(programma.exitCode() == 0, programma.readAllStandardOutput().constData());
+    QCOMPARE(Bestanden(store), QStringList{QStringLiteral("Map/groot.dat")});
+    QCOMPARE(Lees(store + QStringLiteral("/Map/groot.dat")), QByteArray("derde versie"));
 }
 
 // A run without a display makes no window at all: a QApplication would load a platform plugin

@@ -1,4 +1,5 @@
 #include "BronFoto.h"
+#include "KleineSchijf.h"
 #include "TestBestanden.h"
 #include "TestBoom.h"
 #include "TestOmgeving.h"
@@ -20,7 +21,6 @@
 #include <sys/eventfd.h>
 #include <sys/fanotify.h>
 #include <sys/mman.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <thread>
@@ -382,6 +382,8 @@ private slots:
     void geenToegang();
     void oudeBackUpWeg();
     void schijfVol();
+    void schijfVolBijVervangen_data();
+    void schijfVolBijVervangen();
     void groteMap();
     void grootBestand_data();
     void grootBestand();
@@ -755,14 +757,9 @@ void TstBackup::oudeBackUpWeg()
 void TstBackup::schijfVol()
 {
     const QString vol = m_omg->pad() + QStringLiteral("/vol");
-    QDir().mkpath(vol);
-    if (::mount("tmpfs", QFile::encodeName(vol).constData(), "tmpfs", 0, "size=1m") != 0)
+    const KleineSchijf schijf(vol);
+    if (!schijf.Gekoppeld())
         QSKIP("tmpfs kan hier niet worden gekoppeld (geen root of geen rechten)");
-    struct Ontkoppel
-    {
-        QString map;
-        ~Ontkoppel() { ::umount2(QFile::encodeName(map).constData(), MNT_DETACH); }
-    } ontkoppel{vol};
     m_e = m_omg->koppelStation(QLatin1Char('E'), vol);
     m_store = vol + QStringLiteral("/BackUpData");
 
@@ -790,13 +787,65 @@ void TstBackup::schijfVol()
                               QStringLiteral("Er is geen volledige back-up gemaakt!")}));
         const QStringList opgeslagen = Bestanden(m_store);
         QVERIFY2(!opgeslagen.isEmpty() && opgeslagen.size() < 8,
-                 qPrintable(opgeslagen.join(QLatin1Char(' '))));
+                 qPrintable(Bestanden(vol).join(QLatin1Char(' '))));
         QStringList verwacht;
         for (int i = 0; i < opgeslagen.size(); ++i)
             verwacht << volgorde.at(i).naam;
         verwacht.sort();
         QCOMPARE(opgeslagen, verwacht);
         QCOMPARE(u.fNietGedaan, 0);
+    }
+}
+
+void TstBackup::schijfVolBijVervangen_data()
+{
+    RijenKopieEnZip();
+}
+
+// A re-run whose new versions do not fit beside the stored ones: the run ends as a full one, and
+// every stored copy is whole, of the earlier run or of this one, with nothing temporary left.
+void TstBackup::schijfVolBijVervangen()
+{
+    QFETCH(bool, gecomprimeerd);
+    const QString vol = m_omg->pad() + QStringLiteral("/vol");
+    const KleineSchijf schijf(vol);
+    if (!schijf.Gekoppeld())
+        QSKIP("tmpfs kan hier niet worden gekoppeld (geen root of geen rechten)");
+    m_e = m_omg->koppelStation(QLatin1Char('E'), vol);
+    m_store = vol + QStringLiteral("/BackUpData");
+
+    QRandomGenerator gen(11);
+    const auto inhoud = [&gen] {
+        QByteArray data(280 * 1024, Qt::Uninitialized);
+        gen.fillRange(reinterpret_cast<quint32*>(data.data()), data.size() / 4);
+        return data;
+    };
+    QList<QByteArray> eerst, later;
+    for (int i = 0; i < 3; ++i) {
+        eerst << inhoud();
+        later << inhoud();
+        Schrijf(m_d + QStringLiteral("/f%1.bin").arg(i), eerst.last());
+    }
+    Boom boom;
+    TCheckKnoop* d = boom.station(QLatin1Char('D'));
+    boom.zet(d, CheckStaat::Aan);
+    QCOMPARE(draai(d, QStringLiteral("D:\\"), opties(gecomprimeerd, true)).niveau, 0);
+    for (int i = 0; i < 3; ++i)
+        Schrijf(m_d + QStringLiteral("/f%1.bin").arg(i), later.at(i), kT0.addDays(1));
+
+    const Uitslag u = draai(d, QStringLiteral("D:\\"), opties(gecomprimeerd, true));
+    QCOMPARE(u.niveau, 20);
+    QVERIFY(u.diskVol);
+    QCOMPARE(Bestanden(m_store),
+             (QStringList{QStringLiteral("f0.bin"), QStringLiteral("f1.bin"), QStringLiteral("f2.bin")}));
+    for (int i = 0; i < 3; ++i) {
+        const QString pad = m_store + QStringLiteral("/f%1.bin").arg(i);
+        QByteArray opgeslagen;
+        if (gecomprimeerd)
+            ZipItems(pad, QString(), &opgeslagen);
+        else
+            opgeslagen = Lees(pad);
+        QVERIFY2(opgeslagen == eerst.at(i) || opgeslagen == later.at(i), qPrintable(pad));
     }
 }
 

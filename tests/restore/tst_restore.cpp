@@ -1,3 +1,4 @@
+#include "KleineSchijf.h"
 #include "RestoreHulp.h"
 
 #include "platform/zip/TZipComponent.h"
@@ -6,7 +7,6 @@
 #include <QtTest>
 
 #include <cerrno>
-#include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
@@ -434,14 +434,9 @@ void TstRestore::schijfVol()
 {
     QFETCH(bool, gecomprimeerd);
     const QString vol = m_omg->pad() + QStringLiteral("/vol");
-    QDir().mkpath(vol);
-    if (::mount("tmpfs", QFile::encodeName(vol).constData(), "tmpfs", 0, "size=1m") != 0)
+    const KleineSchijf schijf(vol);
+    if (!schijf.Gekoppeld())
         QSKIP("tmpfs kan hier niet worden gekoppeld (geen root of geen rechten)");
-    struct Ontkoppel
-    {
-        QString map;
-        ~Ontkoppel() { ::umount2(QFile::encodeName(map).constData(), MNT_DETACH); }
-    } ontkoppel{vol};
     m_omg->koppelStation(QLatin1Char('V'), vol);
 
     // Text that packs well: the archives are far smaller than what they need at the target.
