@@ -108,6 +108,10 @@ struct KopieOpties
     // The target was looked up and nothing stood there: the copy is made without a name and linked
     // in place, one change of the folder instead of two, and nothing is left behind by a crash.
     bool doelNieuw = false;
+    // Replaces whatever file or link stands at the target, read-only or not, without looking at it
+    // first (a link is replaced, never followed). The copy's data reach the disk before the rename:
+    // a crash leaves the old file or the whole new one under the name.
+    bool vervang = false;
 };
 // The same copy, with the attribute work done on the open files: a backup copies many files.
 bool KopieerBestand(const QString& bron, const QString& doel, const KopieOpties& opties);
@@ -134,6 +138,14 @@ int MaakNaamloos(const QByteArray& map);
 // was looked up and may be replaced, the file gets a temporary name beside it instead, in
 // tijdelijk, for the caller to rename over naar. Errno, or 0.
 int Koppel(int& naamloos, const QByteArray& naar, bool nietOverschrijven, QByteArray& tijdelijk);
+// Puts a file written under the temporary native name tijdelijk at naar: a rename over what stands
+// there (vervang), or only where nothing stands, also on file systems that cannot rename without
+// replacing (FUSE, CIFS: a hard link, or where there is none a look just before the rename).
+// Errno, or 0; tijdelijk is left as it is after a failure.
+int PlaatsTijdelijk(const QByteArray& tijdelijk, const QByteArray& naar, bool vervang);
+// The start of a temporary name beside the native target naar: the program's mark and as much of
+// the target's own name as fits, cut between characters, so that a leftover tells what it was.
+QByteArray TijdelijkBegin(const QByteArray& naar);
 qint64 BestandGrootte(const QString& pad); // -1 when missing
 // Opens a file for reading (a descriptor, or -1 with errno) without changing its access time where
 // the system allows that: a backup reads without leaving a trace on what it backs up.

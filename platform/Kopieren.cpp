@@ -54,15 +54,50 @@ QByteArray mapVan(const QByteArray& pad)
     return schuine > 0 ? pad.left(schuine) : schuine == 0 ? QByteArray("/") : QByteArray(".");
 }
 
-// A temporary name beside the target starts with the program's mark and the target's own name, so
-// a stopped run's leftovers are recognised and tell what they were.
-QByteArray tijdelijkBegin(const QByteArray& naar)
+} // namespace
+
+// 200 bytes of the name leave room for the mark and a random part within the 255 bytes most file
+// systems allow; a cut inside a UTF-8 character would give a name some of them refuse.
+QByteArray TijdelijkBegin(const QByteArray& naar)
 {
     const qsizetype schuine = naar.lastIndexOf('/');
-    return naar.left(schuine + 1) + kTijdelijkVoorvoegsel + naar.mid(schuine + 1).left(200) + '.';
+    QByteArray naam = naar.mid(schuine + 1);
+    if (naam.size() > 200) {
+        qsizetype n = 200;
+        while (n > 0 && (static_cast<unsigned char>(naam.at(n)) & 0xC0) == 0x80)
+            --n;
+        naam.truncate(n);
+    }
+    // '~' before the random part: an earlier version put '.' there, also in the names it set the
+    // user's file aside under, which a restore puts back.
+    return naar.left(schuine + 1) + kTijdelijkVoorvoegsel + naam + '~';
 }
 
-} // namespace
+int PlaatsTijdelijk(const QByteArray& tijdelijk, const QByteArray& naar, bool vervang)
+{
+    if (vervang)
+        return ::rename(tijdelijk.constData(), naar.constData()) == 0 ? 0 : errno;
+    if (::renameat2(AT_FDCWD, tijdelijk.constData(), AT_FDCWD, naar.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return errno;
+    // A link fails where the name is taken, as the rename would have.
+    if (::link(tijdelijk.constData(), naar.constData()) == 0) {
+        ::unlink(tijdelijk.constData());
+        return 0;
+    }
+    if (errno == EEXIST)
+        return EEXIST;
+    // No links either (FAT): what stands there is looked at just before the rename.
+    struct stat st
+    {
+    };
+    if (::lstat(naar.constData(), &st) == 0)
+        return EEXIST;
+    if (errno != ENOENT)
+        return errno;
+    return ::rename(tijdelijk.constData(), naar.constData()) == 0 ? 0 : errno;
+}
 
 KopieVoorbereiding BereidKopieVoor(const QByteArray& van, const QByteArray& naar, const KopieOpties& opties)
 {
@@ -91,7 +126,7 @@ KopieVoorbereiding BereidKopieVoor(const QByteArray& van, const QByteArray& naar
     }
     int uit = opties.doelNieuw ? MaakNaamloos(mapVan(naar)) : -1;
     if (uit < 0) {
-        k.tijdelijk = tijdelijkBegin(naar) + "XXXXXX";
+        k.tijdelijk = TijdelijkBegin(naar) + "XXXXXX";
         uit = ::mkostemp(k.tijdelijk.data(), O_CLOEXEC);
         if (uit < 0) {
             const int fout = errno;
@@ -177,6 +212,8 @@ KopieVoorbereiding BereidKopieVoor(const QByteArray& van, const QByteArray& naar
     };
     if (fout == 0 && ::fstat(uit, &kopie) != 0)
         fout = errno;
+    if (fout == 0 && opties.vervang && ::fdatasync(uit) != 0)
+        fout = errno;
     const Identiteit doelIdentiteit = identiteitVanFd(uit, kopie.st_dev);
     if (k.tijdelijk.isEmpty() && fout == 0)
         k.naamloos = uit;
@@ -204,7 +241,7 @@ int Koppel(int& naamloos, const QByteArray& naar, bool nietOverschrijven, QByteA
     } else if (errno != EEXIST || nietOverschrijven) {
         fout = errno;
     } else {
-        const QByteArray begin = tijdelijkBegin(naar);
+        const QByteArray begin = TijdelijkBegin(naar);
         for (;;) {
             const QByteArray naam = begin + QByteArray::number(QRandomGenerator::global()->generate(), 36);
             if (::linkat(AT_FDCWD, proc, AT_FDCWD, naam.constData(), AT_SYMLINK_FOLLOW) == 0) {
@@ -247,11 +284,8 @@ bool LegKopieVast(KopieVoorbereiding& k, const KopieOpties& opties)
             fout = EACCES;
     }
     if (fout == 0) {
-        const int r = geplaatst           ? 0
-                      : nietOverschrijven ? ::renameat2(AT_FDCWD, k.tijdelijk.constData(), AT_FDCWD,
-                                                        k.naar.constData(), RENAME_NOREPLACE)
-                                          : ::rename(k.tijdelijk.constData(), k.naar.constData());
-        if (r == 0) {
+        fout = geplaatst ? 0 : PlaatsTijdelijk(k.tijdelijk, k.naar, !nietOverschrijven);
+        if (fout == 0) {
             k.tijdelijk.clear();
             // The records only once the copy is in place: a crash before leaves both files with
             // the attribute, so the next run by the attribute stores the file again.
@@ -266,7 +300,6 @@ bool LegKopieVast(KopieVoorbereiding& k, const KopieOpties& opties)
             }
             return true;
         }
-        fout = errno;
     }
     VerwerpKopie(k);
     return mislukt(fout);
@@ -289,7 +322,7 @@ bool KopieerBestand(const QString& bron, const QString& doel, const KopieOpties&
     struct stat doelStat
     {
     };
-    if (!naar.isEmpty() && ::stat(naar.constData(), &doelStat) == 0) {
+    if (!naar.isEmpty() && !opties.vervang && ::stat(naar.constData(), &doelStat) == 0) {
         if (opties.nietOverschrijven)
             return mislukt(EEXIST);
         if (S_ISDIR(doelStat.st_mode))

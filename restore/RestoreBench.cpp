@@ -5,12 +5,12 @@
 #include "RestoreOpen.h"
 #include "TFTPBron.h"
 #include "TRestoreWerk.h"
-#include "run/KlantMap.h"
 #include "common/KVQVars.h"
 #include "common/TInstellingen.h"
 #include "platform/Stations.h"
 #include "remote/FTPAdres.h"
 #include "remote/TFTPModule.h"
+#include "run/KlantMap.h"
 #include "sets/TCheckBoom.h"
 #include "store/BackUpIndex.h"
 
@@ -63,8 +63,7 @@ int main(int argc, char** argv)
             return 2;
         }
         RestoreBoom::BouwStructuurBoom(boom, backup);
-        if (KlantMap::Open(ftp) != KlantMap::Aansluiting::Verbonden ||
-            !ftp.FTPClient.WijzigMap(kStoreMap)) {
+        if (KlantMap::Open(ftp) != KlantMap::Aansluiting::Verbonden || !ftp.FTPClient.WijzigMap(kStoreMap)) {
             QTextStream(stderr) << "geen store op de server\n";
             return 2;
         }

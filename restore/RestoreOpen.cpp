@@ -1,11 +1,11 @@
 #include "RestoreOpen.h"
 
 #include "RestoreBoom.h"
-#include "run/KlantMap.h"
 #include "common/KVQVars.h"
 #include "platform/Bestanden.h"
 #include "platform/Stations.h"
 #include "remote/TFTPModule.h"
+#include "run/KlantMap.h"
 #include "sets/TCheckBoom.h"
 #include "store/BackUpIndex.h"
 #include "store/StructuurBestand.h"

@@ -132,6 +132,8 @@ void TFTPBron::zetMapTerug(const TRestoreKnoop& knoop, const TStructuurKnoop& ma
     const bool origineel = m_werk->Data().Origineel;
     if (m_werk->Controle())
         vergelijkMetServer(map, src);
+    else if (!dst.isEmpty())
+        m_werk->HeelAchtergelaten(dst);
 
     for (size_t i = 0; i < knoop.kinderen.size() && !gestopt(); ++i) {
         const TRestoreKnoop& kind = knoop.kinderen[i];
@@ -201,8 +203,8 @@ void TFTPBron::haalBestandOp(const TStructuurKnoop& bestand, const QString& src,
     const QString& naam = bestand.Naam;
     m_werk->ZetBezigBestand(naam);
     const QString meldPad = src + naam;
-    QString opzij;
-    if (!m_werk->MaakPlek(dst, naam, meldPad, bestand.Grootte, opzij))
+    bool vervang = false;
+    if (!m_werk->MaakPlek(dst, naam, meldPad, bestand.Grootte, vervang))
         return;
     const QString archief = TempPad + naam;
     qint64 opgehaald = 0;
@@ -213,9 +215,7 @@ void TFTPBron::haalBestandOp(const TStructuurKnoop& bestand, const QString& src,
     const bool opgehaaldGelukt = m_ftp.FTPGetFile(naam);
     m_ftp.FTPClient.Onderweg = {};
     if (!opgehaaldGelukt) {
-        // Nothing was put in place: the user's file goes back where it was.
-        if (!opzij.isEmpty())
-            Platform::HernoemBestand(opzij, dst + naam);
+        // Nothing was put in place: the user's file never left its name.
         Platform::VerwijderBestand(archief);
         if (!m_ftp.FTPClient.Verbonden()) {
             breekAf();
@@ -248,7 +248,7 @@ void TFTPBron::haalBestandOp(const TStructuurKnoop& bestand, const QString& src,
         Platform::VerwijderBestand(archief);
         return;
     }
-    m_werk->Plaats(archief, dst, naam, meldPad, bestand.Grootte, std::nullopt, opzij);
+    m_werk->Plaats(archief, dst, naam, meldPad, bestand.Grootte, std::nullopt, vervang);
     Platform::VerwijderBestand(archief);
 }
 

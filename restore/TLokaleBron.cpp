@@ -169,6 +169,8 @@ void TLokaleBron::zetMapTerug(const TRestoreKnoop* knoop, const QString& src, bo
 {
     if (m_werk->Afgebroken())
         return;
+    if (!nieuw)
+        m_werk->HeelAchtergelaten(dst);
     if (!heel) {
         for (const TRestoreKnoop& kind : knoop->kinderen) {
             if (m_werk->Afgebroken())

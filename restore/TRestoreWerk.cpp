@@ -10,11 +10,15 @@
 #include "platform/zip/ZipFouten.h"
 
 #include <QFile>
+#include <QHash>
+#include <QMap>
 #include <QMutexLocker>
-#include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <atomic>
+#include <optional>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -30,16 +34,10 @@ QString metReden(const QString& regel, int fout)
            Platform::FoutTekst(fout) + QLatin1Char('.');
 }
 
-// A name beside the user's file that no file of the user has, for the old version while the new
-// one is written.
-QString NaamErnaast(const QString& dst, const QString& naam)
+// What two names that a target does not tell apart (case, Unicode normalisation) have in common.
+QString Gevouwen(const QString& pad)
 {
-    for (;;) {
-        const QString kandidaat = dst + QStringLiteral(".kvq~") + naam.left(200) + QLatin1Char('.') +
-                                  QString::number(QRandomGenerator::global()->generate(), 36);
-        if (TRestoreWerk::SoortVan(kandidaat) == TRestoreWerk::Soort::Geen)
-            return kandidaat;
-    }
+    return pad.normalized(QString::NormalizationForm_C).toCaseFolded();
 }
 
 // A check reads the whole store, whatever was ticked on the page.
@@ -103,6 +101,10 @@ struct TRestoreWerk::Staat
     qint64 huidig = 0;
     qint64 geschreven = 0;
     TMeldKlok meldKlok;
+    // The files this run put in place, by their folded target path: the exact target path and the
+    // store path they came from. A target that folds two names into one (no case, normalised
+    // names) never lets the second replace the first.
+    QHash<QString, std::pair<QString, QString>> teruggezet;
 };
 
 TRestoreWerk::TRestoreWerk(TRestoreThreadData& data, const TBackUpData& backup, const TCheckBoom& boom,
@@ -449,15 +451,27 @@ void TRestoreWerk::ZetBestandTerug(const QString& src, const Platform::MapItem& 
 {
     ZetBezigBestand(item.naam);
     const QString meldPad = src + item.naam;
-    QString opzij;
-    if (doelNieuw || MaakPlek(dst, item.naam, meldPad, item.grootte, opzij))
-        Plaats(meldPad, dst, item.naam, meldPad, item.grootte, item.attributen, opzij);
+    bool vervang = false;
+    if (doelNieuw || MaakPlek(dst, item.naam, meldPad, item.grootte, vervang))
+        Plaats(meldPad, dst, item.naam, meldPad, item.grootte, item.attributen, vervang);
 }
 
-bool TRestoreWerk::MaakPlek(const QString& dst, const QString& naam, const QString& meldPad, qint64 grootte,
-                            QString& opzij)
+namespace {
+
+QString zelfdeNaamRegel(const QString& eerder)
 {
-    opzij.clear();
+    return QStringLiteral("  kon niet worden teruggezet; op de bestemming valt de naam samen met die van ") +
+           eerder +
+           QStringLiteral(", dat zojuist al is teruggezet (de bestemming maakt geen verschil tussen "
+                          "de twee namen).");
+}
+
+} // namespace
+
+bool TRestoreWerk::MaakPlek(const QString& dst, const QString& naam, const QString& meldPad, qint64 grootte,
+                            bool& vervang)
+{
+    vervang = false;
     if (Controle())
         return true;
     const QString doel = dst + naam;
@@ -472,21 +486,18 @@ bool TRestoreWerk::MaakPlek(const QString& dst, const QString& naam, const QStri
         break;
     case Soort::Bestand:
     case Soort::Link:
+        if (const QString eerder = zelfdeAls(doel); !eerder.isEmpty()) {
+            reden = zelfdeNaamRegel(eerder);
+            break;
+        }
         if (!m_staat->data.Overschrijf) {
             reden = QStringLiteral("  kon niet worden teruggezet; het oude bestand mocht op de bestemming "
                                    "niet worden verwijderd.");
             break;
         }
-        // The user's file goes only once the new copy stands in its place; a link goes as a link.
-        opzij = NaamErnaast(dst, naam);
-        if (Platform::HernoemBestand(doel, opzij))
-            return true;
-        opzij.clear();
-        reden = metReden(
-            QStringLiteral("  kon niet worden teruggezet; het oude bestand kon op de bestemming niet worden "
-                           "verwijderd"),
-            Platform::LaatsteFoutCode());
-        break;
+        // The user's file is replaced by a rename once the new copy is whole; a link as a link.
+        vervang = true;
+        return true;
     }
     Meld(5, {kBestand + meldPad, reden});
     TelNietGedaan(grootte);
@@ -495,7 +506,7 @@ bool TRestoreWerk::MaakPlek(const QString& dst, const QString& naam, const QStri
 
 void TRestoreWerk::Plaats(const QString& archief, const QString& dst, const QString& naam,
                           const QString& meldPad, qint64 grootte, std::optional<quint32> attributen,
-                          const QString& opzij)
+                          bool vervang)
 {
     Staat& s = *m_staat;
     if (s.data.Controle) {
@@ -505,26 +516,31 @@ void TRestoreWerk::Plaats(const QString& archief, const QString& dst, const QStr
     const QString doel = dst + naam;
     bool gelukt;
     qint64 nodig;
+    int fout = 0;
     QString reden;
     s.huidig = grootte;
     s.geschreven = 0;
     if (s.backup.Gecomprimeerd) {
         // The stored file's own name is used, whatever the entry inside calls itself.
-        gelukt = s.zip.Extract(archief, dst, s.wachtwoord);
+        gelukt = s.zip.Extract(archief, dst, s.wachtwoord, vervang);
         if (gelukt && attributen)
             Platform::ZetAttributen(doel, *attributen);
         nodig = s.zip.EersteGrootte();
+        fout = gelukt ? 0 : s.zip.FoutCode() == ZipFouten::kDoelBestaat ? EEXIST : 0;
         reden = QStringLiteral("  kon niet worden teruggezet; foutcode: ") +
                 QString::number(s.zip.FoutCode()) + QLatin1Char(' ') + s.zip.FoutMelding() + QLatin1Char('.');
     } else {
         Platform::KopieOpties opties;
-        opties.nietOverschrijven = true;
+        opties.nietOverschrijven = !vervang;
+        opties.vervang = vervang;
+        // Without a name until it is whole, where the file system allows that.
+        opties.doelNieuw = true;
         opties.doelAttributen = attributen;
         opties.onderweg = [this](qint64 bytes) { onderweg(bytes); };
         opties.afbreken = [&s] { return s.stop.load(std::memory_order_relaxed); };
         gelukt = Platform::KopieerBestand(archief, doel, opties);
         nodig = grootte;
-        const int fout = gelukt ? 0 : Platform::LaatsteFoutCode();
+        fout = gelukt ? 0 : Platform::LaatsteFoutCode();
         reden = fout ? QStringLiteral("  kon niet worden teruggezet; foutcode: ") + QString::number(fout) +
                            QLatin1Char(' ') + Platform::FoutTekst(fout) + QLatin1Char('.')
                      : QStringLiteral("  kon niet worden teruggezet.");
@@ -535,31 +551,128 @@ void TRestoreWerk::Plaats(const QString& archief, const QString& dst, const QStr
         s.stand.GBinnen = 0;
     }
     if (gelukt) {
-        if (!opzij.isEmpty())
-            Platform::VerwijderBestand(opzij);
+        s.teruggezet.insert(Gevouwen(doel), {doel, meldPad});
         QMutexLocker slot(&s.slot);
         ++s.stand.FGedaan;
         s.stand.GGedaan += grootte;
         return;
     }
-    // Neither the extraction nor the copy leaves a partial file; the user's file comes back.
-    if (!opzij.isEmpty())
-        Platform::HernoemBestand(opzij, doel);
+    // Nothing was renamed: the user's file stands as it was, and nothing partial is left.
     // An abandoned file is not restored; the stop is reported at the end.
     if (s.stop.load(std::memory_order_relaxed)) {
         TelNietGedaan(grootte);
         return;
     }
-    // Only a known lack of room is a full target; unknown free space is an ordinary failure.
-    const qint64 vrij = Platform::VrijeRuimte(dst);
-    if (vrij >= 0 && nodig > vrij) {
-        QMutexLocker slot(&s.slot);
-        s.diskVol = true;
-        s.stand.GGedaan += grootte;
-        return;
+    // Taken since it was looked at, maybe by a name of this run that the target does not tell
+    // apart from this one.
+    if (fout == EEXIST) {
+        const QString eerder = zelfdeAls(doel);
+        reden = !eerder.isEmpty()
+                    ? zelfdeNaamRegel(eerder)
+                    : QStringLiteral("  kon niet worden teruggezet; er komt op de bestemming (inmiddels) een "
+                                     "bestand voor met deze naam.");
+    } else {
+        // Only a known lack of room is a full target; unknown free space is an ordinary failure.
+        const qint64 vrij = Platform::VrijeRuimte(dst);
+        if (vrij >= 0 && nodig > vrij) {
+            QMutexLocker slot(&s.slot);
+            s.diskVol = true;
+            s.stand.GGedaan += grootte;
+            return;
+        }
     }
     Meld(5, {kBestand + meldPad, reden});
     TelNietGedaan(grootte);
+}
+
+// A name's file cannot be told from another's by its inode where FUSE numbers nodes by path; a
+// name the folder does not list exactly, while something answers to it, is another name's.
+QString TRestoreWerk::zelfdeAls(const QString& doel) const
+{
+    const auto it = m_staat->teruggezet.constFind(Gevouwen(doel));
+    if (it == m_staat->teruggezet.constEnd() || it->first == doel)
+        return {};
+    const QStringList delen = doel.split(QLatin1Char('\\'));
+    const QStringList eerder = it->first.split(QLatin1Char('\\'));
+    qsizetype i = 0;
+    while (i < delen.size() && i < eerder.size() && delen.at(i) == eerder.at(i))
+        ++i;
+    for (; i < delen.size(); ++i) {
+        const QString ouder = QStringList(delen.mid(0, i)).join(QLatin1Char('\\')) + QLatin1Char('\\');
+        QStringList namen;
+        if (!Platform::LeesNamen(ouder, delen.at(i), namen) || !namen.contains(delen.at(i)))
+            return it->second;
+    }
+    return {};
+}
+
+void TRestoreWerk::HeelAchtergelaten(const QString& dst)
+{
+    if (Controle())
+        return;
+    QStringList namen;
+    const QString voorvoegsel = QString::fromLatin1(Platform::kTijdelijkVoorvoegsel);
+    if (!Platform::LeesNamen(dst, voorvoegsel, namen) || namen.isEmpty())
+        return;
+    static const QRegularExpression willekeurig(QStringLiteral("^[0-9A-Za-z]{1,13}$"));
+    // Per missing name, what an earlier version set aside (or began to write) for it.
+    QMap<QString, QStringList> opzij;
+    for (const QString& tijdelijk : std::as_const(namen)) {
+        const QString rest = tijdelijk.mid(voorvoegsel.size());
+        const qsizetype tilde = rest.lastIndexOf(QLatin1Char('~'));
+        const qsizetype punt = rest.lastIndexOf(QLatin1Char('.'));
+        // <name>~<random>: a copy of this version not yet in place, never the user's file.
+        if (tilde > 0 && willekeurig.match(rest.mid(tilde + 1)).hasMatch()) {
+            Platform::VerwijderBestand(dst + tijdelijk);
+            continue;
+        }
+        // <name>.<random>: an earlier version's copy, or the user's file it had set aside.
+        if (punt <= 0 || !willekeurig.match(rest.mid(punt + 1)).hasMatch())
+            continue;
+        const QString naam = rest.left(punt);
+        if (SoortVan(dst + naam) != Soort::Geen)
+            Platform::VerwijderBestand(dst + tijdelijk);
+        else if (SoortVan(dst + tijdelijk) == Soort::Bestand)
+            opzij[naam] << tijdelijk;
+    }
+    for (auto it = opzij.cbegin(); it != opzij.cend(); ++it) {
+        // The user's file kept its time when it was set aside; a copy begun later carries the time
+        // it was cut off at.
+        QString oudste;
+        qint64 oudsteTijd = 0;
+        for (const QString& tijdelijk : it.value()) {
+            struct stat st
+            {
+            };
+            if (::lstat(Platform::NatiefPad(dst + tijdelijk).constData(), &st) != 0)
+                continue;
+            const qint64 tijd = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+            if (oudste.isEmpty() || tijd < oudsteTijd) {
+                oudste = tijdelijk;
+                oudsteTijd = tijd;
+            }
+        }
+        if (oudste.isEmpty())
+            continue;
+        const int fout = Platform::PlaatsTijdelijk(Platform::NatiefPad(dst + oudste),
+                                                   Platform::NatiefPad(dst + it.key()), false);
+        if (fout != 0) {
+            Meld(5,
+                 {kBestand + dst + it.key(),
+                  metReden(QStringLiteral("  stond nog opzij van een eerder onderbroken terugzetten, als ") +
+                               oudste + QStringLiteral(", en kon niet onder zijn naam worden teruggezet"),
+                           fout)});
+            continue;
+        }
+        Meld(3,
+             {kBestand + dst + it.key(),
+              QStringLiteral("  stond nog opzij van een eerder onderbroken terugzetten en is onder zijn naam "
+                             "teruggezet.")});
+        for (const QString& tijdelijk : it.value()) {
+            if (tijdelijk != oudste)
+                Platform::VerwijderBestand(dst + tijdelijk);
+        }
+    }
 }
 
 void TRestoreWerk::ToonTotaal()

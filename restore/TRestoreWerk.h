@@ -107,19 +107,28 @@ public:
     void ZetBestandTerug(const QString& src, const Platform::MapItem& item, const QString& dst,
                          bool doelNieuw = false);
 
-    // The two halves of one file, for a source that fetches the stored file in between. Clears
-    // the way at dst + naam; the user's current file (or a link) is renamed aside when it may be
-    // replaced. False, reported and counted, when the file cannot go there. meldPad names the file
-    // in the lines; grootte is its stored size.
+    // The two halves of one file, for a source that fetches the stored file in between. Looks at
+    // dst + naam: vervang when the user's current file (or a link) is there and may be replaced.
+    // False, reported and counted, when the file cannot go there. meldPad names the file in the
+    // lines; grootte is its stored size.
     bool MaakPlek(const QString& dst, const QString& naam, const QString& meldPad, qint64 grootte,
-                  QString& opzij);
-    // Writes the stored file archief (extracted or copied) as dst + naam; then deletes what stood
-    // aside, or after a failure puts it back. attributen: those of the stored file, when set.
+                  bool& vervang);
+    // Writes the stored file archief (extracted or copied) beside dst + naam and renames it into
+    // place: over the user's file (vervang), its data on the disk first, or only where nothing
+    // stands. Until the rename the user's file stands unchanged under its name; a failure leaves
+    // it so. attributen: those of the stored file, when set.
     void Plaats(const QString& archief, const QString& dst, const QString& naam, const QString& meldPad,
-                qint64 grootte, std::optional<quint32> attributen, const QString& opzij);
+                qint64 grootte, std::optional<quint32> attributen, bool vervang);
+    // What an interrupted restore left in the target folder dst: this program's temporary names go,
+    // and a user's file an earlier version set aside (.kvq~<name>.<random>) whose name is missing
+    // is put back under it and reported.
+    void HeelAchtergelaten(const QString& dst);
 
 private:
     void bereidVoor();
+    // The store path of a file this run put in place that the target takes doel for; empty when
+    // there is none.
+    QString zelfdeAls(const QString& doel) const;
     void onderweg(qint64 bytes);
     // After a check's walk: the store's bytes against the total the run index recorded.
     void controleerTotaal();

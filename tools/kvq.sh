@@ -17,9 +17,10 @@ build_pkgs=(g++ cmake ninja-build pkg-config ccache
 run_pkgs=(cron xdg-user-dirs)
 # passwd: a user of the tests' own for crontab; desktop-file-utils and GLib's gio check and start
 # the shortcuts; dpkg-dev and file let cpack declare the Debian package's libraries; poppler-utils
-# reads Handleiding.pdf back (pdftotext, pdfimages).
+# reads Handleiding.pdf back (pdftotext, pdfimages); exfat-fuse and exfatprogs make the USB stick a restore
+# writes to (no case, no links, through FUSE).
 test_pkgs=(python3 python3-pyftpdlib python3-openssl python3-aiosmtpd openssl zip unzip p7zip-full attr dpkg-dev file
-  passwd desktop-file-utils libglib2.0-bin xdg-user-dirs dosfstools poppler-utils)
+  passwd desktop-file-utils libglib2.0-bin xdg-user-dirs dosfstools poppler-utils exfat-fuse exfatprogs)
 # Daemons the tests install without their services running: FTP servers the tests start
 # themselves, each on a port of its own, and cron, whose crontab program is all the tests use.
 daemon_pkgs=(vsftpd cron)

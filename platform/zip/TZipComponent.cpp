@@ -321,7 +321,7 @@ bool TZipComponent::ExtractFileToStream(const QString& archief, const QString& n
 // Writes one entry beside its target and renames it into place, so a failure leaves an existing
 // target untouched. The file keeps the entry's time and, for entries made on Unix, its mode.
 bool TZipComponent::schrijfItem(zip_t* archief, quint64 index, const QByteArray& doel,
-                                const QByteArray& wachtwoord)
+                                const QByteArray& wachtwoord, bool vervang, bool spoelen)
 {
     zip_stat_t st;
     if (zip_stat_index(archief, index, 0, &st) < 0)
@@ -341,9 +341,7 @@ bool TZipComponent::schrijfItem(zip_t* archief, quint64 index, const QByteArray&
     if (!zf)
         return faalVan(archief);
 
-    const qsizetype schuine = doel.lastIndexOf('/');
-    const QByteArray basis =
-        doel.left(schuine + 1) + Platform::kTijdelijkVoorvoegsel + doel.mid(schuine + 1).left(200) + '.';
+    const QByteArray basis = Platform::TijdelijkBegin(doel);
     QByteArray tijdelijk;
     int fd = -1;
     for (int poging = 0; poging < 100 && fd < 0; ++poging) {
@@ -413,13 +411,19 @@ bool TZipComponent::schrijfItem(zip_t* archief, quint64 index, const QByteArray&
             systeemFout = errno;
         }
     }
+    if (code == 0 && spoelen && ::fdatasync(fd) != 0) {
+        code = ZIP_ER_WRITE;
+        systeemFout = errno;
+    }
     if (::close(fd) != 0 && code == 0) {
         code = ZIP_ER_WRITE;
         systeemFout = errno;
     }
-    if (code == 0 && ::rename(tijdelijk.constData(), doel.constData()) != 0) {
-        code = ZIP_ER_RENAME;
-        systeemFout = errno;
+    if (code == 0) {
+        if (const int fout = Platform::PlaatsTijdelijk(tijdelijk, doel, vervang)) {
+            code = fout == EEXIST ? kDoelBestaat : ZIP_ER_RENAME;
+            systeemFout = fout;
+        }
     }
     if (nietGemeld > 0) {
         emit Voortgang(nietGemeld);
@@ -469,7 +473,8 @@ zip_t* TZipComponent::openEnkel(const QByteArray& archief, zip_stat_t& st)
     return nullptr;
 }
 
-bool TZipComponent::Extract(const QString& archief, const QString& doelMap, const QString& wachtwoord)
+bool TZipComponent::Extract(const QString& archief, const QString& doelMap, const QString& wachtwoord,
+                            bool vervang)
 {
     WisFout();
     m_eersteGecomprimeerd = 0;
@@ -484,8 +489,8 @@ bool TZipComponent::Extract(const QString& archief, const QString& doelMap, cons
         return false;
     // The stored file carries the source's name; a name inside the archive never becomes a path.
     const QByteArray naam = QFile::encodeName(QFileInfo(QFile::decodeName(a)).fileName());
-    const bool ok =
-        schrijfItem(za, 0, (d == "/" ? QByteArray() : d) + '/' + naam, wachtwoordBytes(wachtwoord));
+    const bool ok = schrijfItem(za, 0, (d == "/" ? QByteArray() : d) + '/' + naam,
+                                wachtwoordBytes(wachtwoord), vervang, vervang);
     zip_discard(za);
     return ok;
 }

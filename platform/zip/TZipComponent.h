@@ -64,8 +64,10 @@ public:
                              QByteArray& data);
     // Restores a stored file: the archive must hold exactly one entry; its data is written to
     // doelMap + the archive file's own name, with the entry's time, beside the target and then
-    // renamed over it.
-    bool Extract(const QString& archief, const QString& doelMap, const QString& wachtwoord);
+    // renamed into place: over what stands there, its data on the disk first (vervang), or only
+    // where nothing stands (ZIP_ER_EXISTS with EEXIST otherwise).
+    bool Extract(const QString& archief, const QString& doelMap, const QString& wachtwoord,
+                 bool vervang = true);
     // Checks a stored file as Extract would restore it, writing nothing: exactly one entry, named
     // naam, encrypted when a password is given, whose data decompresses with that password and
     // matches its CRC. EersteGrootte tells the entry's size afterwards.
@@ -110,7 +112,8 @@ private:
     zip_t* openEnkel(const QByteArray& archief, zip_stat_t& st);
     // The same by the archive's internal path; an unusable path fails as kOngeldigPad.
     zip_t* openEnkel(const QString& archief, zip_stat_t& st);
-    bool schrijfItem(zip_t* archief, quint64 index, const QByteArray& doel, const QByteArray& wachtwoord);
+    bool schrijfItem(zip_t* archief, quint64 index, const QByteArray& doel, const QByteArray& wachtwoord,
+                     bool vervang = true, bool spoelen = false);
     // alleenLezen: the data is read through (CRC and all) but not kept.
     bool leesItem(zip_t* archief, quint64 index, const QByteArray& wachtwoord, QByteArray& data,
                   bool alleenLezen = false);

@@ -98,6 +98,8 @@ static QString codeTekst(int code)
         return QStringLiteral("Het item in het archief heeft een andere naam dan het bestand");
     case kNietVersleuteld:
         return QStringLiteral("Het item in het archief is niet met een wachtwoord beveiligd");
+    case kDoelBestaat:
+        return QStringLiteral("Er staat op de bestemming (inmiddels) een bestand met deze naam");
     default:
         return QStringLiteral("Onbekende fout");
     }

@@ -17,6 +17,7 @@ enum Code : int
     kGeenBronBestand = 105, // the source is missing or is not a regular file
     kAndereNaam = 106,      // a stored file's entry is not named after the file
     kNietVersleuteld = 107, // an entry without encryption where a password was expected
+    kDoelBestaat = 108,     // the target's name was taken where nothing was to be replaced
 };
 
 // Whether a failed read points at the password rather than at damage: none given, a wrong one,

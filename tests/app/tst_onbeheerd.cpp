@@ -325,7 +325,7 @@ void TstOnbeheerd::gedood()
     StartOnbeheerd(programma, omgeving);
     const QString store = e + QStringLiteral("/Doel/BackUpData");
     const auto tijdelijk = [&store] {
-        return Bestanden(store).filter(QStringLiteral("Map/.kvq~groot.dat.")).size() == 1;
+        return Bestanden(store).filter(QStringLiteral("Map/.kvq~groot.dat~")).size() == 1;
     };
     QVERIFY(QTest::qWaitFor(tijdelijk, 30000));
     QCOMPARE(::kill(static_cast<pid_t>(programma.processId()), SIGKILL), 0);

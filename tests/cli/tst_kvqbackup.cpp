@@ -1,3 +1,4 @@
+#include "ExfatSchijf.h"
 #include "OnbeheerdeRun.h"
 #include "PythonServer.h"
 #include "TestBestanden.h"
@@ -65,6 +66,11 @@ private slots:
     void terugzetten();
     void lijst_data();
     void lijst();
+    void gedoodBijOverschrijven_data();
+    void gedoodBijOverschrijven();
+    void opzijTeruggezet();
+    void tweeNamenEenBestand_data();
+    void tweeNamenEenBestand();
 
 private:
     // Makes the set "Nacht" of D:\Map to E:\Doel (or the server) and backs it up.
@@ -311,6 +317,153 @@ void TstKvqBackup::lijst()
         *m_omg, {QStringLiteral("lijst"), QStringLiteral("Nacht"), QStringLiteral("d:\\map\\sub")});
     QVERIFY2(deel.status == 0, qPrintable(Melding(deel)));
     QCOMPARE(deel.uit.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 2);
+}
+
+namespace {
+
+// Version v of file i: each version one byte longer than the one before, so a mix of two is
+// never taken for either.
+QByteArray Versie(char v, int i, qsizetype grootte)
+{
+    QByteArray data = QByteArray::number(i) + QByteArray(1, v);
+    data += QByteArray(grootte + (v - 'a') - data.size(), v);
+    return data;
+}
+
+} // namespace
+
+void TstKvqBackup::gedoodBijOverschrijven_data()
+{
+    QTest::addColumn<bool>("comprimeren");
+    QTest::newRow("kopie") << false;
+    QTest::newRow("zip") << true;
+}
+
+// kill -9 at many points of a restore over the user's files: every file is the user's version or
+// the whole restored one under its own name, and the next restore leaves no temporary name.
+void TstKvqBackup::gedoodBijOverschrijven()
+{
+    QFETCH(bool, comprimeren);
+    QStringList namen;
+    QList<qsizetype> groottes;
+    for (int i = 0; i < 40; ++i) {
+        namen << QStringLiteral("Map/Deel%1/bestand%2.dat").arg(i % 4).arg(i);
+        groottes << (i == 7 ? qsizetype(48) << 20 : 64 * 1024);
+    }
+    const auto schrijf = [&](char v) {
+        for (int i = 0; i < namen.size(); ++i)
+            Schrijf(m_d + QLatin1Char('/') + namen.at(i), Versie(v, i, groottes.at(i)),
+                    QDateTime::currentDateTime());
+    };
+    schrijf('a');
+    maakBackUp(false, comprimeren);
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList argumenten{QStringLiteral("terugzetten"), QStringLiteral("Nacht"),
+                                 QStringLiteral("--overschrijven")};
+    schrijf('b');
+    QElapsedTimer klok;
+    klok.start();
+    Uitkomst u = DraaiOpdracht(*m_omg, argumenten);
+    QVERIFY2(u.status == 0, qPrintable(Melding(u)));
+    const qint64 duur = qMax<qint64>(klok.elapsed(), 50);
+
+    for (const double deel : {0.05, 0.2, 0.35, 0.5, 0.65, 0.8, 0.95}) {
+        schrijf('b');
+        QProcess programma;
+        StartOnbeheerd(programma, *m_omg, argumenten);
+        QVERIFY(programma.waitForStarted());
+        QTest::qWait(int(double(duur) * deel));
+        if (const pid_t pid = pid_t(programma.processId()); pid > 0)
+            ::kill(pid, SIGKILL);
+        // A restore that ended before its kill was already seen to end by the wait.
+        QVERIFY(programma.state() == QProcess::NotRunning || programma.waitForFinished(60000));
+        for (int i = 0; i < namen.size(); ++i) {
+            const QByteArray inhoud = Lees(m_d + QLatin1Char('/') + namen.at(i));
+            QVERIFY2(inhoud == Versie('a', i, groottes.at(i)) || inhoud == Versie('b', i, groottes.at(i)),
+                     qPrintable(QStringLiteral("%1 na %2 ms: %3 bytes")
+                                    .arg(namen.at(i))
+                                    .arg(int(double(duur) * deel))
+                                    .arg(inhoud.size())));
+        }
+    }
+    u = DraaiOpdracht(*m_omg, argumenten);
+    QVERIFY2(u.status == 0, qPrintable(Melding(u)));
+    QStringList bestanden = Bestanden(m_d + QStringLiteral("/Map"));
+    bestanden.sort();
+    QStringList verwacht{QStringLiteral("Sub/twee.txt"), QStringLiteral("drie.txt"),
+                         QStringLiteral("een.txt")};
+    for (const QString& naam : std::as_const(namen))
+        verwacht << naam.mid(4);
+    verwacht.sort();
+    QCOMPARE(bestanden, verwacht);
+    for (int i = 0; i < namen.size(); ++i)
+        QVERIFY(Lees(m_d + QLatin1Char('/') + namen.at(i)) == Versie('a', i, groottes.at(i)));
+}
+
+// An earlier version set the user's file aside while it wrote the restored one; a crash left it
+// there, beside a partial copy. The next restore into that folder puts the user's file back
+// under its name and says so, and removes what was temporary.
+void TstKvqBackup::opzijTeruggezet()
+{
+    maakBackUp(false, false);
+    if (QTest::currentTestFailed())
+        return;
+    const QString map = m_d + QStringLiteral("/Map/");
+    QVERIFY(QFile::remove(map + QStringLiteral("een.txt")));
+    Schrijf(map + QStringLiteral(".kvq~een.txt.k3j2x"), "de versie van de gebruiker", kT0);
+    Schrijf(map + QStringLiteral(".kvq~een.txt.Ab12cD"), "half", QDateTime::currentDateTime());
+    Schrijf(map + QStringLiteral(".kvq~drie.txt~Xy12Ab"), "half", QDateTime::currentDateTime());
+    const Uitkomst u =
+        DraaiOpdracht(*m_omg, {QStringLiteral("terugzetten"), QStringLiteral("Nacht"),
+                               QStringLiteral("--overschrijven"), QStringLiteral("D:\\Map\\drie.txt")});
+    QVERIFY2(u.status == 3, qPrintable(Melding(u)));
+    QVERIFY2(u.uit.contains(QStringLiteral("- Het bestand D:\\Map\\een.txt\n  stond nog opzij van een eerder "
+                                           "onderbroken terugzetten en is onder zijn naam teruggezet.")),
+             qPrintable(Melding(u)));
+    QCOMPARE(Lees(map + QStringLiteral("een.txt")), QByteArray("de versie van de gebruiker"));
+    QCOMPARE(Bestanden(map).filter(QStringLiteral(".kvq~")), QStringList());
+}
+
+void TstKvqBackup::tweeNamenEenBestand_data()
+{
+    QTest::addColumn<bool>("comprimeren");
+    QTest::newRow("kopie") << false;
+    QTest::newRow("zip") << true;
+}
+
+// A USB stick with exFAT tells no case: two stored names that differ only in it become one file
+// there. The second is a problem line naming the first, never a silent replacement; everything
+// else is restored, also over the user's files (a file system that cannot rename without
+// replacing, and has no links).
+void TstKvqBackup::tweeNamenEenBestand()
+{
+    QFETCH(bool, comprimeren);
+    const ExfatSchijf stick;
+    if (stick.Map().isEmpty())
+        QSKIP(qPrintable(stick.Reden()));
+    Schrijf(m_d + QStringLiteral("/Map/Foto.JPG"), "groot");
+    Schrijf(m_d + QStringLiteral("/Map/foto.jpg"), "klein");
+    Schrijf(m_d + QStringLiteral("/Map/Docs/a.txt"), "eerste");
+    Schrijf(m_d + QStringLiteral("/Map/docs/a.txt"), "tweede");
+    maakBackUp(false, comprimeren);
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList argumenten{QStringLiteral("terugzetten"), QStringLiteral("Nacht"),
+                                 QStringLiteral("--naar"), stick.Map(), QStringLiteral("--overschrijven")};
+    for (int ronde = 0; ronde < 2; ++ronde) {
+        const Uitkomst u = DraaiOpdracht(*m_omg, argumenten);
+        QVERIFY2(u.status == 5, qPrintable(Melding(u)));
+        QVERIFY2(u.uit.count(QStringLiteral("valt de naam samen met die van")) == 2, qPrintable(Melding(u)));
+        const QString map = stick.Map() + QStringLiteral("/Map/");
+        QCOMPARE(Lees(map + QStringLiteral("een.txt")), QByteArray("een"));
+        QCOMPARE(Lees(map + QStringLiteral("Sub/twee.txt")), QByteArray("twee"));
+        QVERIFY(QList<QByteArray>({"groot", "klein"}).contains(Lees(map + QStringLiteral("foto.jpg"))));
+        QVERIFY(QList<QByteArray>({"eerste", "tweede"}).contains(Lees(map + QStringLiteral("docs/a.txt"))));
+        QCOMPARE(Bestanden(stick.Map()).filter(QStringLiteral(".kvq~")), QStringList());
+        // The second round replaces what the first restored, and the user's change.
+        Schrijf(map + QStringLiteral("een.txt"), "veranderd");
+    }
 }
 
 QTEST_MAIN(TstKvqBackup)
