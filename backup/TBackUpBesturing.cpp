@@ -389,12 +389,16 @@ void TBackUpBesturing::BackUpKlaar()
     m_klok->stop();
     // The last state, with every line not shown yet: the report repeats the panel's figures.
     toon();
+    const bool afgebroken = m_werker->Werk().StopVerzocht() || m_werker->Werk().DiskVol();
     delete m_werker;
     m_werker = nullptr;
     verbreek();
     m_slot.GeefVrij();
     TBackUpPaneel& paneel = m_venster.Paneel();
-    paneel.Klaar(QDateTime::currentDateTime());
+    if (afgebroken)
+        paneel.Afgebroken(QDateTime::currentDateTime());
+    else
+        paneel.Klaar(QDateTime::currentDateTime());
     if (m_zandloper) {
         m_venster.ZetZandloper(false);
         m_zandloper = false;

@@ -40,6 +40,12 @@ void TBackUpPanel::Klaar(const QDateTime& eind)
     toonTeksten();
 }
 
+void TBackUpPanel::Afgebroken(const QDateTime& eind)
+{
+    m_tekst.Afgebroken(eind);
+    toonTeksten();
+}
+
 void TBackUpPanel::ZetLog(const QStringList& regels)
 {
     m_tekst.ZetLog(regels);

@@ -35,6 +35,14 @@ void TBackUpTekstPaneel::Klaar(const QDateTime& eind)
     m_teksten.eind = BackUpRapport::PanelTijd(eind);
 }
 
+void TBackUpTekstPaneel::Afgebroken(const QDateTime& eind)
+{
+    m_bezig = QStringLiteral("Afgebroken");
+    m_kop = QStringLiteral("Back-up is afgebroken");
+    m_eindKop = QStringLiteral("Gestopt op");
+    m_teksten.eind = BackUpRapport::PanelTijd(eind);
+}
+
 void TBackUpTekstPaneel::Toon(const TBackUpStand& stand, const QStringList& nieuweRegels)
 {
     const auto zet = [](QString& tekst, const TBackUpGetal& getal) {

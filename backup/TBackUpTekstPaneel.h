@@ -18,6 +18,7 @@ public:
     void Begin(const QString& kop, const QDateTime& start, bool compressieOnbekend,
                bool comprimeren) override;
     void Klaar(const QDateTime& eind) override;
+    void Afgebroken(const QDateTime& eind) override;
     void Toon(const TBackUpStand& stand, const QStringList& nieuweRegels) override;
     void ZetLog(const QStringList& regels) override { m_log = regels; }
     BackUpRapport::TPanelTeksten Teksten() const override { return m_teksten; }

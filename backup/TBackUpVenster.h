@@ -34,6 +34,8 @@ public:
                        bool comprimeren) = 0;
     // The end of a run that ran: "Klaar!", the heading and the completion time.
     virtual void Klaar(const QDateTime& eind) = 0;
+    // The end of a run that was stopped or ran out of room: never read as a completed one.
+    virtual void Afgebroken(const QDateTime& eind) { Klaar(eind); }
     // The engine's latest state; nieuweRegels are the problem lines not yet shown.
     virtual void Toon(const TBackUpStand& stand, const QStringList& nieuweRegels) = 0;
     virtual void ZetLog(const QStringList& regels) = 0;

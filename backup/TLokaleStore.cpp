@@ -404,6 +404,7 @@ TBewaarUitslag TLokaleStore::bewaarIn(const QString& map, const QString& bronPad
         Platform::KopieOpties kopie;
         kopie.doelAttributen = item.attributen & ~Platform::faArchive;
         kopie.wisBronArchief = true;
+        kopie.setIdAlleenEigen = true;
         kopie.onderweg = [this](qint64 bytes) { m_werk->Onderweg(bytes); };
         kopie.afbreken = [this] { return m_werk->StopGevraagd(); };
         gelukt = Platform::KopieerBestand(bronPad, p, kopie);
@@ -463,6 +464,7 @@ std::shared_ptr<TVoorbereiding> TLokaleStore::Voorbereid(const QString& bronPad,
         Platform::KopieOpties& k = taak->kopieOpties;
         k.doelAttributen = item.attributen & ~Platform::faArchive;
         k.wisBronArchief = true;
+        k.setIdAlleenEigen = true;
         k.doelNieuw = bestaand.soort == Soort::Geen;
         k.onderweg = onderweg;
         k.afbreken = afbreken;

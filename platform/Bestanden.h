@@ -112,6 +112,14 @@ struct KopieOpties
     // first (a link is replaced, never followed). The copy's data reach the disk before the rename:
     // a crash leaves the old file or the whole new one under the name.
     bool vervang = false;
+    // The source is taken as it is: a link is not followed (ELOOP), nothing but a regular file is
+    // opened for reading (a store that others can write to is read this way).
+    bool bronNietVolgen = false;
+    // The set-user-ID and set-group-ID bits stay only where the copy's owner or group (this
+    // process's) is the source's: a copy made by root of another user's program is never a
+    // program that runs as root. setIdWeg, when given, is set when a bit was left out.
+    bool setIdAlleenEigen = false;
+    bool* setIdWeg = nullptr;
 };
 // The same copy, with the attribute work done on the open files: a backup copies many files.
 bool KopieerBestand(const QString& bron, const QString& doel, const KopieOpties& opties);

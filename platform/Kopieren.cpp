@@ -111,7 +111,10 @@ KopieVoorbereiding BereidKopieVoor(const QByteArray& van, const QByteArray& naar
     };
     if (van.isEmpty() || naar.isEmpty())
         return faal(ENOENT);
-    const int in = OpenLezen(van);
+    // Not blocking on a FIFO, which is never read.
+    const int in = opties.bronNietVolgen
+                       ? ::open(van.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)
+                       : OpenLezen(van);
     if (in < 0)
         return faal(errno);
     struct stat st
@@ -120,7 +123,7 @@ KopieVoorbereiding BereidKopieVoor(const QByteArray& van, const QByteArray& naar
     const bool bekeken = ::fstat(in, &st) == 0;
     if (!bekeken || !S_ISREG(st.st_mode)) {
         // A stat that failed says why itself; its zeroed buffer is no folder.
-        const int fout = bekeken ? EISDIR : errno;
+        const int fout = !bekeken ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(in);
         return faal(fout);
     }
@@ -199,6 +202,13 @@ KopieVoorbereiding BereidKopieVoor(const QByteArray& van, const QByteArray& naar
     }
     // Clearing read-only adds owner write, as the attribute does elsewhere.
     mode_t modus = st.st_mode & 07777;
+    if (opties.setIdAlleenEigen) {
+        const mode_t weg = ((modus & S_ISUID) && st.st_uid != ::geteuid() ? S_ISUID : 0) |
+                           ((modus & S_ISGID) && st.st_gid != ::getegid() ? S_ISGID : 0);
+        modus &= ~weg;
+        if (weg && opties.setIdWeg)
+            *opties.setIdWeg = true;
+    }
     if (opties.doelAttributen)
         modus =
             (*opties.doelAttributen & faReadOnly) ? modus & ~(S_IWUSR | S_IWGRP | S_IWOTH) : modus | S_IWUSR;

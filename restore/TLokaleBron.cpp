@@ -223,14 +223,20 @@ void TLokaleBron::zetSubmapTerug(const TRestoreKnoop* knoop, const QString& naam
 {
     const QString bron = src + naam + kSchuin;
     bool nieuw = false;
-    if (!m_werk->MaakDoelMap(dst, naam, src + naam, &nieuw)) {
+    if (!m_werk->MaakDoelMap(dst, naam, src + naam, &nieuw, true)) {
         // Every stored file of the folder counts, also when only part of it was ticked.
         telNietGedaan(knoop, bron, true);
         return;
     }
     zetMapTerug(knoop, bron, heel, dst + naam + kSchuin, nieuw);
-    if (!m_werk->Controle())
-        Platform::ZetAttributen(dst + naam, attributen);
+    if (m_werk->Controle())
+        return;
+    Platform::ZetAttributen(dst + naam, attributen);
+    // A folder this run made gets its stored mode once its content is in: until then no one else
+    // could look into a folder that was private.
+    MapItem opgeslagen;
+    if (nieuw && Platform::LeesItem(src + naam, opgeslagen))
+        Platform::ZetModus(dst + naam, (opgeslagen.modus & 03777) | 0700);
 }
 
 void TLokaleBron::telNietGedaan(const TRestoreKnoop* knoop, const QString& src, bool heel)

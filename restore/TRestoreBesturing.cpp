@@ -313,14 +313,19 @@ void TRestoreBesturing::RestoreKlaar()
     // The last state, with every line not shown yet.
     toon();
     const TRestoreStand stand = m_werker->Werk().Stand();
+    const bool afgebroken = m_werker->Werk().Afgebroken();
     delete m_werker;
     m_werker = nullptr;
 
     verbreek();
     m_venster.RestoreKlaar();
-    m_venster.RestorePaneel().Klaar(QDateTime::currentDateTime());
-    if (m_run.Controle)
-        m_venster.RestorePaneel().ControleUitslag(m_run.FoutNiveau);
+    if (afgebroken) {
+        m_venster.RestorePaneel().Afgebroken(QDateTime::currentDateTime());
+    } else {
+        m_venster.RestorePaneel().Klaar(QDateTime::currentDateTime());
+        if (m_run.Controle)
+            m_venster.RestorePaneel().ControleUitslag(m_run.FoutNiveau);
+    }
     m_venster.ZetRestoreZandloper(false);
     const QStringList log = m_run.LogEntries;
     m_run.LogEntries.clear();

@@ -74,3 +74,12 @@ void TRestorePanel::Klaar(const QDateTime& eind)
     LREind->setText(QStringLiteral("Voltooid op"));
     REind->setText(RestoreRapport::PanelTijd(eind));
 }
+
+void TRestorePanel::Afgebroken(const QDateTime& eind)
+{
+    RVoortgang->setText(QStringLiteral("Afgebroken"));
+    Kop()->setText(m_controle ? QStringLiteral("Controleren is afgebroken")
+                              : QStringLiteral("Terugzetten is afgebroken"));
+    LREind->setText(QStringLiteral("Gestopt op"));
+    REind->setText(RestoreRapport::PanelTijd(eind));
+}

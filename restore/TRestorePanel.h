@@ -17,6 +17,7 @@ public:
     void Begin(const QDateTime& start) override;
     void Toon(const TRestoreStand& stand, const QStringList& nieuweRegels, const QDateTime& start) override;
     void Klaar(const QDateTime& eind) override;
+    void Afgebroken(const QDateTime& eind) override;
     void ZetControle(bool controle) override;
     void ControleUitslag(int foutNiveau) override;
 

@@ -32,6 +32,8 @@ public:
                       const QDateTime& start) = 0;
     // "Klaar!", "Bestanden zijn gerestored", "Voltooid op" and the end time.
     virtual void Klaar(const QDateTime& eind) = 0;
+    // The end of a run that was stopped or ran out of room: never read as a completed one.
+    virtual void Afgebroken(const QDateTime& eind) { Klaar(eind); }
     // A check run: the panel's texts speak of checking (set before Begin), and at the end its
     // verdict, after Klaar.
     virtual void ZetControle(bool controle) { (void)controle; }

@@ -23,6 +23,11 @@
 namespace {
 
 const QString kBestand = QStringLiteral("- Het bestand ");
+const QString kLinkInStore = QStringLiteral(
+    "  kon niet worden teruggezet; in de back-up is dit een koppeling (symbolische link), die niet wordt "
+    "gevolgd.");
+const QString kGeenBestandInStore =
+    QStringLiteral("  kon niet worden teruggezet; in de back-up is dit geen gewoon bestand.");
 const QString kMap = QStringLiteral("- De bestanden uit map ");
 
 // A report line that says why, as the system worded it; a cause that is not known adds nothing.
@@ -105,6 +110,8 @@ struct TRestoreWerk::Staat
     // store path they came from. A target that folds two names into one (no case, normalised
     // names) never lets the second replace the first.
     QHash<QString, std::pair<QString, QString>> teruggezet;
+    // Files whose set-user-ID or set-group-ID bit was left out: their owner is not restored.
+    int setIdWeg = 0;
 };
 
 TRestoreWerk::TRestoreWerk(TRestoreThreadData& data, const TBackUpData& backup, const TCheckBoom& boom,
@@ -224,9 +231,14 @@ void TRestoreWerk::Uitvoeren()
         s.zip.ZetOnderweg([this](qint64 bytes) { onderweg(bytes); },
                           [&s] { return s.stop.load(std::memory_order_relaxed); });
         s.wachtwoord = s.backup.HeeftWachtwoord ? s.data.Wachtwoord : QString();
+        s.setIdWeg = 0;
         s.bron->ZetTerug();
         if (Controle())
             controleerTotaal();
+        if (s.setIdWeg > 0)
+            Meld(3, {QStringLiteral("- Van ") + QString::number(s.setIdWeg) +
+                     QStringLiteral(" teruggezette bestanden is de setuid- of setgid-vlag weggelaten: hun "
+                                    "eigenaar wordt niet teruggezet.")});
     }
     const bool gestopt = s.stop.load(std::memory_order_relaxed);
     if (gestopt)
@@ -308,6 +320,16 @@ void TRestoreWerk::Controleer(const QString& archief, const QString& naam, const
                               qint64 grootte, qint64 opgeslagen)
 {
     Staat& s = *m_staat;
+    // What a store's entry points at elsewhere is never read.
+    if (const Soort soort = SoortVan(archief); soort == Soort::Link || soort == Soort::Map) {
+        MeldControle(5, false, meldPad,
+                     soort == Soort::Link
+                         ? QStringLiteral(
+                               "  is in de back-up een koppeling (symbolische link), die niet wordt gevolgd.")
+                         : QStringLiteral("  is in de back-up geen gewoon bestand."));
+        TelNietGedaan(grootte);
+        return;
+    }
     qint64 bytes = -1;
     // A damaged archive whose directory still tells its entry's size is not missing: the total at
     // the end then points at what is gone.
@@ -413,13 +435,14 @@ void TRestoreWerk::TelRestNietGedaan()
     {
         QMutexLocker slot(&m_staat->slot);
         TRestoreStand& stand = m_staat->stand;
+        // The bar keeps what was handled: a run broken off never shows as complete.
         stand.FNietGedaan = qMax(stand.FNietGedaan, stand.FTotaal - stand.FGedaan);
-        stand.GGedaan = qMax(stand.GGedaan, stand.GTotaal);
     }
     ToonVoortgang();
 }
 
-bool TRestoreWerk::MaakDoelMap(const QString& dst, const QString& naam, const QString& bronPad, bool* nieuw)
+bool TRestoreWerk::MaakDoelMap(const QString& dst, const QString& naam, const QString& bronPad, bool* nieuw,
+                               bool prive)
 {
     if (Controle()) {
         if (nieuw)
@@ -438,7 +461,9 @@ bool TRestoreWerk::MaakDoelMap(const QString& dst, const QString& naam, const QS
     }
     // Not every way to fail sets a cause: none is better than one of an earlier step.
     Platform::ZetLaatsteFout(0);
-    if (soort == Soort::Map ? Platform::WisAttributen(doel) : Platform::MaakMap(doel))
+    if (soort == Soort::Map ? Platform::WisAttributen(doel)
+        : prive             ? Platform::MaakMapPrive(doel)
+                            : Platform::MaakMap(doel))
         return true;
     Meld(10, {kMap + bronPad, metReden(QStringLiteral("  konden niet worden teruggezet; op de bestemming kon "
                                                       "deze map niet worden gemaakt"),
@@ -520,7 +545,12 @@ void TRestoreWerk::Plaats(const QString& archief, const QString& dst, const QStr
     QString reden;
     s.huidig = grootte;
     s.geschreven = 0;
-    if (s.backup.Gecomprimeerd) {
+    if (s.backup.Gecomprimeerd && SoortVan(archief) != Soort::Bestand) {
+        // A link or anything but a file where an archive should be is never opened.
+        gelukt = false;
+        nodig = 0;
+        reden = SoortVan(archief) == Soort::Link ? kLinkInStore : kGeenBestandInStore;
+    } else if (s.backup.Gecomprimeerd) {
         // The stored file's own name is used, whatever the entry inside calls itself.
         gelukt = s.zip.Extract(archief, dst, s.wachtwoord, vervang);
         if (gelukt && attributen)
@@ -536,14 +566,23 @@ void TRestoreWerk::Plaats(const QString& archief, const QString& dst, const QStr
         // Without a name until it is whole, where the file system allows that.
         opties.doelNieuw = true;
         opties.doelAttributen = attributen;
+        // The store is read as it is: a link in it is never followed.
+        opties.bronNietVolgen = true;
+        opties.setIdAlleenEigen = true;
+        bool setIdWeg = false;
+        opties.setIdWeg = &setIdWeg;
         opties.onderweg = [this](qint64 bytes) { onderweg(bytes); };
         opties.afbreken = [&s] { return s.stop.load(std::memory_order_relaxed); };
         gelukt = Platform::KopieerBestand(archief, doel, opties);
         nodig = grootte;
         fout = gelukt ? 0 : Platform::LaatsteFoutCode();
-        reden = fout ? QStringLiteral("  kon niet worden teruggezet; foutcode: ") + QString::number(fout) +
-                           QLatin1Char(' ') + Platform::FoutTekst(fout) + QLatin1Char('.')
-                     : QStringLiteral("  kon niet worden teruggezet.");
+        reden = fout == ELOOP    ? kLinkInStore
+                : fout == EINVAL ? kGeenBestandInStore
+                : fout ? QStringLiteral("  kon niet worden teruggezet; foutcode: ") + QString::number(fout) +
+                             QLatin1Char(' ') + Platform::FoutTekst(fout) + QLatin1Char('.')
+                       : QStringLiteral("  kon niet worden teruggezet.");
+        if (gelukt && setIdWeg)
+            ++s.setIdWeg;
     }
 
     {

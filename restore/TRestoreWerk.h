@@ -100,7 +100,9 @@ public:
     // The folder rule at the target: naam in dst is reused (attributes cleared) or made; nieuw
     // tells which. False, with the lines reported (bronPad names the store folder), when that is
     // not possible; the caller then counts the folder's files as not restored.
-    bool MaakDoelMap(const QString& dst, const QString& naam, const QString& bronPad, bool* nieuw = nullptr);
+    // prive: a folder made is owner-only until the caller gives it its stored mode.
+    bool MaakDoelMap(const QString& dst, const QString& naam, const QString& bronPad, bool* nieuw = nullptr,
+                     bool prive = false);
 
     // One file of the store, from the local store folder src: extracted or copied to dst.
     // doelNieuw: this run made dst, so nothing of the user's can stand in the way there.

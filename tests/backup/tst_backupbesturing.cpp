@@ -38,6 +38,7 @@ public:
 
     void Begin(const QString& kop, const QDateTime&, bool, bool) override { stappen << kop; }
     void Klaar(const QDateTime&) override { stappen << QStringLiteral("Klaar!"); }
+    void Afgebroken(const QDateTime&) override { stappen << QStringLiteral("Afgebroken"); }
     void ZetLog(const QStringList& regels) override { log = regels; }
     void Toon(const TBackUpStand&, const QStringList& nieuweRegels) override { log << nieuweRegels; }
     BackUpRapport::TPanelTeksten Teksten() const override { return {}; }

@@ -10,6 +10,9 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kWachtwoord = QStringLiteral("Geheim 12");
@@ -71,6 +74,9 @@ private slots:
     void opzijTeruggezet();
     void tweeNamenEenBestand_data();
     void tweeNamenEenBestand();
+    void eigenaarEnModi();
+    void koppelingInStore_data();
+    void koppelingInStore();
 
 private:
     // Makes the set "Nacht" of D:\Map to E:\Doel (or the server) and backs it up.
@@ -464,6 +470,96 @@ void TstKvqBackup::tweeNamenEenBestand()
         // The second round replaces what the first restored, and the user's change.
         Schrijf(map + QStringLiteral("een.txt"), "veranderd");
     }
+}
+
+// Root restores a copy store a user made: that user's set-user-ID program does not come back as
+// one that runs as root, and folders come back with their stored modes, private ones private.
+// Root's own backup of it never holds such a program either.
+void TstKvqBackup::eigenaarEnModi()
+{
+    if (::geteuid() != 0)
+        QSKIP("alleen root kan een bestand van een andere gebruiker maken");
+    const QString map = m_d + QStringLiteral("/Map/");
+    Schrijf(map + QStringLiteral("prog"), "#!/bin/sh\n");
+    Schrijf(map + QStringLiteral("Geheim/brief.txt"), "geheim");
+    Schrijf(map + QStringLiteral("Groep/lijst.txt"), "groep");
+    const QByteArray prog = QFile::encodeName(map + QStringLiteral("prog"));
+    QCOMPARE(::chown(prog.constData(), 65534, 65534), 0);
+    QCOMPARE(::chmod(prog.constData(), 06755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(map + QStringLiteral("Geheim")).constData(), 0700), 0);
+    QCOMPARE(::chmod(QFile::encodeName(map + QStringLiteral("Groep")).constData(), 0750), 0);
+    maakBackUp(false, false);
+    if (QTest::currentTestFailed())
+        return;
+    const QByteArray opgeslagen = QFile::encodeName(m_e + QStringLiteral("/Doel/BackUpData/Map/prog"));
+    struct stat st
+    {
+    };
+    QCOMPARE(::stat(opgeslagen.constData(), &st), 0);
+    QCOMPARE(st.st_mode & 06000, mode_t(0));
+    // The same store as that user would have made it.
+    QCOMPARE(::chown(opgeslagen.constData(), 65534, 65534), 0);
+    QCOMPARE(::chmod(opgeslagen.constData(), 06755), 0);
+
+    const QString anders = m_omg->pad() + QStringLiteral("/anders");
+    QVERIFY(QDir().mkpath(anders));
+    const Uitkomst u = DraaiOpdracht(
+        *m_omg, {QStringLiteral("terugzetten"), QStringLiteral("Nacht"), QStringLiteral("--naar"), anders});
+    QVERIFY2(u.status == 3, qPrintable(Melding(u)));
+    QVERIFY2(u.uit.contains(QStringLiteral("- Van 1 teruggezette bestanden is de setuid- of setgid-vlag "
+                                           "weggelaten: hun eigenaar wordt niet teruggezet.")),
+             qPrintable(Melding(u)));
+    QCOMPARE(::stat(QFile::encodeName(anders + QStringLiteral("/Map/prog")).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0755));
+    QCOMPARE(::stat(QFile::encodeName(anders + QStringLiteral("/Map/Geheim")).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0700));
+    QCOMPARE(::stat(QFile::encodeName(anders + QStringLiteral("/Map/Groep")).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0750));
+}
+
+void TstKvqBackup::koppelingInStore_data()
+{
+    QTest::addColumn<bool>("comprimeren");
+    QTest::newRow("kopie") << false;
+    QTest::newRow("zip") << true;
+}
+
+// A store on a shared disk can be changed by others: a link in it to a file elsewhere is named in
+// the report of a restore and of a check, and what it points at is never read.
+void TstKvqBackup::koppelingInStore()
+{
+    QFETCH(bool, comprimeren);
+    maakBackUp(false, comprimeren);
+    if (QTest::currentTestFailed())
+        return;
+    const QString elders = m_omg->pad() + QStringLiteral("/elders.txt");
+    const QString opgeslagen = m_e + QStringLiteral("/Doel/BackUpData/Map/een.txt");
+    if (comprimeren)
+        QVERIFY(QFile::copy(opgeslagen, elders));
+    else
+        Schrijf(elders, "van een ander");
+    QVERIFY(QFile::remove(opgeslagen));
+    QVERIFY(QFile::link(elders, opgeslagen));
+
+    const QString anders = m_omg->pad() + QStringLiteral("/anders");
+    QVERIFY(QDir().mkpath(anders));
+    Uitkomst u = DraaiOpdracht(
+        *m_omg, {QStringLiteral("terugzetten"), QStringLiteral("Nacht"), QStringLiteral("--naar"), anders},
+        {{QStringLiteral("KVQ_WACHTWOORD"), kWachtwoord}});
+    QVERIFY2(u.status == 5, qPrintable(Melding(u)));
+    QVERIFY2(
+        u.uit.contains(QStringLiteral("- Het bestand E:\\Doel\\BackUpData\\Map\\een.txt\n  kon niet worden "
+                                      "teruggezet; in de back-up is dit een koppeling (symbolische link), "
+                                      "die niet wordt gevolgd.")),
+        qPrintable(Melding(u)));
+    QVERIFY(!QFile::exists(anders + QStringLiteral("/Map/een.txt")));
+    QCOMPARE(Lees(anders + QStringLiteral("/Map/Sub/twee.txt")), QByteArray("twee"));
+
+    u = DraaiOpdracht(*m_omg, {QStringLiteral("controleer"), QStringLiteral("Nacht")},
+                      {{QStringLiteral("KVQ_WACHTWOORD"), kWachtwoord}});
+    QVERIFY2(u.status == 5, qPrintable(Melding(u)));
+    QVERIFY2(u.uit.contains(QStringLiteral("een koppeling (symbolische link), die niet wordt gevolgd.")),
+             qPrintable(Melding(u)));
 }
 
 QTEST_MAIN(TstKvqBackup)

@@ -211,4 +211,5 @@ public:
         regels << nieuweRegels;
     }
     void Klaar(const QDateTime&) override { stappen << QStringLiteral("Klaar!"); }
+    void Afgebroken(const QDateTime&) override { stappen << QStringLiteral("Afgebroken"); }
 };
