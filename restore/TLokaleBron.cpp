@@ -4,6 +4,7 @@
 #include "TRestoreWerk.h"
 
 #include <QList>
+#include <QSet>
 
 using Platform::MapItem;
 
@@ -204,6 +205,7 @@ void TLokaleBron::zetMapTerug(const TRestoreKnoop* knoop, const QString& src, bo
                                      "gelezen.")});
         return;
     }
+    meldOvergeslagen(src, items);
     for (const MapItem& item : std::as_const(items)) {
         if (m_werk->Afgebroken())
             return;
@@ -272,6 +274,32 @@ void TLokaleBron::telNietGedaan(const TRestoreKnoop* knoop, const QString& src, 
 }
 
 // A stored name holding a backslash cannot become a path here.
+void TLokaleBron::meldOvergeslagen(const QString& src, const QList<MapItem>& items)
+{
+    QStringList namen;
+    // Names only: nothing is looked up unless the listing left something out.
+    if (!Platform::LeesNamen(src, QString(), namen) || namen.size() <= items.size() + 2)
+        return;
+    QSet<QString> gelijst;
+    for (const MapItem& item : items)
+        gelijst.insert(item.naam);
+    for (const QString& naam : std::as_const(namen)) {
+        if (naam == QStringLiteral(".") || naam == QStringLiteral("..") || gelijst.contains(naam))
+            continue;
+        const TRestoreWerk::Soort soort = TRestoreWerk::SoortVan(src + naam);
+        // A folder left out is a mount point, never part of a store.
+        if (soort == TRestoreWerk::Soort::Geen || soort == TRestoreWerk::Soort::Map)
+            continue;
+        const QString reden =
+            soort == TRestoreWerk::Soort::Link
+                ? QStringLiteral("  is in de back-up een koppeling (symbolische link), die niet "
+                                 "wordt gevolgd.")
+                : QStringLiteral("  is in de back-up geen gewoon bestand of map en wordt "
+                                 "overgeslagen.");
+        m_werk->Meld(5, {QStringLiteral("- ") + src + naam, reden});
+    }
+}
+
 void TLokaleBron::meldOngeldig(const QString& src, const MapItem& item)
 {
     if (m_werk->Controle()) {

@@ -30,6 +30,9 @@ private:
                         const QString& src, const QString& dst);
     void telNietGedaan(const TRestoreKnoop* knoop, const QString& src, bool heel);
     void meldOngeldig(const QString& src, const Platform::MapItem& item);
+    // What the listing of the store folder src left out (a link to a folder, a special file) is
+    // named, never followed.
+    void meldOvergeslagen(const QString& src, const QList<Platform::MapItem>& items);
     // A check of a several-drive store: entries beside the drive folders.
     void controleerStationsNiveau();
 

@@ -477,40 +477,46 @@ void TstKvqBackup::tweeNamenEenBestand()
 // Root's own backup of it never holds such a program either.
 void TstKvqBackup::eigenaarEnModi()
 {
-    if (::geteuid() != 0)
-        QSKIP("alleen root kan een bestand van een andere gebruiker maken");
+    // Another user's file can only be made by root; the modes hold for everyone.
+    const bool root = ::geteuid() == 0;
     const QString map = m_d + QStringLiteral("/Map/");
     Schrijf(map + QStringLiteral("prog"), "#!/bin/sh\n");
     Schrijf(map + QStringLiteral("Geheim/brief.txt"), "geheim");
     Schrijf(map + QStringLiteral("Groep/lijst.txt"), "groep");
     const QByteArray prog = QFile::encodeName(map + QStringLiteral("prog"));
-    QCOMPARE(::chown(prog.constData(), 65534, 65534), 0);
-    QCOMPARE(::chmod(prog.constData(), 06755), 0);
+    if (root) {
+        QCOMPARE(::chown(prog.constData(), 65534, 65534), 0);
+        QCOMPARE(::chmod(prog.constData(), 06755), 0);
+    }
     QCOMPARE(::chmod(QFile::encodeName(map + QStringLiteral("Geheim")).constData(), 0700), 0);
     QCOMPARE(::chmod(QFile::encodeName(map + QStringLiteral("Groep")).constData(), 0750), 0);
     maakBackUp(false, false);
     if (QTest::currentTestFailed())
         return;
-    const QByteArray opgeslagen = QFile::encodeName(m_e + QStringLiteral("/Doel/BackUpData/Map/prog"));
     struct stat st
     {
     };
-    QCOMPARE(::stat(opgeslagen.constData(), &st), 0);
-    QCOMPARE(st.st_mode & 06000, mode_t(0));
-    // The same store as that user would have made it.
-    QCOMPARE(::chown(opgeslagen.constData(), 65534, 65534), 0);
-    QCOMPARE(::chmod(opgeslagen.constData(), 06755), 0);
+    if (root) {
+        const QByteArray opgeslagen = QFile::encodeName(m_e + QStringLiteral("/Doel/BackUpData/Map/prog"));
+        QCOMPARE(::stat(opgeslagen.constData(), &st), 0);
+        QCOMPARE(st.st_mode & 06000, mode_t(0));
+        // The same store as that user would have made it.
+        QCOMPARE(::chown(opgeslagen.constData(), 65534, 65534), 0);
+        QCOMPARE(::chmod(opgeslagen.constData(), 06755), 0);
+    }
 
     const QString anders = m_omg->pad() + QStringLiteral("/anders");
     QVERIFY(QDir().mkpath(anders));
     const Uitkomst u = DraaiOpdracht(
         *m_omg, {QStringLiteral("terugzetten"), QStringLiteral("Nacht"), QStringLiteral("--naar"), anders});
-    QVERIFY2(u.status == 3, qPrintable(Melding(u)));
-    QVERIFY2(u.uit.contains(QStringLiteral("- Van 1 teruggezette bestanden is de setuid- of setgid-vlag "
-                                           "weggelaten: hun eigenaar wordt niet teruggezet.")),
-             qPrintable(Melding(u)));
-    QCOMPARE(::stat(QFile::encodeName(anders + QStringLiteral("/Map/prog")).constData(), &st), 0);
-    QCOMPARE(st.st_mode & 07777, mode_t(0755));
+    QVERIFY2(u.status == (root ? 3 : 0), qPrintable(Melding(u)));
+    if (root) {
+        QVERIFY2(u.uit.contains(QStringLiteral("- Van 1 teruggezette bestanden is de setuid- of setgid-vlag "
+                                               "weggelaten: hun eigenaar wordt niet teruggezet.")),
+                 qPrintable(Melding(u)));
+        QCOMPARE(::stat(QFile::encodeName(anders + QStringLiteral("/Map/prog")).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0755));
+    }
     QCOMPARE(::stat(QFile::encodeName(anders + QStringLiteral("/Map/Geheim")).constData(), &st), 0);
     QCOMPARE(st.st_mode & 07777, mode_t(0700));
     QCOMPARE(::stat(QFile::encodeName(anders + QStringLiteral("/Map/Groep")).constData(), &st), 0);
@@ -540,6 +546,10 @@ void TstKvqBackup::koppelingInStore()
         Schrijf(elders, "van een ander");
     QVERIFY(QFile::remove(opgeslagen));
     QVERIFY(QFile::link(elders, opgeslagen));
+    // And a folder of the store that is a link to one elsewhere.
+    Schrijf(m_omg->pad() + QStringLiteral("/buiten/geheim.txt"), "buiten");
+    QVERIFY(QFile::link(m_omg->pad() + QStringLiteral("/buiten"),
+                        m_e + QStringLiteral("/Doel/BackUpData/Map/Elders")));
 
     const QString anders = m_omg->pad() + QStringLiteral("/anders");
     QVERIFY(QDir().mkpath(anders));
@@ -552,13 +562,18 @@ void TstKvqBackup::koppelingInStore()
                                       "teruggezet; in de back-up is dit een koppeling (symbolische link), "
                                       "die niet wordt gevolgd.")),
         qPrintable(Melding(u)));
+    QVERIFY2(
+        u.uit.contains(QStringLiteral("- E:\\Doel\\BackUpData\\Map\\Elders\n  is in de back-up een koppeling "
+                                      "(symbolische link), die niet wordt gevolgd.")),
+        qPrintable(Melding(u)));
     QVERIFY(!QFile::exists(anders + QStringLiteral("/Map/een.txt")));
+    QVERIFY(!QFile::exists(anders + QStringLiteral("/Map/Elders")));
     QCOMPARE(Lees(anders + QStringLiteral("/Map/Sub/twee.txt")), QByteArray("twee"));
 
     u = DraaiOpdracht(*m_omg, {QStringLiteral("controleer"), QStringLiteral("Nacht")},
                       {{QStringLiteral("KVQ_WACHTWOORD"), kWachtwoord}});
     QVERIFY2(u.status == 5, qPrintable(Melding(u)));
-    QVERIFY2(u.uit.contains(QStringLiteral("een koppeling (symbolische link), die niet wordt gevolgd.")),
+    QVERIFY2(u.uit.count(QStringLiteral("een koppeling (symbolische link), die niet wordt gevolgd.")) == 2,
              qPrintable(Melding(u)));
 }
 
