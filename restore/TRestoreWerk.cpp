@@ -545,11 +545,12 @@ void TRestoreWerk::Plaats(const QString& archief, const QString& dst, const QStr
     QString reden;
     s.huidig = grootte;
     s.geschreven = 0;
-    if (s.backup.Gecomprimeerd && SoortVan(archief) != Soort::Bestand) {
+    const Soort opgeslagen = s.backup.Gecomprimeerd ? SoortVan(archief) : Soort::Bestand;
+    if (opgeslagen != Soort::Bestand) {
         // A link or anything but a file where an archive should be is never opened.
         gelukt = false;
         nodig = 0;
-        reden = SoortVan(archief) == Soort::Link ? kLinkInStore : kGeenBestandInStore;
+        reden = opgeslagen == Soort::Link ? kLinkInStore : kGeenBestandInStore;
     } else if (s.backup.Gecomprimeerd) {
         // The stored file's own name is used, whatever the entry inside calls itself.
         gelukt = s.zip.Extract(archief, dst, s.wachtwoord, vervang);

@@ -50,6 +50,15 @@ enum class Smtp
 const QString kMailMislukt =
     QStringLiteral("Het verslag van deze back-up kon niet per e-mail worden verzonden: ");
 
+// The set "Nacht": D:\\Map copied, not compressed, into E:\\Doel.
+void SchrijfKopieSet(const TestOmgeving& omgeving)
+{
+    TSetOpties opties;
+    opties.plaats = QStringLiteral("E:\\Doel");
+    opties.comprimeren = false;
+    SchrijfTestSet(omgeving.appData(), QStringLiteral("Nacht"), {QStringLiteral("D:\\Map")}, opties);
+}
+
 } // namespace
 
 void TstOnbeheerd::zonderScherm_data()
@@ -266,10 +275,7 @@ void TstOnbeheerd::signaal()
     QVERIFY(groot.open(QIODevice::WriteOnly) &&
             groot.resize(qint64(2) << 30)); // sparse: costs nothing to make
     groot.close();
-    TSetOpties opties;
-    opties.plaats = QStringLiteral("E:\\Doel");
-    opties.comprimeren = false;
-    SchrijfTestSet(omgeving.appData(), QStringLiteral("Nacht"), {QStringLiteral("D:\\Map")}, opties);
+    SchrijfKopieSet(omgeving);
 
     QProcess programma;
     StartOnbeheerd(programma, omgeving);
@@ -311,10 +317,7 @@ void TstOnbeheerd::gedood()
     const QString bron = d + QStringLiteral("/Map/groot.dat");
     Schrijf(bron, "eerste versie");
     QDir().mkpath(e + QStringLiteral("/Doel"));
-    TSetOpties opties;
-    opties.plaats = QStringLiteral("E:\\Doel");
-    opties.comprimeren = false;
-    SchrijfTestSet(omgeving.appData(), QStringLiteral("Nacht"), {QStringLiteral("D:\\Map")}, opties);
+    SchrijfKopieSet(omgeving);
     QProcess programma;
     QVERIFY(DraaiOnbeheerd(programma, omgeving));
     QCOMPARE(programma.exitCode(), 0);
@@ -349,10 +352,7 @@ void TstOnbeheerd::geenVenster()
     const QString e = omgeving.koppelStation(QLatin1Char('E'));
     Schrijf(d + QStringLiteral("/Map/een.txt"), "inhoud");
     QDir().mkpath(e + QStringLiteral("/Doel"));
-    TSetOpties opties;
-    opties.plaats = QStringLiteral("E:\\Doel");
-    opties.comprimeren = false;
-    SchrijfTestSet(omgeving.appData(), QStringLiteral("Nacht"), {QStringLiteral("D:\\Map")}, opties);
+    SchrijfKopieSet(omgeving);
 
     QProcess programma;
     QProcessEnvironment env = OnbeheerdeOmgeving(omgeving);

@@ -280,6 +280,18 @@ private:
         return o;
     }
 
+    // E: on a file system of 1 MB, the store on it; none when it cannot be mounted.
+    std::unique_ptr<KleineSchijf> kleineStore()
+    {
+        const QString vol = m_omg->pad() + QStringLiteral("/vol");
+        auto schijf = std::make_unique<KleineSchijf>(vol);
+        if (!schijf->Gekoppeld())
+            return nullptr;
+        m_e = m_omg->koppelStation(QLatin1Char('E'), vol);
+        m_store = vol + QStringLiteral("/BackUpData");
+        return schijf;
+    }
+
     // One run as the start checks hand it over: the store folder exists, CheckBestaat when it
     // already held something.
     Uitslag draai(const TCheckKnoop* root, const QString& rootPad, const TSetOpties& o, bool meerdere = false)
@@ -756,12 +768,9 @@ void TstBackup::oudeBackUpWeg()
 // and leaves no partial file.
 void TstBackup::schijfVol()
 {
-    const QString vol = m_omg->pad() + QStringLiteral("/vol");
-    const KleineSchijf schijf(vol);
-    if (!schijf.Gekoppeld())
+    const std::unique_ptr<KleineSchijf> schijf = kleineStore();
+    if (!schijf)
         QSKIP("tmpfs kan hier niet worden gekoppeld (geen root of geen rechten)");
-    m_e = m_omg->koppelStation(QLatin1Char('E'), vol);
-    m_store = vol + QStringLiteral("/BackUpData");
 
     QRandomGenerator gen(7);
     for (int i = 0; i < 8; ++i) {
@@ -787,7 +796,7 @@ void TstBackup::schijfVol()
                               QStringLiteral("Er is geen volledige back-up gemaakt!")}));
         const QStringList opgeslagen = Bestanden(m_store);
         QVERIFY2(!opgeslagen.isEmpty() && opgeslagen.size() < 8,
-                 qPrintable(Bestanden(vol).join(QLatin1Char(' '))));
+                 qPrintable(Bestanden(m_e).join(QLatin1Char(' '))));
         QStringList verwacht;
         for (int i = 0; i < opgeslagen.size(); ++i)
             verwacht << volgorde.at(i).naam;
@@ -807,12 +816,9 @@ void TstBackup::schijfVolBijVervangen_data()
 void TstBackup::schijfVolBijVervangen()
 {
     QFETCH(bool, gecomprimeerd);
-    const QString vol = m_omg->pad() + QStringLiteral("/vol");
-    const KleineSchijf schijf(vol);
-    if (!schijf.Gekoppeld())
+    const std::unique_ptr<KleineSchijf> schijf = kleineStore();
+    if (!schijf)
         QSKIP("tmpfs kan hier niet worden gekoppeld (geen root of geen rechten)");
-    m_e = m_omg->koppelStation(QLatin1Char('E'), vol);
-    m_store = vol + QStringLiteral("/BackUpData");
 
     QRandomGenerator gen(11);
     const auto inhoud = [&gen] {
