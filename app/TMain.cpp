@@ -19,6 +19,7 @@
 #include "restore/TRestoreBesturing.h"
 #include "restore/TRestorePagina.h"
 #include "restore/TRestorePanel.h"
+#include "restore/TerugzetSporen.h"
 #include "run/RunOpstart.h"
 #include "run/RunVanSet.h"
 #include "sets/BackUpSetBestand.h"
@@ -226,6 +227,11 @@ void TMain::EerstePaint()
         return;
     }
     m_tijdelijkKlaar = true;
+    // What a killed restore left in its target folders; a user's file it put back is told, unless
+    // the window was started to run a set, which no question may hold up.
+    const QStringList geheeld = TerugzetSporen::HeelOnderbroken().regels;
+    if (!geheeld.isEmpty() && m_teOpenenSet.isEmpty() && !m_controle)
+        ToonInformatie(geheeld.join(QLatin1Char('\n')));
     RunOpstart::LeesFTPGegevens(m_modules.KVQProgs);
     ZetFTPKeuze();
     AutoOpslaan = m_modules.KVQProgs.LeesBool(kSectieBackUp, QStringLiteral("AutoSave"), true);

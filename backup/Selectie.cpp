@@ -2,6 +2,10 @@
 
 #include "StoreItems.h"
 
+#include <QSet>
+
+#include <algorithm>
+
 using Platform::MapItem;
 
 namespace {
@@ -60,6 +64,34 @@ QList<TSelectieStap> SelectieVan(const TCheckKnoop* knoop, const QString& pad, b
             stappen.append({naam, kind, isMap, aan, std::nullopt});
     }
     return stappen;
+}
+
+void LaatRestoreRestenWeg(QList<TSelectieStap>& stappen, QStringList& opzij)
+{
+    const QLatin1String merk(Platform::kTijdelijkVoorvoegsel);
+    const auto heeftMerk = [&merk](const TSelectieStap& stap) { return stap.naam.startsWith(merk); };
+    if (std::none_of(stappen.cbegin(), stappen.cend(), heeftMerk))
+        return;
+    QSet<QString> namen;
+    for (const TSelectieStap& stap : std::as_const(stappen))
+        namen.insert(stap.naam);
+    stappen.removeIf([&](const TSelectieStap& stap) {
+        QString voor;
+        if (stap.isMap || !heeftMerk(stap))
+            return false;
+        switch (Platform::SoortTijdelijk(stap.naam, &voor)) {
+        case Platform::TijdelijkeSoort::Geen:
+            return false;
+        case Platform::TijdelijkeSoort::Tijdelijk:
+            return true;
+        case Platform::TijdelijkeSoort::Ernaast:
+            if (namen.contains(voor))
+                return true;
+            opzij << stap.naam;
+            return false;
+        }
+        return false;
+    });
 }
 
 bool VindBestand(const QString& bron, const TSelectieStap& stap, MapItem& item)

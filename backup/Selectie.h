@@ -36,6 +36,12 @@ struct TSelectieStap
 QList<TSelectieStap> SelectieVan(const TCheckKnoop* knoop, const QString& pad, bool heel, int* fout = nullptr,
                                  bool metAttributen = true);
 
+// A restore's leftovers among a folder's steps: its temporary copies, and what an earlier version
+// wrote beside a name that stands, are no files of the user's and go. A file an earlier version
+// set aside whose own name is missing is the user's last version of it: it stays, and its name is
+// added to opzij.
+void LaatRestoreRestenWeg(QList<TSelectieStap>& stappen, QStringList& opzij);
+
 // The file a step stands for: as its listing gave it, or looked up now (a checked file of the
 // tree); false when it is not there.
 bool VindBestand(const QString& bron, const TSelectieStap& stap, Platform::MapItem& item);

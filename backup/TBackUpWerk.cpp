@@ -333,6 +333,12 @@ void TBackUpWerk::backUpMap(const TCheckKnoop* knoop, const QString& bron, bool 
 void TBackUpWerk::vulMap(const TCheckKnoop* knoop, const QString& bron, bool heel, const QString& naam,
                          QList<TSelectieStap>& stappen)
 {
+    QStringList opzij;
+    LaatRestoreRestenWeg(stappen, opzij);
+    for (const QString& naam : std::as_const(opzij))
+        Meld(3, {QStringLiteral("- Van bestand ") + bron + naam,
+                 QStringLiteral("  is door een onderbroken terugzetten opzij gezet en onder deze naam "
+                                "opgeslagen; terugzetten in deze map zet het weer onder zijn eigen naam.")});
     if (m_doel.Gesorteerd())
         orden(bron, stappen);
 

@@ -154,6 +154,17 @@ int PlaatsTijdelijk(const QByteArray& tijdelijk, const QByteArray& naar, bool ve
 // The start of a temporary name beside the native target naar: the program's mark and as much of
 // the target's own name as fits, cut between characters, so that a leftover tells what it was.
 QByteArray TijdelijkBegin(const QByteArray& naar);
+// What a name that starts with the program's mark was. Tijdelijk: a copy on its way ('~' before a
+// random part), never a user's file. Ernaast: a name an earlier version wrote a copy under, or set
+// the user's file aside under while the new one was written ('.' before the random part): the
+// user's own file when the name it was for is missing. voor gets that name.
+enum class TijdelijkeSoort
+{
+    Geen,
+    Tijdelijk,
+    Ernaast,
+};
+TijdelijkeSoort SoortTijdelijk(const QString& naam, QString* voor = nullptr);
 qint64 BestandGrootte(const QString& pad); // -1 when missing
 // Opens a file for reading (a descriptor, or -1 with errno) without changing its access time where
 // the system allows that: a backup reads without leaving a trace on what it backs up.

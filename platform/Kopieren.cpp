@@ -73,6 +73,38 @@ QByteArray TijdelijkBegin(const QByteArray& naar)
     return naar.left(schuine + 1) + kTijdelijkVoorvoegsel + naam + '~';
 }
 
+TijdelijkeSoort SoortTijdelijk(const QString& naam, QString* voor)
+{
+    const QLatin1String merk(kTijdelijkVoorvoegsel);
+    if (!naam.startsWith(merk))
+        return TijdelijkeSoort::Geen;
+    // The random parts: six of mkostemp, or a 32-bit number in base 36.
+    const auto willekeurig = [&naam](qsizetype van) {
+        const qsizetype n = naam.size() - van;
+        if (n < 1 || n > 13)
+            return false;
+        for (qsizetype i = van; i < naam.size(); ++i) {
+            const QChar c = naam.at(i);
+            if (c.unicode() > 0x7f || !c.isLetterOrNumber())
+                return false;
+        }
+        return true;
+    };
+    const qsizetype tilde = naam.lastIndexOf(QLatin1Char('~'));
+    if (tilde > merk.size() && willekeurig(tilde + 1)) {
+        if (voor)
+            *voor = naam.mid(merk.size(), tilde - merk.size());
+        return TijdelijkeSoort::Tijdelijk;
+    }
+    const qsizetype punt = naam.lastIndexOf(QLatin1Char('.'));
+    if (punt > merk.size() && willekeurig(punt + 1)) {
+        if (voor)
+            *voor = naam.mid(merk.size(), punt - merk.size());
+        return TijdelijkeSoort::Ernaast;
+    }
+    return TijdelijkeSoort::Geen;
+}
+
 int PlaatsTijdelijk(const QByteArray& tijdelijk, const QByteArray& naar, bool vervang)
 {
     if (vervang)

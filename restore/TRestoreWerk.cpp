@@ -4,6 +4,7 @@
 #include "TRestoreBron.h"
 #include "TRestoreKnoop.h"
 #include "TRestoreWaarnemer.h"
+#include "TerugzetSporen.h"
 #include "common/MeldKlok.h"
 #include "platform/Stations.h"
 #include "platform/zip/TZipComponent.h"
@@ -13,7 +14,6 @@
 #include <QHash>
 #include <QMap>
 #include <QMutexLocker>
-#include <QRegularExpression>
 
 #include <atomic>
 #include <optional>
@@ -112,6 +112,8 @@ struct TRestoreWerk::Staat
     QHash<QString, std::pair<QString, QString>> teruggezet;
     // Files whose set-user-ID or set-group-ID bit was left out: their owner is not restored.
     int setIdWeg = 0;
+    // The target folders written into, for the next start should this process be killed.
+    std::optional<TerugzetSporen::TSpoor> spoor;
 };
 
 TRestoreWerk::TRestoreWerk(TRestoreThreadData& data, const TBackUpData& backup, const TCheckBoom& boom,
@@ -222,6 +224,12 @@ void TRestoreWerk::Uitvoeren()
 {
     Staat& s = *m_staat;
     bereidVoor();
+    if (!Controle()) {
+        const TerugzetSporen::Heling heling = TerugzetSporen::HeelOnderbroken();
+        if (!heling.regels.isEmpty())
+            Meld(heling.niveau, heling.regels);
+        s.spoor.emplace();
+    }
     s.bron->Begin(*this);
     if (s.wortel) {
         s.bron->BepaalRoot();
@@ -252,6 +260,7 @@ void TRestoreWerk::Uitvoeren()
     if (gestopt)
         Meld(20, {s.data.Controle ? QStringLiteral("Controleren afgebroken door de gebruiker.")
                                   : QStringLiteral("Terugzetten afgebroken door de gebruiker.")});
+    s.spoor.reset();
     QMutexLocker slot(&s.slot);
     s.stand.Klaar = true;
 }
@@ -539,6 +548,8 @@ void TRestoreWerk::Plaats(const QString& archief, const QString& dst, const QStr
         return;
     }
     const QString doel = dst + naam;
+    if (s.spoor)
+        s.spoor->Noteer(dst);
     bool gelukt;
     qint64 nodig;
     int fout = 0;
@@ -650,69 +661,9 @@ void TRestoreWerk::HeelAchtergelaten(const QString& dst)
 {
     if (Controle())
         return;
-    QStringList namen;
-    const QString voorvoegsel = QString::fromLatin1(Platform::kTijdelijkVoorvoegsel);
-    if (!Platform::LeesNamen(dst, voorvoegsel, namen) || namen.isEmpty())
-        return;
-    static const QRegularExpression willekeurig(QStringLiteral("^[0-9A-Za-z]{1,13}$"));
-    // Per missing name, what an earlier version set aside (or began to write) for it.
-    QMap<QString, QStringList> opzij;
-    for (const QString& tijdelijk : std::as_const(namen)) {
-        const QString rest = tijdelijk.mid(voorvoegsel.size());
-        const qsizetype tilde = rest.lastIndexOf(QLatin1Char('~'));
-        const qsizetype punt = rest.lastIndexOf(QLatin1Char('.'));
-        // <name>~<random>: a copy of this version not yet in place, never the user's file.
-        if (tilde > 0 && willekeurig.match(rest.mid(tilde + 1)).hasMatch()) {
-            Platform::VerwijderBestand(dst + tijdelijk);
-            continue;
-        }
-        // <name>.<random>: an earlier version's copy, or the user's file it had set aside.
-        if (punt <= 0 || !willekeurig.match(rest.mid(punt + 1)).hasMatch())
-            continue;
-        const QString naam = rest.left(punt);
-        if (SoortVan(dst + naam) != Soort::Geen)
-            Platform::VerwijderBestand(dst + tijdelijk);
-        else if (SoortVan(dst + tijdelijk) == Soort::Bestand)
-            opzij[naam] << tijdelijk;
-    }
-    for (auto it = opzij.cbegin(); it != opzij.cend(); ++it) {
-        // The user's file kept its time when it was set aside; a copy begun later carries the time
-        // it was cut off at.
-        QString oudste;
-        qint64 oudsteTijd = 0;
-        for (const QString& tijdelijk : it.value()) {
-            struct stat st
-            {
-            };
-            if (::lstat(Platform::NatiefPad(dst + tijdelijk).constData(), &st) != 0)
-                continue;
-            const qint64 tijd = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-            if (oudste.isEmpty() || tijd < oudsteTijd) {
-                oudste = tijdelijk;
-                oudsteTijd = tijd;
-            }
-        }
-        if (oudste.isEmpty())
-            continue;
-        const int fout = Platform::PlaatsTijdelijk(Platform::NatiefPad(dst + oudste),
-                                                   Platform::NatiefPad(dst + it.key()), false);
-        if (fout != 0) {
-            Meld(5,
-                 {kBestand + dst + it.key(),
-                  metReden(QStringLiteral("  stond nog opzij van een eerder onderbroken terugzetten, als ") +
-                               oudste + QStringLiteral(", en kon niet onder zijn naam worden teruggezet"),
-                           fout)});
-            continue;
-        }
-        Meld(3,
-             {kBestand + dst + it.key(),
-              QStringLiteral("  stond nog opzij van een eerder onderbroken terugzetten en is onder zijn naam "
-                             "teruggezet.")});
-        for (const QString& tijdelijk : it.value()) {
-            if (tijdelijk != oudste)
-                Platform::VerwijderBestand(dst + tijdelijk);
-        }
-    }
+    const TerugzetSporen::Heling heling = TerugzetSporen::HeelMap(dst);
+    if (!heling.regels.isEmpty())
+        Meld(heling.niveau, heling.regels);
 }
 
 void TRestoreWerk::ToonTotaal()

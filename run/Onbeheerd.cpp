@@ -8,6 +8,7 @@
 #include "platform/ArchiefRegister.h"
 #include "remote/TFTPModule.h"
 #include "restore/RestoreRapport.h"
+#include "restore/TerugzetSporen.h"
 
 #include <QLocale>
 
@@ -31,6 +32,8 @@ int Voer(const std::function<int(TRunOmschrijving&, TUitvoer&)>& bouw, TUitvoer&
         return TRunner::kGeweigerd;
     }
     RunOpstart::LeesFTPGegevens(instellingen);
+    for (const QString& regel : TerugzetSporen::HeelOnderbroken().regels)
+        uitvoer.Probleem(regel);
 
     TRunOmschrijving run;
     int status = bouw(run, uitvoer);

@@ -973,12 +973,18 @@ void TstBackup::gewijzigdTijdensLezen()
 }
 
 // Temporary files a stopped run left in the store go when their folder is visited, also without
-// removal of non-originals; a source file that carries such a name is stored and stays.
+// removal of non-originals. In the source, what a killed restore left is no file of the user's and
+// is not stored: its temporary copies, and an earlier version's copy beside a name that stands. A
+// user's file that version set aside under such a name while its own name is missing is stored
+// and reported; a user's own file that merely starts with the mark is stored as any other.
 void TstBackup::achtergelatenTijdelijk()
 {
     Schrijf(m_d + QStringLiteral("/a.txt"), "a");
+    Schrijf(m_d + QStringLiteral("/.kvq~a.txt~Xy12Ab"), "half");
+    Schrijf(m_d + QStringLiteral("/.kvq~a.txt.k3j2x"), "oud");
     Schrijf(m_d + QStringLiteral("/Sub/b.txt"), "b");
-    Schrijf(m_d + QStringLiteral("/Sub/.kvq~eigen.txt"), "een eigen bestand");
+    Schrijf(m_d + QStringLiteral("/Sub/.kvq~eigen"), "een eigen bestand");
+    Schrijf(m_d + QStringLiteral("/Sub/.kvq~c.txt.aB3dE9"), "de laatste versie van c");
     const QStringList achtergelaten{QStringLiteral("/.kvq~a.txt.Xy12Ab"), QStringLiteral("/.kvq~3k9x2m"),
                                     QStringLiteral("/.kvq~3k9x2m.q7RtZp"),
                                     QStringLiteral("/Sub/.kvq~b.txt.aB3dE9")};
@@ -988,9 +994,15 @@ void TstBackup::achtergelatenTijdelijk()
     TCheckKnoop* d = boom.station(QLatin1Char('D'));
     boom.zet(d, CheckStaat::Aan);
     for (const bool z : {false, true}) {
-        QCOMPARE(draai(d, QStringLiteral("D:\\"), opties(z)).niveau, 0);
-        QCOMPARE(Bestanden(m_store), (QStringList{QStringLiteral("Sub/.kvq~eigen.txt"),
-                                                  QStringLiteral("Sub/b.txt"), QStringLiteral("a.txt")}));
+        const Uitslag u = draai(d, QStringLiteral("D:\\"), opties(z));
+        QCOMPARE(u.niveau, 3);
+        QVERIFY2(u.log.join(QLatin1Char('\n'))
+                     .contains(QStringLiteral("Sub\\.kvq~c.txt.aB3dE9\n  is door een "
+                                              "onderbroken terugzetten opzij gezet")),
+                 qPrintable(u.log.join(QLatin1Char('\n'))));
+        QCOMPARE(Bestanden(m_store),
+                 (QStringList{QStringLiteral("Sub/.kvq~c.txt.aB3dE9"), QStringLiteral("Sub/.kvq~eigen"),
+                              QStringLiteral("Sub/b.txt"), QStringLiteral("a.txt")}));
     }
 }
 

@@ -354,7 +354,7 @@ void TstKvqBackup::gedoodBijOverschrijven()
     QList<qsizetype> groottes;
     for (int i = 0; i < 40; ++i) {
         namen << QStringLiteral("Map/Deel%1/bestand%2.dat").arg(i % 4).arg(i);
-        groottes << (i == 7 ? qsizetype(48) << 20 : 64 * 1024);
+        groottes << (i == 7 ? qsizetype(200) << 20 : 64 * 1024);
     }
     const auto schrijf = [&](char v) {
         for (int i = 0; i < namen.size(); ++i)
@@ -374,6 +374,10 @@ void TstKvqBackup::gedoodBijOverschrijven()
     QVERIFY2(u.status == 0, qPrintable(Melding(u)));
     const qint64 duur = qMax<qint64>(klok.elapsed(), 50);
 
+    // Temporary names a kill left, each time cleared by the next start of the program, also one
+    // that restores nothing.
+    int achtergelaten = 0;
+    const QString sporen = m_omg->appData() + QStringLiteral("/KVQ Halvik BV");
     for (const double deel : {0.05, 0.2, 0.35, 0.5, 0.65, 0.8, 0.95}) {
         schrijf('b');
         QProcess programma;
@@ -392,7 +396,15 @@ void TstKvqBackup::gedoodBijOverschrijven()
                                     .arg(int(double(duur) * deel))
                                     .arg(inhoud.size())));
         }
+        achtergelaten += int(Bestanden(m_d + QStringLiteral("/Map")).filter(QStringLiteral(".kvq~")).size());
+        u = DraaiOpdracht(*m_omg, {QStringLiteral("lijst"), QStringLiteral("Nacht")});
+        QVERIFY2(u.status == 0, qPrintable(Melding(u)));
+        QCOMPARE(Bestanden(m_d + QStringLiteral("/Map")).filter(QStringLiteral(".kvq~")), QStringList());
+        QCOMPARE(QDir(sporen).entryList({QStringLiteral("*.spoor")}, QDir::Files), QStringList());
     }
+    // A copy is written without a name where the file system allows, so only an archive's
+    // extraction leaves one behind here.
+    QVERIFY(achtergelaten > 0 || !comprimeren);
     u = DraaiOpdracht(*m_omg, argumenten);
     QVERIFY2(u.status == 0, qPrintable(Melding(u)));
     QStringList bestanden = Bestanden(m_d + QStringLiteral("/Map"));

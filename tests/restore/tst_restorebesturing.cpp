@@ -29,6 +29,7 @@ private slots:
     void weigering();
     void run_data();
     void run();
+    void gestopt();
 
 private:
     // A compressed backup of D:\Map\ (a.txt, b.txt) with the password, opened into the controller.
@@ -270,6 +271,35 @@ void TstRestoreBesturing::run()
     QCOMPARE(besturing.RunData().FoutNiveau, 5);
     QCOMPARE(venster.laatste.FNietGedaan, qint64(2));
     QCOMPARE(m_geluiden, (QStringList{QStringLiteral("GESLAAGD"), QStringLiteral("FOUTKLEIN")}));
+}
+
+// Stopped before its first file: the panel says it was broken off, never that the files were
+// restored, and the run ends at level 20 without the sound of success.
+void TstRestoreBesturing::gestopt()
+{
+    Venster venster;
+    TRestoreBesturing besturing(venster, m_ftp);
+    enkeleBackUp(besturing, false);
+    QVERIFY(m_boom.ZetStaat(
+        RestoreKnoop(m_boom, besturing.BackUp(), {QStringLiteral("D:"), QStringLiteral("Map")}),
+        CheckStaat::Aan));
+    venster.keuze.boom = &m_boom;
+    venster.keuze.origineel = false;
+    venster.keuze.plaatsRestore = QStringLiteral("G:\\Doel");
+    venster.keuze.wachtwoord = kWachtwoord;
+    besturing.RestoreStartClick();
+    QVERIFY(besturing.Werker());
+    besturing.Stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!besturing.Werker(), 30000);
+    QVERIFY2(venster.stappen.mid(venster.stappen.size() - 2) ==
+                 QStringList({QStringLiteral("Afgebroken"), QStringLiteral("/zandloper")}),
+             qPrintable(venster.stappen.join(QLatin1Char(' '))));
+    QVERIFY(!venster.stappen.contains(QStringLiteral("Klaar!")));
+    QCOMPARE(venster.laatste.FGedaan, qint64(0));
+    QCOMPARE(venster.laatste.FNietGedaan, qint64(2));
+    QCOMPARE(besturing.RunData().FoutNiveau, 20);
+    QVERIFY(!m_geluiden.contains(QStringLiteral("GESLAAGD")));
+    QVERIFY(!QFile::exists(m_g + QStringLiteral("/Doel/a.txt")));
 }
 
 QTEST_MAIN(TstRestoreBesturing)

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -10,15 +11,26 @@
 #include <unistd.h>
 
 // An exFAT file system through FUSE (exfat-fuse) on a loop device: names without case, no hard
-// links, no O_TMPFILE, as on a user's USB stick. Mounting needs root and the packages; Map() is
-// empty and Reden() says why when it could not be mounted.
+// links, no O_TMPFILE, as on a user's USB stick. Mounting needs root and the packages; an
+// ordinary user gets the stick root mounted for it (KVQ_TEST_EXFAT), emptied. Map() is empty and
+// Reden() says why when there is none.
 class ExfatSchijf
 {
 public:
     ExfatSchijf()
     {
         if (::geteuid() != 0) {
-            m_reden = QStringLiteral("alleen root kan een exFAT-beeld koppelen");
+            const QString gegeven = qEnvironmentVariable("KVQ_TEST_EXFAT");
+            if (gegeven.isEmpty()) {
+                m_reden = QStringLiteral("alleen root kan een exFAT-beeld koppelen");
+                return;
+            }
+            QDir stick(gegeven);
+            for (const QFileInfo& i :
+                 stick.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+                i.isDir() ? QDir(i.filePath()).removeRecursively() : QFile::remove(i.filePath());
+            m_map = gegeven;
+            m_gegeven = true;
             return;
         }
         const QString beeld = m_werk.path() + QStringLiteral("/exfat.img");
@@ -49,7 +61,7 @@ public:
     }
     ~ExfatSchijf()
     {
-        if (!m_map.isEmpty())
+        if (!m_map.isEmpty() && !m_gegeven)
             ::umount2(QFile::encodeName(m_map).constData(), MNT_DETACH);
         if (!m_lus.isEmpty())
             draai(QStringLiteral("losetup"), {QStringLiteral("-d"), m_lus});
@@ -76,4 +88,5 @@ private:
     QString m_lus;
     QString m_map;
     QString m_reden;
+    bool m_gegeven = false;
 };
