@@ -56,8 +56,10 @@ int main(int argc, char** argv)
 
     // KVQ_SPOELEN=bestand: each file's data flushed as it is stored, instead of the destination's
     // file system once at the end (bench/backup/bench_backup.sh compares both).
+    // KVQ_LIJST=uit: without the run list and the hashes it keeps (bench/backup/bench_lijst.sh).
     TLokaleStore lokaal(qgetenv("KVQ_SPOELEN") == "bestand" ? TLokaleStore::Spoelen::PerBestand
-                                                            : TLokaleStore::Spoelen::Einde);
+                                                            : TLokaleStore::Spoelen::Einde,
+                        qgetenv("KVQ_LIJST") != "uit");
     TBackUpWerk werker(data, nullptr, lokaal);
     werker.Uitvoeren();
     QTextStream uit(stdout);

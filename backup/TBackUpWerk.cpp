@@ -5,6 +5,7 @@
 #include "TBackUpWaarnemer.h"
 #include "TStoreDoel.h"
 #include "VooruitTaken.h"
+#include "run/RunTeksten.h"
 #include "store/BackUpIndex.h"
 
 #include <QCollator>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <unistd.h>
 
 using Platform::MapItem;
 using StoreItems::Soort;
@@ -123,12 +125,15 @@ void TBackUpWerk::Uitvoeren()
             m_data.NaarPad += kStoreMap + kBackslash;
         // Every run sets all options, so nothing of an earlier run's level or password is used.
         bereidZipVoor();
+        m_lijst.Begin(m_leeggemaakt || (m_doel.HoudtLijst() && m_doel.StoreLeeg()));
         if (m_data.MeerdereSchijven)
             backUpStations();
         else
             backUpMap(root, m_data.RootPad, root->Staat() == CheckStaat::Aan, kStoreMap);
         // Files may still be on their way after the walk left their folders.
         legAllesVast();
+        // Before the end's flush, which then takes the list along.
+        schrijfLijst();
         // A stopped run leaves the store as a full destination does: what got in stays.
         if (!m_diskVol && !m_gestopt)
             m_doel.RondAf();
@@ -156,6 +161,7 @@ void TBackUpWerk::Uitvoeren()
 void TBackUpWerk::verwijderOudeBackUp()
 {
     if (m_doel.VerwijderOudeBackUp()) {
+        m_leeggemaakt = true;
         m_data.CheckBestaat = false;
         m_data.CheckDirFiles = false;
         return;
@@ -165,6 +171,64 @@ void TBackUpWerk::verwijderOudeBackUp()
                  redenRegels() + WaarschuwingKop() +
                  QStringList{QStringLiteral("Er is geen back-up gemaakt; bovendien kan de back-up die hier"),
                              QStringLiteral("stond inmiddels deels zijn verwijderd!")});
+}
+
+TLijstBestand TBackUpWerk::lijstBestand(const MapItem& item, qint64 opgeslagen, const QByteArray& hash) const
+{
+    TLijstBestand b;
+    b.grootte = item.grootte;
+    b.tijd = static_cast<qint64>(item.tijd.tv_sec) * 1000000000LL + item.tijd.tv_nsec;
+    b.opgeslagen = m_gecomprimeerd ? opgeslagen : item.grootte;
+    b.hash = hash;
+    return b;
+}
+
+// A stopped run, or one that filled its store, writes the list all the same: what it holds now,
+// marked as the list of a run that did not finish.
+void TBackUpWerk::schrijfLijst()
+{
+    if (!m_doel.HoudtLijst())
+        return;
+    ZetBezig(QStringLiteral("Lijst van de opgeslagen bestanden wegschrijven"));
+    QString reden;
+    if (!m_lijst.Schrijf(
+            !m_diskVol && !m_gestopt,
+            [this](const QString& pad, TLijstBestand& b) { return herlees(pad, b); }, reden))
+        Meld(5,
+             {QStringLiteral("- De lijst van de opgeslagen bestanden kon niet worden geschreven: ") + reden,
+              QStringLiteral("  een controle van deze back-up kan daardoor niet alles nagaan.")});
+}
+
+// What a killed run may have left at a path: read from the store itself, the content hashed.
+TLijstWerk::Opgeslagen TBackUpWerk::herlees(const QString& pad, TLijstBestand& b)
+{
+    const QString volledig = m_data.NaarPad + QString(pad).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    MapItem item;
+    if (!Platform::LeesItem(volledig, item))
+        return TLijstWerk::Opgeslagen::Geen;
+    if (item.isMap())
+        return TLijstWerk::Opgeslagen::Map;
+    b = TLijstBestand();
+    b.opgeslagen = item.grootte;
+    if (m_gecomprimeerd) {
+        QDateTime tijd;
+        TZipComponent zip;
+        if (zip.ItemGegevens(volledig, b.grootte, tijd) &&
+            zip.ControleerInhoud(volledig, item.naam, m_zip.Wachtwoord(), b.grootte)) {
+            b.tijd = tijd.toMSecsSinceEpoch() * 1000000LL;
+            b.hash = zip.InhoudHash();
+        }
+        return TLijstWerk::Opgeslagen::Bestand;
+    }
+    b.grootte = item.grootte;
+    b.tijd = static_cast<qint64>(item.tijd.tv_sec) * 1000000000LL + item.tijd.tv_nsec;
+    const int fd = Platform::OpenLezen(Platform::NatiefPad(volledig));
+    if (fd >= 0) {
+        qint64 gelezen = 0;
+        b.hash = TInhoudHash::VanBestand(fd, gelezen);
+        ::close(fd);
+    }
+    return TLijstWerk::Opgeslagen::Bestand;
 }
 
 void TBackUpWerk::schrijfBackUpInfo()
@@ -197,7 +261,7 @@ void TBackUpWerk::bereidZipVoor()
 void TBackUpWerk::backUpStations()
 {
     bool gelezen = false;
-    const bool binnen = m_doel.BetreedMap(kStoreMap, gelezen);
+    const bool binnen = betreed(kStoreMap, gelezen);
     // Without its listing no drive folder can be told to be there: none is made.
     if (!binnen || !gelezen) {
         Meld(10, MapRegels(kStoreMap, false, binnen ? m_doel.MapNietGelezen() : m_doel.MapNietBetreden()));
@@ -219,15 +283,22 @@ void TBackUpWerk::backUpStations()
             continue;
         }
         m_doel.NoteerMap(x);
-        if (m_doel.Zoek(x).soort == Soort::Map || m_doel.MaakMap(x))
+        bool daar = m_doel.Zoek(x).soort == Soort::Map;
+        if (!daar) {
+            m_lijst.VoorWijziging(x);
+            daar = m_doel.MaakMap(x);
+        }
+        if (daar) {
+            m_lijst.Map(x);
             backUpMap(station, x + QStringLiteral(":\\"), heel, x);
-        else
+        } else {
             Meld(10, {QStringLiteral("- Van station ") + x +
                       QStringLiteral(
                           ": (met alle daar geselecteerde bestanden) kon geen back-up worden gemaakt.")});
+        }
     }
     if (binnen)
-        m_doel.VerlaatMap(kStoreMap);
+        verlaat(kStoreMap);
 }
 
 // Folders are listed on the pool as well: a sum does not care about the order, and listing is most
@@ -343,7 +414,7 @@ void TBackUpWerk::vulMap(const TCheckKnoop* knoop, const QString& bron, bool hee
         orden(bron, stappen);
 
     bool gelezen = false;
-    const bool binnen = m_doel.BetreedMap(naam, gelezen);
+    const bool binnen = betreed(naam, gelezen);
     if (binnen && gelezen) {
         ruimOp(bron);
         bewaarStappen(bron, heel, stappen);
@@ -353,7 +424,7 @@ void TBackUpWerk::vulMap(const TCheckKnoop* knoop, const QString& bron, bool hee
         Meld(10, MapRegels(bron, false, binnen ? m_doel.MapNietGelezen() : m_doel.MapNietBetreden()));
     }
     if (binnen)
-        m_doel.VerlaatMap(naam);
+        verlaat(naam);
 }
 
 // Temporary files of a stopped run go whenever their folder is visited; a source file that happens
@@ -515,15 +586,48 @@ void TBackUpWerk::bewaarBestand(const QString& bron, const TSelectieStap& stap, 
 
 bool TBackUpWerk::maakStoreMap(const QString& naam)
 {
+    const QString lijstPad = m_lijst.Pad(naam);
     if (m_data.CheckBestaat) {
         const TStoreItem bestaand = m_doel.Zoek(naam);
-        if (bestaand.soort == Soort::Map)
-            return m_doel.HergebruikMap(bestaand);
+        if (bestaand.soort == Soort::Map) {
+            if (!m_doel.HergebruikMap(bestaand))
+                return false;
+            m_lijst.Map(lijstPad);
+            return true;
+        }
         // An earlier run stored a file of this name.
-        if (bestaand.soort != Soort::Geen && !m_doel.Verwijder(bestaand))
+        if (bestaand.soort != Soort::Geen && !verwijder(bestaand))
             return false;
     }
-    return m_doel.MaakMap(naam);
+    m_lijst.VoorWijziging(lijstPad);
+    if (!m_doel.MaakMap(naam))
+        return false;
+    m_lijst.Map(lijstPad);
+    return true;
+}
+
+bool TBackUpWerk::verwijder(const TStoreItem& item)
+{
+    const QString lijstPad = m_lijst.Pad(item.naam);
+    m_lijst.VoorWijziging(lijstPad);
+    if (!m_doel.Verwijder(item))
+        return false;
+    m_lijst.Weg(lijstPad);
+    return true;
+}
+
+bool TBackUpWerk::betreed(const QString& naam, bool& gelezen)
+{
+    if (!m_doel.BetreedMap(naam, gelezen))
+        return false;
+    m_lijst.Betreed(naam);
+    return true;
+}
+
+void TBackUpWerk::verlaat(const QString& naam)
+{
+    m_doel.VerlaatMap(naam);
+    m_lijst.Verlaat();
 }
 
 void TBackUpWerk::bewaar(const QString& bron, const MapItem& item, const TStoreItem* gezocht)
@@ -542,7 +646,7 @@ void TBackUpWerk::bewaar(const QString& bron, const MapItem& item, const TStoreI
             legAllesVast();
             if (m_diskVol || m_gestopt)
                 return;
-            if (!m_doel.Verwijder(bestaand)) {
+            if (!verwijder(bestaand)) {
                 meldBestand(5, s, item.grootte, QStringList{nietVerwijderd} + redenRegels());
                 return;
             }
@@ -552,6 +656,7 @@ void TBackUpWerk::bewaar(const QString& bron, const MapItem& item, const TStoreI
             // The server keeps no times: it always goes by the attribute.
             m_archiefVergeleken = m_archiefVergeleken || m_data.Opties.snelleModusSoort == 1 || m_data.ViaFTP;
             if (m_doel.Ongewijzigd(item, bestaand, opgeslagen)) {
+                m_lijst.Gehouden(m_lijst.Pad(item.naam), lijstBestand(item, opgeslagen, {}));
                 if (m_uitgesteld.empty())
                     telGedaan(item.naam, item.grootte, opgeslagen);
                 else
@@ -561,6 +666,8 @@ void TBackUpWerk::bewaar(const QString& bron, const MapItem& item, const TStoreI
         }
     }
 
+    const QString lijstPad = m_lijst.Pad(item.naam);
+    m_lijst.VoorWijziging(lijstPad);
     if (!m_eenVoorEen && m_doel.KanVoorbereiden(item)) {
         if (std::shared_ptr<TVoorbereiding> taak = m_doel.Voorbereid(s, item, bestaand)) {
             stelUit(std::move(taak), s, item, bestaand, 0);
@@ -573,10 +680,11 @@ void TBackUpWerk::bewaar(const QString& bron, const MapItem& item, const TStoreI
         return;
     const TBewaarUitslag uitslag = m_doel.Bewaar(s, item, bestaand);
     m_binnen = 0;
-    verwerkUitslag(s, item, uitslag);
+    verwerkUitslag(s, item, uitslag, lijstPad);
 }
 
-void TBackUpWerk::verwerkUitslag(const QString& s, const MapItem& item, const TBewaarUitslag& uitslag)
+void TBackUpWerk::verwerkUitslag(const QString& s, const MapItem& item, const TBewaarUitslag& uitslag,
+                                 const QString& lijstPad)
 {
     const QString nietVerwijderd = QStringLiteral("  kon geen back-up worden gemaakt; de vorige back-up "
                                                   "versie met deze naam kon niet worden verwijderd.");
@@ -585,6 +693,7 @@ void TBackUpWerk::verwerkUitslag(const QString& s, const MapItem& item, const TB
         return;
     switch (uitslag.soort) {
     case TBewaarUitslag::Gelukt:
+        m_lijst.Bestand(lijstPad, lijstBestand(item, uitslag.opgeslagen, uitslag.hash));
         telGedaan(item.naam, item.grootte, uitslag.opgeslagen);
         break;
     case TBewaarUitslag::NietVerwijderd:
@@ -609,7 +718,8 @@ void TBackUpWerk::stelUit(std::shared_ptr<TVoorbereiding> taak, const QString& s
         pool().Voeg(taak);
         ++m_taken;
     }
-    m_uitgesteld.push_back({std::move(taak), s, item, bestaand, opgeslagen, false, {}});
+    m_uitgesteld.push_back(
+        {std::move(taak), s, item, bestaand, opgeslagen, m_lijst.Pad(item.naam), false, {}});
     // Files fast mode kept wait only for the tasks before them.
     constexpr size_t kMaxUitgesteld = 256;
     while (m_taken > kVooruit || m_uitgesteld.size() > kMaxUitgesteld)
@@ -655,7 +765,7 @@ void TBackUpWerk::legEersteVast()
         const TBewaarUitslag uitslag = u.taak ? m_doel.BewaarOpnieuw(*u.taak, u.bronPad, u.item, u.bestaand)
                                               : m_doel.Bewaar(u.bronPad, u.item, u.bestaand);
         m_binnen = 0;
-        verwerkUitslag(u.bronPad, u.item, uitslag);
+        verwerkUitslag(u.bronPad, u.item, uitslag, u.lijstPad);
         m_legtVast = false;
         voortgang();
         return;
@@ -681,7 +791,7 @@ void TBackUpWerk::legEersteVast()
         uitslag = m_doel.BewaarOpnieuw(*u.taak, u.bronPad, u.item, u.bestaand);
         m_binnen = 0;
     }
-    verwerkUitslag(u.bronPad, u.item, uitslag);
+    verwerkUitslag(u.bronPad, u.item, uitslag, u.lijstPad);
     m_legtVast = false;
     voortgang();
 }
@@ -776,7 +886,7 @@ void TBackUpWerk::verwijderNietOrigineel(const QString& bron, const QSet<QString
             continue;
         ZetBezig(QStringLiteral("Niet-originelen verwijderen: ") + item.naam);
         // What cannot go stays; the removal reports nothing.
-        m_doel.Verwijder(item);
+        verwijder(item);
     }
 }
 
@@ -847,7 +957,7 @@ void TBackUpWerk::Meld(int niveau, const QStringList& regels)
         legAllesVast();
     if (m_data.FoutNiveau < niveau)
         m_data.FoutNiveau = niveau;
-    m_data.LogEntries << regels;
+    m_data.LogEntries << RunTeksten::Zichtbaar(regels);
     toonLog();
 }
 

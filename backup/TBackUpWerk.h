@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LijstWerk.h"
 #include "Selectie.h"
 #include "StoreItems.h"
 #include "TBackUpStand.h"
@@ -100,7 +101,8 @@ private:
     bool maakStoreMap(const QString& naam);
     // bestaand: the store's entry of that name when it was looked up already.
     void bewaar(const QString& bron, const Platform::MapItem& item, const TStoreItem* bestaand);
-    void verwerkUitslag(const QString& s, const Platform::MapItem& item, const TBewaarUitslag& uitslag);
+    void verwerkUitslag(const QString& s, const Platform::MapItem& item, const TBewaarUitslag& uitslag,
+                        const QString& lijstPad);
     // Files prepared ahead are reported in the walk's order; every problem line and every removal
     // wait for them, and so does the next folder unless the store puts files in place by full
     // paths, so a run reports and decides as one file at a time would. What a full store or a stop
@@ -116,6 +118,14 @@ private:
     void verwerpUitgesteld();
     void telRest(const QString& bron, const TSelectieStap& stap);
     void verwijderNietOrigineel(const QString& bron, const QSet<QString>* gekozen);
+    // The store's Verwijder, kept in the run list.
+    bool verwijder(const TStoreItem& item);
+    bool betreed(const QString& naam, bool& gelezen);
+    void verlaat(const QString& naam);
+    void schrijfLijst();
+    TLijstWerk::Opgeslagen herlees(const QString& pad, TLijstBestand& bestand);
+    TLijstBestand lijstBestand(const Platform::MapItem& item, qint64 opgeslagen,
+                               const QByteArray& hash) const;
     static bool origineelWeg(const QString& pad, StoreItems::Soort opgeslagen);
     void meldOngeldig(const QString& bron, const TSelectieStap& stap);
     void meldBestand(int niveau, const QString& pad, qint64 grootte, const QStringList& regels);
@@ -133,6 +143,8 @@ private:
     TBackUpWaarnemer* m_waarnemer;
     TStoreDoel& m_doel;
     TZipComponent m_zip;
+    TLijstWerk m_lijst{m_doel};
+    bool m_leeggemaakt = false; // the run emptied the store first
 
     bool m_gecomprimeerd = false;
     // A stored file was kept or replaced by its source's archive attribute: a register that had to
@@ -162,6 +174,7 @@ private:
         Platform::MapItem item;
         TStoreItem bestaand;
         qint64 opgeslagen = 0;
+        QString lijstPad;     // in the run list
         bool opnieuw = false; // stored here after all, one file at a time
         // Instead of a file: what the store does to a folder once the files before it are in.
         std::function<void()> mapStap;

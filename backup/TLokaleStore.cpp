@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -53,6 +54,7 @@ struct TLokaleVoorbereiding : TVoorbereiding
     ZipArchiefTaak::Uitkomst uitkomst;
     Platform::KopieOpties kopieOpties;
     Platform::KopieVoorbereiding kopie;
+    QByteArray hash; // of the copy's content
 
     // A copy or archive still without a name is given up with its task.
     ~TLokaleVoorbereiding() override { geefOp(); }
@@ -116,11 +118,13 @@ QString kopieRegel(int fout)
 
 } // namespace
 
-TLokaleStore::TLokaleStore(Spoelen spoelen) : m_spoelen(spoelen) {}
+TLokaleStore::TLokaleStore(Spoelen spoelen, bool metLijst) : m_spoelen(spoelen), m_metLijst(metLijst) {}
 
 TLokaleStore::~TLokaleStore()
 {
     sluitMappen();
+    if (m_spoor >= 0)
+        ::close(m_spoor);
 }
 
 void TLokaleStore::sluitMappen()
@@ -138,6 +142,9 @@ void TLokaleStore::Begin(TBackUpWerk& werk)
     sluitMappen();
     m_gecomprimeerd = werk.Data().Opties.comprimeren;
     m_gewijzigd = false;
+    if (m_spoor >= 0)
+        ::close(m_spoor);
+    m_spoor = -1;
     m_tijdStap = Platform::TijdStap(m_naarPad);
     // The mark goes, durably, before this run can leave anything: a run that is killed leaves the
     // next one a store to search.
@@ -186,6 +193,74 @@ void TLokaleStore::RondAf()
                       QString::number(fout) + QLatin1Char(' ') + Platform::FoutTekst(fout) + QLatin1Char('.'),
                   QString(), QStringLiteral("WAARSCHUWING"), QStringLiteral("============"),
                   QStringLiteral("Er is geen volledige back-up gemaakt!")});
+}
+
+bool TLokaleStore::StoreLeeg()
+{
+    QStringList namen;
+    if (!Platform::LeesNamen(m_naarPad + kStoreMap + QLatin1Char('\\'), QString(), namen))
+        return Platform::BestaatNiet(m_naarPad + kStoreMap);
+    return std::all_of(namen.cbegin(), namen.cend(), [](const QString& naam) {
+        return naam == QLatin1String(".") || naam == QLatin1String("..");
+    });
+}
+
+bool TLokaleStore::HeeftLijst() const
+{
+    return Platform::BestandBestaat(m_naarPad + kRunLijstBestand);
+}
+
+bool TLokaleStore::LeesLijst(TRunLijst& lijst, QString& reden)
+{
+    return LeesRunLijst(m_naarPad + kRunLijstBestand, lijst, reden);
+}
+
+// Written beside the list and renamed over it once its data is on the disk: a crash leaves the
+// earlier list or the new one, never a part.
+bool TLokaleStore::SchrijfLijst(const TRunLijst& lijst, QString& reden)
+{
+    const QString nieuw = m_naarPad + kRunLijstBestand + QStringLiteral(".nieuw");
+    if (SchrijfRunLijst(nieuw, lijst, reden) && Platform::SpoelBestand(nieuw) &&
+        Platform::HernoemBestand(nieuw, m_naarPad + kRunLijstBestand) && Platform::SpoelBestand(m_naarPad))
+        return true;
+    if (reden.isEmpty())
+        reden = Platform::LaatsteFoutTekst();
+    Platform::VerwijderBestand(nieuw);
+    return false;
+}
+
+// One line per path, appended with one write: a killed process loses none of those written, and
+// the page cache keeps them for the next run.
+void TLokaleStore::Spoor(const QString& pad)
+{
+    if (m_spoor < 0)
+        m_spoor = ::open(natief(m_naarPad + kRunLijstSpoor).constData(),
+                         O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (m_spoor < 0)
+        return;
+    const QByteArray regel = TRunLijst::PadTekst(pad) + '\n';
+    [[maybe_unused]] const ssize_t n = ::write(m_spoor, regel.constData(), static_cast<size_t>(regel.size()));
+}
+
+QStringList TLokaleStore::Sporen()
+{
+    QFile bestand(QFile::decodeName(natief(m_naarPad + kRunLijstSpoor)));
+    if (!bestand.open(QIODevice::ReadOnly))
+        return {};
+    QStringList paden;
+    for (const QByteArray& regel : bestand.readAll().split('\n')) {
+        if (!regel.isEmpty())
+            paden.append(TRunLijst::PadVan(regel));
+    }
+    return paden;
+}
+
+void TLokaleStore::WisSpoor()
+{
+    if (m_spoor >= 0)
+        ::close(m_spoor);
+    m_spoor = -1;
+    Platform::VerwijderBestand(m_naarPad + kRunLijstSpoor);
 }
 
 QStringList TLokaleStore::AfgebrokenRegels() const
@@ -351,6 +426,7 @@ bool TLokaleStore::schrijfGecomprimeerd(const QString& s, const QString& p, quin
     TZipComponent& zip = m_werk->Zip();
     const QString tijdelijk = NaamErnaast(p.left(p.lastIndexOf(QLatin1Char('\\')) + 1));
     zip.WisFout();
+    zip.ZetHashen(m_metLijst);
     int foutCode = 0;
     QString foutMelding;
     if (!zip.Add(tijdelijk, s)) {
@@ -361,6 +437,7 @@ bool TLokaleStore::schrijfGecomprimeerd(const QString& s, const QString& p, quin
         // Only now: before the rename a crash would leave the old copy under a cleared attribute.
         Platform::WisArchiefAttribuut(s, zip.BronToestand());
         uitslag.opgeslagen = zip.ArchiefGrootte();
+        uitslag.hash = zip.InhoudHash();
         return true;
     } else {
         foutCode = Platform::LaatsteFoutCode();
@@ -407,6 +484,7 @@ TBewaarUitslag TLokaleStore::bewaarIn(const QString& map, const QString& bronPad
         kopie.setIdAlleenEigen = true;
         kopie.onderweg = [this](qint64 bytes) { m_werk->Onderweg(bytes); };
         kopie.afbreken = [this] { return m_werk->StopGevraagd(); };
+        kopie.hash = m_metLijst ? &uitslag.hash : nullptr;
         gelukt = Platform::KopieerBestand(bronPad, p, kopie);
         if (!gelukt)
             uitslag.regel = kopieRegel(Platform::LaatsteFoutCode());
@@ -460,8 +538,10 @@ std::shared_ptr<TVoorbereiding> TLokaleStore::Voorbereid(const QString& bronPad,
         o.nieuw = bestaand.soort == Soort::Geen;
         o.onderweg = onderweg;
         o.afbreken = afbreken;
+        o.hashen = m_metLijst;
     } else {
         Platform::KopieOpties& k = taak->kopieOpties;
+        k.hash = m_metLijst ? &taak->hash : nullptr;
         k.doelAttributen = item.attributen & ~Platform::faArchive;
         k.wisBronArchief = true;
         k.setIdAlleenEigen = true;
@@ -526,6 +606,7 @@ TBewaarUitslag legVast(TLokaleVoorbereiding& taak)
             uitslag.regel =
                 TStoreDoel::FoutcodeRegel(Platform::LaatsteFoutCode(), Platform::LaatsteFoutTekst());
         }
+        uitslag.hash = taak.hash;
         return uitslag;
     }
     const ZipArchiefTaak::Uitkomst& u = taak.uitkomst;
@@ -544,6 +625,7 @@ TBewaarUitslag legVast(TLokaleVoorbereiding& taak)
     else
         Platform::ZetAttributen(p, item.attributen & ~Platform::faArchive);
     uitslag.opgeslagen = u.grootte;
+    uitslag.hash = u.hash;
     return uitslag;
 }
 

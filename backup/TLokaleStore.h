@@ -20,7 +20,8 @@ public:
         Einde,
         PerBestand,
     };
-    explicit TLokaleStore(Spoelen spoelen = Spoelen::Einde);
+    // metLijst false: no run list and no hashes (the benchmark measures what they cost).
+    explicit TLokaleStore(Spoelen spoelen = Spoelen::Einde, bool metLijst = true);
     ~TLokaleStore() override;
     TLokaleStore(const TLokaleStore&) = delete;
     TLokaleStore& operator=(const TLokaleStore&) = delete;
@@ -58,6 +59,16 @@ public:
                                  const TStoreItem& bestaand) override;
     qint64 VrijeRuimte() const override;
 
+    bool HoudtLijst() const override { return m_metLijst; }
+    bool HeeftLijst() const override;
+    bool StoreLeeg() override;
+    bool LijstActueel() const override { return m_schoon && HeeftLijst(); }
+    bool LeesLijst(TRunLijst& lijst, QString& reden) override;
+    bool SchrijfLijst(const TRunLijst& lijst, QString& reden) override;
+    void Spoor(const QString& pad) override;
+    QStringList Sporen() override;
+    void WisSpoor() override;
+
 private:
     void sluitMappen();
     void zetMapAttributen(const QString& pad, const Platform::MapItem& bron);
@@ -66,6 +77,7 @@ private:
     bool schrijfGecomprimeerd(const QString& s, const QString& p, quint32 modus, TBewaarUitslag& uitslag);
 
     Spoelen m_spoelen;
+    bool m_metLijst;
     QString m_naarPad; // the destination, ending in a backslash
     QString m_pad;     // the current store folder, ending in a backslash
     // The entered store folders, innermost last, held open so a lookup in them walks no path; -1
@@ -79,4 +91,6 @@ private:
     // The last run into the store ended with nothing of its own left behind: no folder needs to be
     // searched for temporary files.
     bool m_schoon = false;
+    // The trace of the run list, opened at its first path.
+    int m_spoor = -1;
 };

@@ -3,6 +3,7 @@
 #include "StoreItems.h"
 #include "common/TTakenPool.h"
 #include "platform/Bestanden.h"
+#include "store/RunLijst.h"
 
 #include <QList>
 #include <QString>
@@ -38,6 +39,7 @@ struct TBewaarUitslag
     Soort soort = Gelukt;
     qint64 opgeslagen = 0; // Gelukt: the size the stored copy counts with
     QString regel;         // Mislukt: the second line of the report
+    QByteArray hash;       // Gelukt: the SHA-256 of the content as it was read, when taken
 };
 
 // A file's storing prepared off the walk's thread, put in place by the target afterwards.
@@ -164,6 +166,33 @@ public:
     virtual bool LegtVastBuitenMap() const { return false; }
     // Free room in the store in bytes, -1 when unknown.
     virtual qint64 VrijeRuimte() const { return -1; }
+
+    // The run list (store/RunLijst.h), where the store keeps one. HeeftLijst: there is one;
+    // LijstActueel: it stands for the store as it is (the last run finished and wrote it, and no
+    // run changed the store since), so a run that changes nothing leaves it alone.
+    virtual bool HoudtLijst() const { return false; }
+    // The store folder holds nothing (or is not there): a list of this run alone is whole.
+    virtual bool StoreLeeg() { return false; }
+    virtual bool HeeftLijst() const { return false; }
+    virtual bool LijstActueel() const { return false; }
+    virtual bool LeesLijst(TRunLijst& lijst, QString& reden)
+    {
+        (void)lijst;
+        reden.clear();
+        return false;
+    }
+    // Whole, durably, so that a crash leaves the list before or the new one.
+    virtual bool SchrijfLijst(const TRunLijst& lijst, QString& reden)
+    {
+        (void)lijst;
+        reden.clear();
+        return false;
+    }
+    // The trace of the list paths about to change (durable enough to survive a killed process),
+    // read back with those a killed run left, and removed once a list holds the changes.
+    virtual void Spoor(const QString& pad) { (void)pad; }
+    virtual QStringList Sporen() { return {}; }
+    virtual void WisSpoor() {}
 
     // What the store keeps of the walk besides the files themselves.
     virtual void NoteerMap(const QString& naam) { (void)naam; }

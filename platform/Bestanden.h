@@ -120,6 +120,11 @@ struct KopieOpties
     // program that runs as root. setIdWeg, when given, is set when a bit was left out.
     bool setIdAlleenEigen = false;
     bool* setIdWeg = nullptr;
+    // Gets the SHA-256 of the content as it was copied: the copy then goes through this process
+    // instead of the kernel's copy.
+    QByteArray* hash = nullptr;
+    // The content's SHA-256 as it must be: a copy of other content is not put in place (EBADMSG).
+    QByteArray verwacht;
 };
 // The same copy, with the attribute work done on the open files: a backup copies many files.
 bool KopieerBestand(const QString& bron, const QString& doel, const KopieOpties& opties);

@@ -5,6 +5,7 @@
 
 #include "ArchiefRegister.h"
 #include "ArchiefVlag.h"
+#include "InhoudHash.h"
 
 #include <QByteArray>
 #include <QRandomGenerator>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -171,7 +173,10 @@ KopieVoorbereiding BereidKopieVoor(const QByteArray& van, const QByteArray& naar
     }
     int fout = 0;
     off_t rest = st.st_size;
-    bool gewoon = false;
+    std::optional<TInhoudHash> hash;
+    if (opties.hash || !opties.verwacht.isEmpty())
+        hash.emplace();
+    bool gewoon = hash.has_value();
     // Watched copies go in blocks, so that progress shows and a stop is heard within a large file.
     const bool gevolgd = opties.onderweg || opties.afbreken;
     constexpr off_t kGevolgdBlok = 8 << 20;
@@ -199,9 +204,10 @@ KopieVoorbereiding BereidKopieVoor(const QByteArray& van, const QByteArray& naar
         }
     }
     if (gewoon && fout == 0) {
-        // Fall back to plain reads from wherever the kernel copy stopped.
-        static constexpr size_t kBlok = 1 << 20;
-        QByteArray buffer(kBlok, Qt::Uninitialized);
+        // Plain reads from wherever the kernel copy stopped, or all along for the hash. A small
+        // file gets a small buffer: most files of a backup are small.
+        const size_t kBlok = static_cast<size_t>(std::min<off_t>(1 << 20, st.st_size + 4096));
+        QByteArray buffer(static_cast<qsizetype>(kBlok), Qt::Uninitialized);
         for (;;) {
             const ssize_t n = ::read(in, buffer.data(), kBlok);
             if (n == 0)
@@ -212,6 +218,8 @@ KopieVoorbereiding BereidKopieVoor(const QByteArray& van, const QByteArray& naar
                 fout = errno;
                 break;
             }
+            if (hash)
+                hash->Voeg(buffer.constData(), static_cast<size_t>(n));
             ssize_t geschreven = 0;
             while (geschreven < n) {
                 const ssize_t w =
@@ -231,6 +239,13 @@ KopieVoorbereiding BereidKopieVoor(const QByteArray& van, const QByteArray& naar
                 break;
             }
         }
+    }
+    if (hash && fout == 0) {
+        const QByteArray h = hash->Klaar();
+        if (opties.hash)
+            *opties.hash = h;
+        if (!opties.verwacht.isEmpty() && h != opties.verwacht)
+            fout = EBADMSG;
     }
     // Clearing read-only adds owner write, as the attribute does elsewhere.
     mode_t modus = st.st_mode & 07777;

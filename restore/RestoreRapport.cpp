@@ -64,8 +64,11 @@ QString GeluidNaam(int foutNiveau)
     return RunTeksten::GeluidNaam(foutNiveau < 0 ? 20 : foutNiveau);
 }
 
-QString ControleUitslag(int foutNiveau)
+QString ControleUitslag(int foutNiveau, bool zonderLijst)
 {
+    if (foutNiveau == 0 && zonderLijst)
+        return QStringLiteral(
+            "De back-up is in orde (zonder lijst van bestanden; alleen de archieven zijn gecontroleerd).");
     if (foutNiveau == 0)
         return QStringLiteral("De back-up is in orde.");
     // Entries nothing accounts for leave the backup itself whole.
@@ -75,21 +78,24 @@ QString ControleUitslag(int foutNiveau)
 }
 
 QStringList ControleVerslag(const QString& setNaam, const QString& plaats, const QString& datum,
-                            const TRestoreStand& stand, const QStringList& log, int foutNiveau)
+                            const TRestoreStand& stand, const QStringList& log, int foutNiveau,
+                            bool zonderLijst)
 {
     QStringList regels{QStringLiteral("CONTROLE VAN DE BACK-UP"), QString()};
     if (!setNaam.isEmpty())
-        regels << QStringLiteral("Back-up set              : ") + setNaam;
+        regels << QStringLiteral("Back-up set              : ") + RunTeksten::Zichtbaar(setNaam);
     regels << QStringLiteral("Plaats van de back-up    : ") +
-                  (plaats.isEmpty() ? QStringLiteral("FTP server van KVQ Halvik B.V.") : plaats);
+                  (plaats.isEmpty() ? QStringLiteral("FTP server van KVQ Halvik B.V.")
+                                    : RunTeksten::Zichtbaar(plaats));
+    // The date comes from the run index, which anyone who can write to the store can change.
     if (!datum.isEmpty())
-        regels << QStringLiteral("Datum back-up            : ") + datum;
+        regels << QStringLiteral("Datum back-up            : ") + RunTeksten::Zichtbaar(datum);
     regels << QStringLiteral("Gecontroleerde bestanden : ") + Aantal(stand.FTotaal)
            << QStringLiteral("In orde                  : ") + Aantal(stand.FGedaan)
            << QStringLiteral("Met problemen            : ") + Aantal(stand.FNietGedaan) << QString();
     if (!log.isEmpty())
         regels << QStringLiteral("OVERZICHT VAN DE GEVONDEN PROBLEMEN") << QString() << log << QString();
-    regels << ControleUitslag(foutNiveau);
+    regels << ControleUitslag(foutNiveau, zonderLijst);
     return regels;
 }
 

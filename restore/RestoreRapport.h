@@ -31,7 +31,8 @@ QString GeluidNaam(int foutNiveau);
 // The report of a check run without a display: the set, the store (a folder, or the FTP server when
 // plaats is empty), the backup's date, the figures, the problem lines and the verdict.
 QStringList ControleVerslag(const QString& setNaam, const QString& plaats, const QString& datum,
-                            const TRestoreStand& stand, const QStringList& log, int foutNiveau);
+                            const TRestoreStand& stand, const QStringList& log, int foutNiveau,
+                            bool zonderLijst = false);
 // The report of a restore nobody watches: the store (a folder, or the FTP server when plaats is
 // empty), the backup's date, the target, the figures, the problem lines and the outcome.
 QStringList RestoreVerslag(const QString& plaats, const QString& datum, const QString& naar,
@@ -42,7 +43,8 @@ QStringList WeigeringsRegels(const QString& melding, bool controle);
 QStringList ControleGeweigerd(const QString& melding);
 // The outcome of a restore by its result level.
 QString RestoreUitslag(int foutNiveau);
-// The verdict of a check as its panel and report say it.
-QString ControleUitslag(int foutNiveau);
+// The verdict of a check as its panel and report say it. zonderLijst: the store had no run list,
+// so a verdict of no problems says what it could not look at.
+QString ControleUitslag(int foutNiveau, bool zonderLijst = false);
 
 } // namespace RestoreRapport

@@ -170,6 +170,7 @@ void TLokaleBron::zetMapTerug(const TRestoreKnoop* knoop, const QString& src, bo
 {
     if (m_werk->Afgebroken())
         return;
+    m_werk->ZagMap(src);
     if (!nieuw)
         m_werk->HeelAchtergelaten(dst);
     if (!heel) {

@@ -324,7 +324,7 @@ void TRestoreBesturing::RestoreKlaar()
     } else {
         m_venster.RestorePaneel().Klaar(QDateTime::currentDateTime());
         if (m_run.Controle)
-            m_venster.RestorePaneel().ControleUitslag(m_run.FoutNiveau);
+            m_venster.RestorePaneel().ControleUitslag(m_run.FoutNiveau, m_run.ZonderLijst);
     }
     m_venster.ZetRestoreZandloper(false);
     const QStringList log = m_run.LogEntries;
@@ -347,7 +347,7 @@ QStringList TRestoreBesturing::verslag(const QStringList& log, const TRestoreSta
         weigering.isEmpty() ? log : RestoreRapport::WeigeringsRegels(weigering, m_run.Controle);
     if (m_run.Controle)
         return RestoreRapport::ControleVerslag(m_setNaam, m_controlePlaats, m_backup.BackupDatum, stand,
-                                               regels, niveau);
+                                               regels, niveau, m_run.ZonderLijst);
     return RestoreRapport::RestoreVerslag(m_backup.OpServer ? QString() : m_backup.Plaats,
                                           m_backup.BackupDatum, m_run.NaarPad, stand, regels, niveau);
 }

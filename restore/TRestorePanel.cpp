@@ -32,9 +32,9 @@ void TRestorePanel::ZetControle(bool controle)
     m_kopNietGedaan->setText(controle ? QStringLiteral("Met problemen") : QStringLiteral("Niet gerestored"));
 }
 
-void TRestorePanel::ControleUitslag(int foutNiveau)
+void TRestorePanel::ControleUitslag(int foutNiveau, bool zonderLijst)
 {
-    Kop()->setText(RestoreRapport::ControleUitslag(foutNiveau));
+    Kop()->setText(RestoreRapport::ControleUitslag(foutNiveau, zonderLijst));
 }
 
 void TRestorePanel::Begin(const QDateTime& start)

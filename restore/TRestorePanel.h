@@ -19,7 +19,7 @@ public:
     void Klaar(const QDateTime& eind) override;
     void Afgebroken(const QDateTime& eind) override;
     void ZetControle(bool controle) override;
-    void ControleUitslag(int foutNiveau) override;
+    void ControleUitslag(int foutNiveau, bool zonderLijst) override;
 
     QLabel* RFTotaal = nullptr;
     QLabel* RFGedaan = nullptr;

@@ -28,6 +28,9 @@ struct TRestoreThreadData
     // The run checks the store instead of restoring it ("Controleer back-up"): every stored file
     // is read and verified, nothing is written, and the lines name what is wrong with the store.
     bool Controle = false;
+    // A check of a store without a run list: only the stored files themselves could be verified,
+    // not that every file and folder the backup made is there.
+    bool ZonderLijst = false;
     // The password typed on the page that the start matched against the backup's verifier; the
     // worker extracts with it.
     QString Wachtwoord;

@@ -37,7 +37,11 @@ public:
     // A check run: the panel's texts speak of checking (set before Begin), and at the end its
     // verdict, after Klaar.
     virtual void ZetControle(bool controle) { (void)controle; }
-    virtual void ControleUitslag(int foutNiveau) { (void)foutNiveau; }
+    virtual void ControleUitslag(int foutNiveau, bool zonderLijst)
+    {
+        (void)foutNiveau;
+        (void)zonderLijst;
+    }
 };
 
 // The window as a restore run needs it; the run's checks and its end work through it only.

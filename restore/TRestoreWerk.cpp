@@ -9,12 +9,17 @@
 #include "platform/Stations.h"
 #include "platform/zip/TZipComponent.h"
 #include "platform/zip/ZipFouten.h"
+#include "run/RunTeksten.h"
+#include "store/BackUpIndex.h"
+#include "store/RunLijst.h"
 
 #include <QFile>
 #include <QHash>
 #include <QMap>
 #include <QMutexLocker>
+#include <QSet>
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <sys/stat.h>
@@ -53,8 +58,9 @@ void AllesAan(TRestoreKnoop& knoop)
         AllesAan(kind);
 }
 
-// Reads a file to its end; the number of bytes read, or -1 when reading failed.
-qint64 LeesDoor(const QString& pad, QString& reden)
+// Reads a file to its end, into hash when given; the number of bytes read, or -1 when reading
+// failed.
+qint64 LeesDoor(const QString& pad, QString& reden, TInhoudHash* hash = nullptr)
 {
     QFile bestand(Platform::NaarNatief(pad));
     if (!bestand.open(QIODevice::ReadOnly)) {
@@ -71,9 +77,21 @@ qint64 LeesDoor(const QString& pad, QString& reden)
         }
         if (n == 0)
             return totaal;
+        if (hash)
+            hash->Voeg(blok.constData(), static_cast<size_t>(n));
         totaal += n;
     }
 }
+
+const QString kNietZoalsVermeld = QStringLiteral(
+    "  is niet teruggezet: de inhoud in de back-up wijkt af van de lijst van bestanden (beschadigd of "
+    "vervangen); wat op de bestemming stond, is niet gewijzigd.");
+// A path a backup was changing when it was killed: the list still has the run before it.
+const QString kOnvoltooid = QStringLiteral(
+    "  is gewijzigd door een back-up die niet is voltooid; de lijst van bestanden is nog die van de "
+    "back-up ervoor.");
+const QString kAfwijkend = QStringLiteral(
+    "  wijkt af van de lijst van bestanden van de back-up: de inhoud is beschadigd of vervangen.");
 
 } // namespace
 
@@ -114,6 +132,11 @@ struct TRestoreWerk::Staat
     int setIdWeg = 0;
     // The target folders written into, for the next start should this process be killed.
     std::optional<TerugzetSporen::TSpoor> spoor;
+    // A check of a local store with a run list: the list, and the paths of it the walk found.
+    std::optional<TRunLijst> lijst;
+    QSet<QString> gezien;
+    // The paths a backup that was killed had begun to change (its trace beside the list).
+    QSet<QString> gespoord;
 };
 
 TRestoreWerk::TRestoreWerk(TRestoreThreadData& data, const TBackUpData& backup, const TCheckBoom& boom,
@@ -218,6 +241,118 @@ void TRestoreWerk::bereidVoor()
     s.stand.LogRegels = static_cast<int>(s.data.LogEntries.size());
     s.diskVol = false;
     s.gecontroleerdeBytes = 0;
+    s.data.ZonderLijst = false;
+    s.lijst.reset();
+    s.gezien.clear();
+    s.gespoord.clear();
+}
+
+// The run list beside the run index of a local store. A server's store and one an earlier version
+// or the Windows program made have none: the check then verifies the stored files alone.
+void TRestoreWerk::leesLijst()
+{
+    Staat& s = *m_staat;
+    s.data.ZonderLijst = Controle();
+    if (s.bron != s.lokaal.get() || !s.backup.Plaats.endsWith(kStoreMap + QLatin1Char('\\')))
+        return;
+    const QString bestand = s.backup.Plaats.chopped(kStoreMap.size() + 1) + kRunLijstBestand;
+    if (Platform::BestaatNiet(bestand))
+        return;
+    TRunLijst lijst;
+    QString reden;
+    if (!LeesRunLijst(bestand, lijst, reden)) {
+        Meld(Controle() ? 10 : 3,
+             {QStringLiteral("- De lijst van bestanden van de back-up (") + kRunLijstBestand +
+                  QStringLiteral(")"),
+              QStringLiteral("  kan niet worden gelezen: ") + reden +
+                  (Controle() ? QStringLiteral(".")
+                              : QStringLiteral("; de teruggezette bestanden zijn er niet mee vergeleken."))});
+        return;
+    }
+    s.data.ZonderLijst = false;
+    QFile spoor(Platform::NaarNatief(s.backup.Plaats.chopped(kStoreMap.size() + 1) + kRunLijstSpoor));
+    if (spoor.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& regel : spoor.readAll().split('\n'))
+            if (!regel.isEmpty())
+                s.gespoord.insert(TRunLijst::PadVan(regel));
+    }
+    if (!lijst.volledig && Controle())
+        Meld(3, {QStringLiteral("- De lijst van bestanden is van een back-up die niet is voltooid:"),
+                 QStringLiteral(
+                     "  bestanden die die back-up niet meer bereikte, kunnen ontbreken of oud zijn.")});
+    s.lijst = std::move(lijst);
+}
+
+QString TRestoreWerk::lijstPad(const QString& pad) const
+{
+    const QString& plaats = m_staat->backup.Plaats;
+    QString relatief = pad.startsWith(plaats) ? pad.mid(plaats.size()) : pad;
+    if (relatief.endsWith(QLatin1Char('\\')))
+        relatief.chop(1);
+    return relatief.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+void TRestoreWerk::ZagMap(const QString& pad)
+{
+    if (m_staat->lijst)
+        m_staat->gezien.insert(lijstPad(pad));
+}
+
+// After a check's walk: what the list names that the walk did not find.
+void TRestoreWerk::controleerLijst()
+{
+    Staat& s = *m_staat;
+    // A missing folder is named once, with what the list has in it; a missing file on its own.
+    const auto intern = [&s](const QString& pad) {
+        return s.backup.Plaats + QString(pad).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    };
+    QStringList mappen;
+    for (const QString& map : std::as_const(s.lijst->mappen))
+        if (!s.gezien.contains(map))
+            mappen << map;
+    mappen.sort();
+    QStringList bovenste;
+    for (const QString& map : std::as_const(mappen))
+        if (bovenste.isEmpty() || !map.startsWith(bovenste.last() + QLatin1Char('/')))
+            bovenste << map;
+    const auto binnen = [&bovenste](const QString& pad) {
+        return std::any_of(bovenste.cbegin(), bovenste.cend(),
+                           [&pad](const QString& map) { return pad.startsWith(map + QLatin1Char('/')); });
+    };
+    QStringList bestanden;
+    QHash<QString, int> inMap;
+    for (auto it = s.lijst->bestanden.cbegin(); it != s.lijst->bestanden.cend(); ++it) {
+        if (s.gezien.contains(it.key()))
+            continue;
+        {
+            QMutexLocker slot(&s.slot);
+            ++s.stand.FTotaal;
+        }
+        TelNietGedaan(qMax<qint64>(0, it->opgeslagen));
+        if (s.gespoord.contains(it.key())) {
+            MeldControle(5, false, intern(it.key()), kOnvoltooid);
+            continue;
+        }
+        if (!binnen(it.key())) {
+            bestanden << it.key();
+            continue;
+        }
+        for (const QString& map : std::as_const(bovenste))
+            if (it.key().startsWith(map + QLatin1Char('/')))
+                ++inMap[map];
+    }
+    bestanden.sort();
+    for (const QString& map : std::as_const(bovenste)) {
+        const int n = inMap.value(map);
+        MeldControle(
+            10, true, intern(map),
+            n == 0   ? QStringLiteral("  ontbreekt in de back-up.")
+            : n == 1 ? QStringLiteral("  ontbreekt in de back-up, met het bestand dat de lijst erin noemt.")
+                     : QStringLiteral("  ontbreekt in de back-up, met de ") + RestoreRapport::Aantal(n) +
+                           QStringLiteral(" bestanden die de lijst erin noemt."));
+    }
+    for (const QString& pad : std::as_const(bestanden))
+        MeldControle(10, false, intern(pad), QStringLiteral("  ontbreekt in de back-up."));
 }
 
 void TRestoreWerk::Uitvoeren()
@@ -230,6 +365,7 @@ void TRestoreWerk::Uitvoeren()
             Meld(heling.niveau, heling.regels);
         s.spoor.emplace();
     }
+    leesLijst();
     s.bron->Begin(*this);
     if (s.wortel) {
         s.bron->BepaalRoot();
@@ -241,7 +377,9 @@ void TRestoreWerk::Uitvoeren()
         s.wachtwoord = s.backup.HeeftWachtwoord ? s.data.Wachtwoord : QString();
         s.setIdWeg = 0;
         s.bron->ZetTerug();
-        if (Controle())
+        if (Controle() && s.lijst)
+            controleerLijst();
+        else if (Controle())
             controleerTotaal();
         if (s.setIdWeg > 0)
             Meld(3, {QStringLiteral("- Van ") + QString::number(s.setIdWeg) +
@@ -329,6 +467,9 @@ void TRestoreWerk::Controleer(const QString& archief, const QString& naam, const
                               qint64 grootte, qint64 opgeslagen)
 {
     Staat& s = *m_staat;
+    const QString pad = s.lijst ? lijstPad(archief) : QString();
+    if (s.lijst)
+        s.gezien.insert(pad);
     // What a store's entry points at elsewhere is never read.
     if (const Soort soort = SoortVan(archief); soort == Soort::Link || soort == Soort::Map) {
         MeldControle(5, false, meldPad,
@@ -339,16 +480,35 @@ void TRestoreWerk::Controleer(const QString& archief, const QString& naam, const
         TelNietGedaan(grootte);
         return;
     }
+    // With a run list: the entry the content must match, which also bounds what is unpacked.
+    const TLijstBestand* vermeld = nullptr;
+    if (s.lijst) {
+        const auto it = s.lijst->bestanden.constFind(pad);
+        if (it != s.lijst->bestanden.cend())
+            vermeld = &*it;
+        else if (s.gespoord.contains(pad))
+            MeldControle(3, false, meldPad, kOnvoltooid);
+        else
+            MeldControle(1, false, meldPad,
+                         QStringLiteral("  staat niet in de lijst van bestanden van de back-up."));
+    }
     qint64 bytes = -1;
     // A damaged archive whose directory still tells its entry's size is not missing: the total at
     // the end then points at what is gone.
     qint64 bekend = 0;
     QString reden;
+    QByteArray hash;
     if (s.backup.Gecomprimeerd) {
-        const bool goed = s.zip.Controleer(archief, naam, s.wachtwoord);
+        const bool goed = vermeld ? s.zip.ControleerInhoud(archief, naam, s.wachtwoord, vermeld->grootte)
+                                  : s.zip.Controleer(archief, naam, s.wachtwoord);
         bekend = s.zip.EersteGrootte();
         if (goed) {
             bytes = bekend;
+            hash = s.zip.InhoudHash();
+        } else if (s.zip.FoutCode() == ZipFouten::kTeGroot) {
+            reden =
+                QStringLiteral("  pakt uit tot meer dan de ") + RestoreRapport::Aantal(vermeld->grootte) +
+                QStringLiteral(" bytes die de lijst van bestanden vermeldt; het is beschadigd of vervangen.");
         } else {
             const int code = s.zip.FoutCode();
             reden = (ZipFouten::IsWachtwoordFout(code)
@@ -358,9 +518,19 @@ void TRestoreWerk::Controleer(const QString& archief, const QString& naam, const
         }
     } else {
         QString fout;
-        bytes = LeesDoor(archief, fout);
+        std::optional<TInhoudHash> inhoud;
+        if (vermeld)
+            inhoud.emplace();
+        bytes = LeesDoor(archief, fout, inhoud ? &*inhoud : nullptr);
         if (bytes < 0)
             reden = QStringLiteral("  kan niet worden gelezen: ") + fout + QLatin1Char('.');
+        else if (inhoud)
+            hash = inhoud->Klaar();
+    }
+    if (bytes >= 0 && vermeld &&
+        (bytes != vermeld->grootte || (!vermeld->hash.isEmpty() && hash != vermeld->hash))) {
+        bytes = -1;
+        reden = s.gespoord.contains(pad) ? kOnvoltooid : kAfwijkend;
     }
     const qint64 werkelijk = opgeslagen >= 0 ? Platform::BestandGrootte(archief) : -1;
     if (bytes >= 0 && werkelijk != opgeslagen) {
@@ -419,7 +589,7 @@ void TRestoreWerk::Meld(int niveau, const QStringList& regels)
         QMutexLocker slot(&s.slot);
         if (s.data.FoutNiveau < niveau)
             s.data.FoutNiveau = niveau;
-        s.data.LogEntries << regels;
+        s.data.LogEntries << RunTeksten::Zichtbaar(regels);
         s.stand.LogRegels = static_cast<int>(s.data.LogEntries.size());
     }
     toonLog();
@@ -557,6 +727,13 @@ void TRestoreWerk::Plaats(const QString& archief, const QString& dst, const QStr
     s.huidig = grootte;
     s.geschreven = 0;
     const Soort opgeslagen = s.backup.Gecomprimeerd ? SoortVan(archief) : Soort::Bestand;
+    // The content must be what the run list has: anything else never replaces the user's file.
+    const TLijstBestand* vermeld = nullptr;
+    if (s.lijst) {
+        const auto it = s.lijst->bestanden.constFind(lijstPad(archief));
+        if (it != s.lijst->bestanden.cend() && !it->hash.isEmpty())
+            vermeld = &*it;
+    }
     if (opgeslagen != Soort::Bestand) {
         // A link or anything but a file where an archive should be is never opened.
         gelukt = false;
@@ -564,13 +741,19 @@ void TRestoreWerk::Plaats(const QString& archief, const QString& dst, const QStr
         reden = opgeslagen == Soort::Link ? kLinkInStore : kGeenBestandInStore;
     } else if (s.backup.Gecomprimeerd) {
         // The stored file's own name is used, whatever the entry inside calls itself.
-        gelukt = s.zip.Extract(archief, dst, s.wachtwoord, vervang);
+        gelukt = s.zip.Extract(archief, dst, s.wachtwoord, vervang, vermeld ? vermeld->hash : QByteArray(),
+                               vermeld ? vermeld->grootte : -1);
         if (gelukt && attributen)
             Platform::ZetAttributen(doel, *attributen);
         nodig = s.zip.EersteGrootte();
         fout = gelukt ? 0 : s.zip.FoutCode() == ZipFouten::kDoelBestaat ? EEXIST : 0;
-        reden = QStringLiteral("  kon niet worden teruggezet; foutcode: ") +
-                QString::number(s.zip.FoutCode()) + QLatin1Char(' ') + s.zip.FoutMelding() + QLatin1Char('.');
+        const int code = s.zip.FoutCode();
+        reden = code == ZipFouten::kAfwijkend || code == ZipFouten::kTeGroot
+                    ? kNietZoalsVermeld
+                    : QStringLiteral("  kon niet worden teruggezet; foutcode: ") + QString::number(code) +
+                          QLatin1Char(' ') + s.zip.FoutMelding() + QLatin1Char('.');
+        if (code == ZipFouten::kAfwijkend || code == ZipFouten::kTeGroot)
+            nodig = 0;
     } else {
         Platform::KopieOpties opties;
         opties.nietOverschrijven = !vervang;
@@ -585,11 +768,16 @@ void TRestoreWerk::Plaats(const QString& archief, const QString& dst, const QStr
         opties.setIdWeg = &setIdWeg;
         opties.onderweg = [this](qint64 bytes) { onderweg(bytes); };
         opties.afbreken = [&s] { return s.stop.load(std::memory_order_relaxed); };
+        if (vermeld)
+            opties.verwacht = vermeld->hash;
         gelukt = Platform::KopieerBestand(archief, doel, opties);
         nodig = grootte;
         fout = gelukt ? 0 : Platform::LaatsteFoutCode();
-        reden = fout == ELOOP    ? kLinkInStore
-                : fout == EINVAL ? kGeenBestandInStore
+        if (fout == EBADMSG && vermeld)
+            nodig = 0;
+        reden = fout == ELOOP                ? kLinkInStore
+                : fout == EINVAL             ? kGeenBestandInStore
+                : fout == EBADMSG && vermeld ? kNietZoalsVermeld
                 : fout ? QStringLiteral("  kon niet worden teruggezet; foutcode: ") + QString::number(fout) +
                              QLatin1Char(' ') + Platform::FoutTekst(fout) + QLatin1Char('.')
                        : QStringLiteral("  kon niet worden teruggezet.");

@@ -125,6 +125,8 @@ public:
     // and a user's file an earlier version set aside (.kvq~<name>.<random>) whose name is missing
     // is put back under it and reported.
     void HeelAchtergelaten(const QString& dst);
+    // A check's walk found the store folder pad.
+    void ZagMap(const QString& pad);
 
 private:
     void bereidVoor();
@@ -134,6 +136,10 @@ private:
     void onderweg(qint64 bytes);
     // After a check's walk: the store's bytes against the total the run index recorded.
     void controleerTotaal();
+    void leesLijst();
+    void controleerLijst();
+    // A store path as the run list names it.
+    QString lijstPad(const QString& pad) const;
     void toonBezig();
     void toonLog();
 

@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 namespace RunTeksten {
 
 const QLocale& Nederlands()
@@ -37,6 +39,35 @@ QString GeluidNaam(int foutNiveau)
     if (foutNiveau <= 10)
         return QStringLiteral("FOUTMATIG");
     return QStringLiteral("FOUTERNSTIG");
+}
+
+QString Zichtbaar(const QString& regel)
+{
+    const auto besturing = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x20 || (u >= 0x7f && u <= 0x9f);
+    };
+    if (std::none_of(regel.cbegin(), regel.cend(), besturing))
+        return regel;
+    QString uit;
+    uit.reserve(regel.size() + 8);
+    for (const QChar c : regel) {
+        if (besturing(c))
+            uit += QStringLiteral("\\x") +
+                   QString::number(c.unicode(), 16).rightJustified(2, QLatin1Char('0')).toUpper();
+        else
+            uit += c;
+    }
+    return uit;
+}
+
+QStringList Zichtbaar(const QStringList& regels)
+{
+    QStringList uit;
+    uit.reserve(regels.size());
+    for (const QString& regel : regels)
+        uit << Zichtbaar(regel);
+    return uit;
 }
 
 } // namespace RunTeksten

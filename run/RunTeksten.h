@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 class QLocale;
 
@@ -19,5 +20,9 @@ QDateTime GeschatEinde(const QDateTime& start, const QDateTime& nu, double voort
 QString PanelTijd(const QDateTime& tijd);
 // The sound of an outcome by result level: "GESLAAGD", "FOUTKLEIN", "FOUTMATIG", "FOUTERNSTIG".
 QString GeluidNaam(int foutNiveau);
+// A report line with its control characters shown as \xNN (a name may hold a line break, an
+// escape sequence or a NUL): one line stays one line on a terminal and in a mail.
+QString Zichtbaar(const QString& regel);
+QStringList Zichtbaar(const QStringList& regels);
 
 } // namespace RunTeksten

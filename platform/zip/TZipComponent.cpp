@@ -177,6 +177,7 @@ bool TZipComponent::Add(const QString& archief, const QString& bron)
 {
     WisFout();
     m_archiefGrootte = 0;
+    m_inhoudHash.clear();
     const QByteArray a = natiefPad(archief);
     const QByteArray b = natiefPad(bron);
     if (a.isEmpty() || b.isEmpty())
@@ -190,7 +191,11 @@ bool TZipComponent::Add(const QString& archief, const QString& bron)
 
     time_t mtime = 0;
     int systeemFout = 0;
-    zip_source_t* src = ZipBestandBron::Maak(za, b, m_onderweg, mtime, systeemFout, m_afbreken);
+    std::optional<TInhoudHash> hash;
+    if (m_hashen)
+        hash.emplace();
+    zip_source_t* src =
+        ZipBestandBron::Maak(za, b, m_onderweg, mtime, systeemFout, m_afbreken, hash ? &*hash : nullptr);
     if (!src) {
         zip_discard(za);
         return faal(kGeenBronBestand, systeemFout);
@@ -214,6 +219,8 @@ bool TZipComponent::Add(const QString& archief, const QString& bron)
     }
     if (!opslaanGelukt(za))
         return false;
+    if (hash)
+        m_inhoudHash = hash->Klaar();
 
     // The archive carries the time of its newest entry, which is the source's time in DOS steps:
     // the date comparison of fast mode reads it.
@@ -227,7 +234,7 @@ bool TZipComponent::Add(const QString& archief, const QString& bron)
 }
 
 bool TZipComponent::AddStreamToFile(const QString& archief, const QString& naam, const QByteArray& data,
-                                    const QString& wachtwoord)
+                                    const QString& wachtwoord, int niveau)
 {
     WisFout();
     m_archiefGrootte = 0;
@@ -250,7 +257,8 @@ bool TZipComponent::AddStreamToFile(const QString& archief, const QString& naam,
         zip_discard(za);
         return false;
     }
-    zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9);
+    zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+                             static_cast<zip_uint32_t>(qBound(1, niveau, 9)));
     if (!wachtwoord.isEmpty() &&
         zip_file_set_encryption(za, static_cast<zip_uint64_t>(index), ZIP_EM_TRAD_PKWARE,
                                 wachtwoordBytes(wachtwoord).constData()) < 0) {
@@ -267,8 +275,9 @@ bool TZipComponent::AddStreamToFile(const QString& archief, const QString& naam,
 // A wrong password passes the check byte of the encryption header about once in 256 tries; the
 // data then fails its CRC or does not inflate. So every read error counts, not only the open.
 bool TZipComponent::leesItem(zip_t* archief, quint64 index, const QByteArray& wachtwoord, QByteArray& data,
-                             bool alleenLezen)
+                             bool alleenLezen, TInhoudHash* hash, qint64 max)
 {
+    qint64 totaal = 0;
     data.clear();
     zip_file_t* zf =
         zip_fopen_index_encrypted(archief, index, 0, wachtwoord.isEmpty() ? nullptr : wachtwoord.constData());
@@ -286,6 +295,14 @@ bool TZipComponent::leesItem(zip_t* archief, quint64 index, const QByteArray& wa
         }
         if (n == 0)
             break;
+        totaal += n;
+        if (max >= 0 && totaal > max) {
+            zip_fclose(zf);
+            data.clear();
+            return faal(ZipFouten::kTeGroot);
+        }
+        if (hash)
+            hash->Voeg(blok.constData(), static_cast<size_t>(n));
         if (!alleenLezen)
             data.append(blok.constData(), static_cast<qsizetype>(n));
     }
@@ -321,7 +338,8 @@ bool TZipComponent::ExtractFileToStream(const QString& archief, const QString& n
 // Writes one entry beside its target and renames it into place, so a failure leaves an existing
 // target untouched. The file keeps the entry's time and, for entries made on Unix, its mode.
 bool TZipComponent::schrijfItem(zip_t* archief, quint64 index, const QByteArray& doel,
-                                const QByteArray& wachtwoord, bool vervang, bool spoelen)
+                                const QByteArray& wachtwoord, bool vervang, bool spoelen,
+                                const QByteArray& verwacht, qint64 max)
 {
     zip_stat_t st;
     if (zip_stat_index(archief, index, 0, &st) < 0)
@@ -359,6 +377,10 @@ bool TZipComponent::schrijfItem(zip_t* archief, quint64 index, const QByteArray&
     int code = 0;
     int systeemFout = 0;
     qint64 nietGemeld = 0;
+    qint64 totaal = 0;
+    std::optional<TInhoudHash> hash;
+    if (!verwacht.isEmpty())
+        hash.emplace();
     QByteArray blok(kLeesBlok, Qt::Uninitialized);
     for (;;) {
         const zip_int64_t n = zip_fread(zf, blok.data(), static_cast<zip_uint64_t>(blok.size()));
@@ -370,6 +392,13 @@ bool TZipComponent::schrijfItem(zip_t* archief, quint64 index, const QByteArray&
         }
         if (n == 0)
             break;
+        totaal += n;
+        if (max >= 0 && totaal > max) {
+            code = ZipFouten::kTeGroot;
+            break;
+        }
+        if (hash)
+            hash->Voeg(blok.constData(), static_cast<size_t>(n));
         zip_int64_t geschreven = 0;
         while (geschreven < n) {
             const ssize_t w = ::write(fd, blok.constData() + geschreven, static_cast<size_t>(n - geschreven));
@@ -399,6 +428,8 @@ bool TZipComponent::schrijfItem(zip_t* archief, quint64 index, const QByteArray&
     const int sluitCode = zip_fclose(zf);
     if (code == 0 && sluitCode != 0)
         code = sluitCode;
+    if (code == 0 && hash && hash->Klaar() != verwacht)
+        code = ZipFouten::kAfwijkend;
     // The entry's own mode, not what the umask leaves of it: a rollback gives back what was there.
     if (code == 0 && eigenModus && ::fchmod(fd, modus) != 0) {
         code = ZIP_ER_WRITE;
@@ -474,7 +505,7 @@ zip_t* TZipComponent::openEnkel(const QByteArray& archief, zip_stat_t& st)
 }
 
 bool TZipComponent::Extract(const QString& archief, const QString& doelMap, const QString& wachtwoord,
-                            bool vervang)
+                            bool vervang, const QByteArray& verwacht, qint64 max)
 {
     WisFout();
     m_eersteGecomprimeerd = 0;
@@ -490,7 +521,7 @@ bool TZipComponent::Extract(const QString& archief, const QString& doelMap, cons
     // The stored file carries the source's name; a name inside the archive never becomes a path.
     const QByteArray naam = QFile::encodeName(QFileInfo(QFile::decodeName(a)).fileName());
     const bool ok = schrijfItem(za, 0, (d == "/" ? QByteArray() : d) + '/' + naam,
-                                wachtwoordBytes(wachtwoord), vervang, vervang);
+                                wachtwoordBytes(wachtwoord), vervang, vervang, verwacht, max);
     zip_discard(za);
     return ok;
 }
@@ -511,7 +542,23 @@ bool TZipComponent::ItemGegevens(const QString& archief, qint64& grootte, QDateT
 
 bool TZipComponent::Controleer(const QString& archief, const QString& naam, const QString& wachtwoord)
 {
+    return controleer(archief, naam, wachtwoord, false, -1);
+}
+
+bool TZipComponent::ControleerInhoud(const QString& archief, const QString& naam, const QString& wachtwoord,
+                                     qint64 max)
+{
+    return controleer(archief, naam, wachtwoord, true, max);
+}
+
+bool TZipComponent::controleer(const QString& archief, const QString& naam, const QString& wachtwoord,
+                               bool hashen, qint64 max)
+{
     WisFout();
+    m_inhoudHash.clear();
+    std::optional<TInhoudHash> hash;
+    if (hashen)
+        hash.emplace();
     m_eersteGecomprimeerd = 0;
     m_eersteGrootte = 0;
     zip_stat_t st;
@@ -528,9 +575,11 @@ bool TZipComponent::Controleer(const QString& archief, const QString& naam, cons
     } else {
         // Reading to the end is what makes libzip compare the CRC.
         QByteArray blok;
-        ok = leesItem(za, 0, wachtwoordBytes(wachtwoord), blok, true);
+        ok = leesItem(za, 0, wachtwoordBytes(wachtwoord), blok, true, hash ? &*hash : nullptr, max);
     }
     zip_discard(za);
+    if (ok && hash)
+        m_inhoudHash = hash->Klaar();
     return ok;
 }
 

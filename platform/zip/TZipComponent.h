@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ArchiefRegister.h"
+#include "platform/InhoudHash.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -48,6 +49,10 @@ public:
         m_onderweg = std::move(onderweg);
         m_afbreken = std::move(afbreken);
     }
+    // Whether Add takes the hash of the content it deflates (InhoudHash afterwards; empty when
+    // the last Add failed or took none).
+    void ZetHashen(bool hashen) { m_hashen = hashen; }
+    const QByteArray& InhoudHash() const { return m_inhoudHash; }
     // The source's state from before the last Add read it.
     const std::optional<Platform::ArchiefRecord>& BronToestand() const { return m_bronToestand; }
 
@@ -55,10 +60,10 @@ public:
     // of that name in an existing archive is replaced. On success the archive file gets the
     // entry's time and the source loses its archive attribute (see ZetWisArchief).
     bool Add(const QString& archief, const QString& bron);
-    // Writes bytes as a named entry at level 9, encrypted when a password is given; replaces an
-    // entry of that name or creates the archive.
+    // Writes bytes as a named entry, deflated at niveau (1 to 9), encrypted when a password is
+    // given; replaces an entry of that name or creates the archive.
     bool AddStreamToFile(const QString& archief, const QString& naam, const QByteArray& data,
-                         const QString& wachtwoord);
+                         const QString& wachtwoord, int niveau = 9);
     // Reads one named entry into memory; any fault while reading the data is a failure.
     bool ExtractFileToStream(const QString& archief, const QString& naam, const QString& wachtwoord,
                              QByteArray& data);
@@ -66,12 +71,17 @@ public:
     // doelMap + the archive file's own name, with the entry's time, beside the target and then
     // renamed into place: over what stands there, its data on the disk first (vervang), or only
     // where nothing stands (ZIP_ER_EXISTS with EEXIST otherwise).
+    // verwacht: the content's SHA-256 as the run list has it; other content is not put in place
+    // (kAfwijkend). max: more bytes than that are not unpacked (kTeGroot).
     bool Extract(const QString& archief, const QString& doelMap, const QString& wachtwoord,
-                 bool vervang = true);
+                 bool vervang = true, const QByteArray& verwacht = {}, qint64 max = -1);
     // Checks a stored file as Extract would restore it, writing nothing: exactly one entry, named
     // naam, encrypted when a password is given, whose data decompresses with that password and
     // matches its CRC. EersteGrootte tells the entry's size afterwards.
     bool Controleer(const QString& archief, const QString& naam, const QString& wachtwoord);
+    // The same, taking the SHA-256 of the entry's content as it is read (InhoudHash afterwards),
+    // and failing with kTeGroot at more than max bytes of it: a listed size bounds what is unpacked.
+    bool ControleerInhoud(const QString& archief, const QString& naam, const QString& wachtwoord, qint64 max);
     // The original size and the time of the one entry of an archive, from its directory alone.
     bool ItemGegevens(const QString& archief, qint64& grootte, QDateTime& tijd);
     // Compressed and uncompressed size of the first entry, read by Extract also when it failed
@@ -113,10 +123,14 @@ private:
     // The same by the archive's internal path; an unusable path fails as kOngeldigPad.
     zip_t* openEnkel(const QString& archief, zip_stat_t& st);
     bool schrijfItem(zip_t* archief, quint64 index, const QByteArray& doel, const QByteArray& wachtwoord,
-                     bool vervang = true, bool spoelen = false);
-    // alleenLezen: the data is read through (CRC and all) but not kept.
+                     bool vervang = true, bool spoelen = false, const QByteArray& verwacht = {},
+                     qint64 max = -1);
+    // alleenLezen: the data is read through (CRC and all) but not kept; hash gets it, and more
+    // than max bytes (when not negative) fail with kTeGroot.
+    bool controleer(const QString& archief, const QString& naam, const QString& wachtwoord, bool hashen,
+                    qint64 max);
     bool leesItem(zip_t* archief, quint64 index, const QByteArray& wachtwoord, QByteArray& data,
-                  bool alleenLezen = false);
+                  bool alleenLezen = false, TInhoudHash* hash = nullptr, qint64 max = -1);
 
     int m_niveau = 9;
     QString m_wachtwoord;
@@ -129,4 +143,6 @@ private:
     std::function<bool()> m_afbreken;
     bool m_wisArchief = true;
     std::optional<Platform::ArchiefRecord> m_bronToestand;
+    bool m_hashen = false;
+    QByteArray m_inhoudHash;
 };

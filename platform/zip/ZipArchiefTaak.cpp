@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <libdeflate.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -317,6 +318,9 @@ Uitkomst inStukken(const Opdracht& o, int in, const struct stat& st, Uitkomst u)
     int fout = 0;
     QByteArray stuk(kMaxGrootte, Qt::Uninitialized);
     QByteArray uit;
+    std::optional<TInhoudHash> hash;
+    if (o.hashen)
+        hash.emplace();
     bool einde = false;
     while (!einde && code == 0) {
         qint64 gelezen = 0;
@@ -339,6 +343,8 @@ Uitkomst inStukken(const Opdracht& o, int in, const struct stat& st, Uitkomst u)
             break;
         g.crc = static_cast<zip_uint32_t>(
             libdeflate_crc32(g.crc, stuk.constData(), static_cast<size_t>(gelezen)));
+        if (hash)
+            hash->Voeg(stuk.constData(), static_cast<size_t>(gelezen));
         g.grootte += static_cast<zip_uint64_t>(gelezen);
         uit.resize(
             static_cast<qsizetype>(libdeflate_deflate_compress_bound(c, static_cast<size_t>(gelezen))) + 5);
@@ -422,6 +428,8 @@ Uitkomst inStukken(const Opdracht& o, int in, const struct stat& st, Uitkomst u)
     }
     u.gelukt = true;
     u.grootte = qMax<qint64>(0, Platform::BestandGrootte(archief));
+    if (hash)
+        u.hash = hash->Klaar();
     return u;
 }
 
@@ -432,6 +440,7 @@ Uitkomst stroom(const Opdracht& o, Uitkomst u)
     zip.ZetWachtwoord(QString::fromUtf8(o.wachtwoord));
     zip.ZetWisArchief(false);
     zip.ZetOnderweg(o.onderweg, o.afbreken);
+    zip.ZetHashen(o.hashen);
     const QByteArray pad = vrijeNaam(o, u.tijdelijk);
     const QString archief = QFile::decodeName(pad);
     int fout = 0;
@@ -447,6 +456,7 @@ Uitkomst stroom(const Opdracht& o, Uitkomst u)
         u.gelukt = true;
         u.grootte = zip.ArchiefGrootte();
         u.bronToestand = zip.BronToestand();
+        u.hash = zip.InhoudHash();
         return u;
     }
     ::unlink(pad.constData());
@@ -486,6 +496,11 @@ Uitkomst Maak(const Opdracht& o)
     ::close(in);
     if (!gelezen)
         return faal(u, ZIP_ER_READ, leesFout);
+    if (o.hashen) {
+        TInhoudHash hash;
+        hash.Voeg(data.constData(), static_cast<size_t>(data.size()));
+        u.hash = hash.Klaar();
+    }
 
     Gegevens g;
     zip_error_init(&g.fout);

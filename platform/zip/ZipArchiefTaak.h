@@ -34,6 +34,8 @@ struct Opdracht
     // Nothing is stored under the entry's name: a small file's archive is written without a name,
     // for the walk to link in place (Platform::Koppel).
     bool nieuw = false;
+    // Take the SHA-256 of the content as it is read for deflate (Uitkomst::hash).
+    bool hashen = false;
     // For a streamed file, called on the task's thread.
     std::function<void(qint64)> onderweg;
     std::function<bool()> afbreken;
@@ -51,6 +53,7 @@ struct Uitkomst
     std::optional<Platform::ArchiefRecord> bronToestand;
     // The archive as written, when it was looked at before it was closed (a rename keeps this).
     std::optional<struct stat> archief;
+    QByteArray hash; // Opdracht::hashen, when the archive was made
 };
 
 Uitkomst Maak(const Opdracht& opdracht);

@@ -1,6 +1,7 @@
 #include "ZipBestandBron.h"
 
 #include "platform/Bestanden.h"
+#include "platform/InhoudHash.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -25,6 +26,10 @@ struct Bron
     int fd = -1;
     qint64 positie = 0;
     qint64 nietGemeld = 0;
+    // The content's hash over one pass from the start: libzip may read a file twice (to store
+    // what did not compress), and a second pass starts it anew.
+    TInhoudHash* hash = nullptr;
+    qint64 gehasht = 0;
     zip_error_t fout;
 
     void meld(bool alles)
@@ -33,6 +38,12 @@ struct Bron
             voortgang(nietGemeld);
             nietGemeld = 0;
         }
+    }
+    void begin()
+    {
+        if (hash && gehasht > 0)
+            hash->Klaar();
+        gehasht = 0;
     }
     zip_int64_t faal(int zipCode, int sys = errno)
     {
@@ -50,6 +61,7 @@ zip_int64_t bronFunctie(void* gebruiker, void* data, zip_uint64_t lengte, zip_so
         if (b->fd < 0)
             return b->faal(ZIP_ER_OPEN);
         b->positie = 0;
+        b->begin();
         return 0;
     case ZIP_SOURCE_READ: {
         zip_uint64_t gelezen = 0;
@@ -64,6 +76,10 @@ zip_int64_t bronFunctie(void* gebruiker, void* data, zip_uint64_t lengte, zip_so
             if (n == 0)
                 break;
             gelezen += static_cast<zip_uint64_t>(n);
+        }
+        if (b->hash && b->positie == b->gehasht) {
+            b->hash->Voeg(doel, gelezen);
+            b->gehasht += static_cast<qint64>(gelezen);
         }
         b->positie += static_cast<qint64>(gelezen);
         b->nietGemeld += static_cast<qint64>(gelezen);
@@ -104,6 +120,8 @@ zip_int64_t bronFunctie(void* gebruiker, void* data, zip_uint64_t lengte, zip_so
         if (::lseek(b->fd, static_cast<off_t>(nieuw), SEEK_SET) < 0)
             return b->faal(ZIP_ER_SEEK);
         b->positie = nieuw;
+        if (nieuw == 0)
+            b->begin();
         return 0;
     }
     case ZIP_SOURCE_TELL:
@@ -152,7 +170,8 @@ bool leesStat(const QByteArray& natief, time_t& mtime, qint64& grootte, mode_t& 
 } // namespace
 
 zip_source_t* ZipBestandBron::Maak(zip_t* archief, const QByteArray& natief, Voortgang voortgang,
-                                   time_t& mtime, int& systeemFout, std::function<bool()> afbreken)
+                                   time_t& mtime, int& systeemFout, std::function<bool()> afbreken,
+                                   TInhoudHash* hash)
 {
     auto* b = new Bron;
     if (!leesStat(natief, b->mtime, b->grootte, b->modus, systeemFout)) {
@@ -163,6 +182,7 @@ zip_source_t* ZipBestandBron::Maak(zip_t* archief, const QByteArray& natief, Voo
     b->pad = natief;
     b->voortgang = std::move(voortgang);
     b->afbreken = std::move(afbreken);
+    b->hash = hash;
     zip_error_init(&b->fout);
     zip_source_t* bron = zip_source_function(archief, bronFunctie, b);
     if (!bron) {

@@ -8,6 +8,7 @@
 
 typedef struct zip zip_t;
 typedef struct zip_source zip_source_t;
+class TInhoudHash;
 
 // A libzip source over one file whose stat reports the file's own modification time. libzip takes
 // the entry's time and the check byte of the traditional encryption header from that same stat;
@@ -24,6 +25,8 @@ public:
     // libzip took it (zip_file_add succeeded).
     // afbreken, when given, is asked after every read: true fails the read (ZIP_ER_CANCELLED), so
     // the archive being written is discarded.
+    // hash, when given, gets the content of the last pass from the start: what went into deflate.
     static zip_source_t* Maak(zip_t* archief, const QByteArray& natief, Voortgang voortgang, time_t& mtime,
-                              int& systeemFout, std::function<bool()> afbreken = {});
+                              int& systeemFout, std::function<bool()> afbreken = {},
+                              TInhoudHash* hash = nullptr);
 };

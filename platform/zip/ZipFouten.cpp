@@ -100,6 +100,10 @@ static QString codeTekst(int code)
         return QStringLiteral("Het item in het archief is niet met een wachtwoord beveiligd");
     case kDoelBestaat:
         return QStringLiteral("Er staat op de bestemming (inmiddels) een bestand met deze naam");
+    case kAfwijkend:
+        return QStringLiteral("De inhoud van het item wijkt af van de lijst van bestanden van de back-up");
+    case kTeGroot:
+        return QStringLiteral("Het item in het archief pakt uit tot meer bytes dan het origineel had");
     default:
         return QStringLiteral("Onbekende fout");
     }

@@ -18,6 +18,8 @@ enum Code : int
     kAndereNaam = 106,      // a stored file's entry is not named after the file
     kNietVersleuteld = 107, // an entry without encryption where a password was expected
     kDoelBestaat = 108,     // the target's name was taken where nothing was to be replaced
+    kTeGroot = 109,         // the entry unpacks to more than it may
+    kAfwijkend = 110,       // the entry's content is not what the run list has for it
 };
 
 // Whether a failed read points at the password rather than at damage: none given, a wrong one,

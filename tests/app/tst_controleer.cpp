@@ -85,10 +85,12 @@ void TstControleer::controleer_data()
     QTest::newRow("lokaal, in orde") << false << true << Fout::Geen << 0 << QStringList{inOrde};
     QTest::newRow("lokaal, kopieën in orde") << false << false << Fout::Geen << 0 << QStringList{inOrde};
     QTest::newRow("lokaal, verwijderd")
-        << false << true << Fout::Verwijderd << 5 << QStringList{geheel, problemen};
+        << false << true << Fout::Verwijderd << 10
+        << QStringList{QStringLiteral("*\\memo.txt"), QStringLiteral("  ontbreekt in de back-up."),
+                       problemen};
     QTest::newRow("lokaal, byte omgedraaid")
         << false << true << Fout::ByteOm << 5 << QStringList{ruis, problemen};
-    QTest::newRow("lokaal, ingekort") << false << true << Fout::Ingekort << 5 << QStringList{ruis, geheel};
+    QTest::newRow("lokaal, ingekort") << false << true << Fout::Ingekort << 5 << QStringList{ruis, problemen};
     QTest::newRow("lokaal, tweede item") << false << true << Fout::TweedeItem << 5 << QStringList{ruis};
     QTest::newRow("lokaal, ander wachtwoord")
         << false << true << Fout::SetWachtwoord << 20
@@ -105,7 +107,11 @@ void TstControleer::controleer_data()
                QStringLiteral(
                    "Op de door u gekozen plaats is geen (met dit programma gemaakte) back-up aangetroffen."),
                niet};
-    QTest::newRow("server, in orde") << true << true << Fout::Geen << 0 << QStringList{inOrde};
+    // A server's store keeps no run list yet: the verdict says what it could not look at.
+    QTest::newRow("server, in orde") << true << true << Fout::Geen << 0
+                                     << QStringList{QStringLiteral(
+                                            "De back-up is in orde (zonder lijst van bestanden; alleen de "
+                                            "archieven zijn gecontroleerd).")};
     QTest::newRow("server, verwijderd")
         << true << true << Fout::Verwijderd << 5
         << QStringList{QStringLiteral("*\\memo.txt"), QStringLiteral("  ontbreekt op de FTP server."),

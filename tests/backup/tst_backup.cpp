@@ -8,6 +8,7 @@
 #include "platform/Bestanden.h"
 #include "sets/TCheckBoom.h"
 #include "store/BackUpIndex.h"
+#include "store/RunLijst.h"
 
 #include <QDirIterator>
 #include <QProcess>
@@ -403,6 +404,8 @@ private slots:
     void gewijzigdTijdensLezen_data();
     void gewijzigdTijdensLezen();
     void achtergelatenTijdelijk();
+    void runLijst_data();
+    void runLijst();
     void opDeSchijf_data();
     void opDeSchijf();
     void bronBlijftGelijk_data();
@@ -1004,6 +1007,86 @@ void TstBackup::achtergelatenTijdelijk()
                  (QStringList{QStringLiteral("Sub/.kvq~c.txt.aB3dE9"), QStringLiteral("Sub/.kvq~eigen"),
                               QStringLiteral("Sub/b.txt"), QStringLiteral("a.txt")}));
     }
+}
+
+void TstBackup::runLijst_data()
+{
+    RijenKopieEnZip();
+}
+
+// Beside the run index a list of what the store holds: every file with its size and the SHA-256
+// of its content, every folder, also an empty one. A run that changes nothing leaves it alone; a
+// change, a removal and what a killed run left in the store come into the next list.
+void TstBackup::runLijst()
+{
+    QFETCH(bool, gecomprimeerd);
+    Schrijf(m_d + QStringLiteral("/a.txt"), "a");
+    Schrijf(m_d + QStringLiteral("/Sub/b.txt"), "bb");
+    Schrijf(m_d + QStringLiteral("/Sub/leeg.txt"), "");
+    QVERIFY(QDir().mkpath(m_d + QStringLiteral("/Leeg")));
+    Boom boom;
+    TCheckKnoop* d = boom.station(QLatin1Char('D'));
+    boom.zet(d, CheckStaat::Aan);
+    const TSetOpties o = opties(gecomprimeerd, true, 0, true);
+    const QString bestand = m_e + QStringLiteral("/BackUpData.KVQLijst");
+    const auto lees = [&bestand] {
+        TRunLijst lijst;
+        QString reden;
+        if (!LeesRunLijst(bestand, lijst, reden))
+            QTest::qFail(qPrintable(reden), __FILE__, __LINE__);
+        return lijst;
+    };
+    const auto hash = [](const QByteArray& inhoud) {
+        return QCryptographicHash::hash(inhoud, QCryptographicHash::Sha256);
+    };
+
+    QCOMPARE(draai(d, QStringLiteral("D:\\"), o).niveau, 0);
+    TRunLijst lijst = lees();
+    QVERIFY(lijst.volledig);
+    QCOMPARE(lijst.mappen, (QSet<QString>{QStringLiteral("Leeg"), QStringLiteral("Sub")}));
+    QCOMPARE(QSet<QString>(lijst.bestanden.keyBegin(), lijst.bestanden.keyEnd()),
+             (QSet<QString>{QStringLiteral("a.txt"), QStringLiteral("Sub/b.txt"),
+                            QStringLiteral("Sub/leeg.txt")}));
+    const TLijstBestand b = lijst.bestanden.value(QStringLiteral("Sub/b.txt"));
+    QCOMPARE(b.hash, hash("bb"));
+    QCOMPARE(b.grootte, qint64(2));
+    QCOMPARE(b.opgeslagen,
+             gecomprimeerd ? QFileInfo(m_store + QStringLiteral("/Sub/b.txt")).size() : qint64(2));
+    QCOMPARE(lijst.bestanden.value(QStringLiteral("Sub/leeg.txt")).hash, hash(""));
+
+    // Nothing changed: the list is not written again.
+    struct stat voor
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(bestand).constData(), &voor), 0);
+    QCOMPARE(draai(d, QStringLiteral("D:\\"), o).niveau, 0);
+    struct stat na
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(bestand).constData(), &na), 0);
+    QCOMPARE(na.st_ino, voor.st_ino);
+
+    Schrijf(m_d + QStringLiteral("/Sub/b.txt"), "nieuw", QDateTime::currentDateTime().addSecs(10));
+    QVERIFY(QFile::remove(m_d + QStringLiteral("/a.txt")));
+    QVERIFY(QDir(m_d + QStringLiteral("/Leeg")).removeRecursively());
+    QCOMPARE(draai(d, QStringLiteral("D:\\"), o).niveau, 0);
+    lijst = lees();
+    QCOMPARE(lijst.mappen, QSet<QString>{QStringLiteral("Sub")});
+    QCOMPARE(lijst.bestanden.keys().size(), 2);
+    QCOMPARE(lijst.bestanden.value(QStringLiteral("Sub/b.txt")).hash, hash("nieuw"));
+
+    // A run killed after it replaced a copy leaves its trace: the next run takes that entry from
+    // the store, also where fast mode keeps the file.
+    const QString kopie = m_store + QStringLiteral("/Sub/leeg.txt");
+    if (!gecomprimeerd) {
+        const QDateTime tijd = QFileInfo(kopie).lastModified();
+        Schrijf(kopie, "anders", tijd);
+    }
+    Schrijf(m_e + QStringLiteral("/BackUpData.KVQLijst.spoor"), "Sub/leeg.txt\n");
+    QCOMPARE(draai(d, QStringLiteral("D:\\"), o).niveau, 0);
+    QVERIFY(!QFile::exists(m_e + QStringLiteral("/BackUpData.KVQLijst.spoor")));
+    QCOMPARE(lees().bestanden.value(QStringLiteral("Sub/leeg.txt")).hash,
+             hash(gecomprimeerd ? "" : "anders"));
 }
 
 void TstBackup::opDeSchijf_data()

@@ -77,6 +77,10 @@ private slots:
     void eigenaarEnModi();
     void koppelingInStore_data();
     void koppelingInStore();
+    void controleMetLijst_data();
+    void controleMetLijst();
+    void gedoodTijdensBackUp_data();
+    void gedoodTijdensBackUp();
 
 private:
     // Makes the set "Nacht" of D:\Map to E:\Doel (or the server) and backs it up.
@@ -336,33 +340,42 @@ QByteArray Versie(char v, int i, qsizetype grootte)
     return data;
 }
 
+// Forty files in four folders, the eighth of them large: most of a run's time goes to it.
+struct VeleBestanden
+{
+    explicit VeleBestanden(qsizetype groot)
+    {
+        for (int i = 0; i < 40; ++i) {
+            namen << QStringLiteral("Map/Deel%1/bestand%2.dat").arg(i % 4).arg(i);
+            groottes << (i == 7 ? groot : 64 * 1024);
+        }
+    }
+    QStringList namen;
+    QList<qsizetype> groottes;
+};
+
 } // namespace
 
 void TstKvqBackup::gedoodBijOverschrijven_data()
 {
-    QTest::addColumn<bool>("comprimeren");
-    QTest::newRow("kopie") << false;
-    QTest::newRow("zip") << true;
+    RijenKopieEnZip();
 }
 
 // kill -9 at many points of a restore over the user's files: every file is the user's version or
 // the whole restored one under its own name, and the next restore leaves no temporary name.
 void TstKvqBackup::gedoodBijOverschrijven()
 {
-    QFETCH(bool, comprimeren);
-    QStringList namen;
-    QList<qsizetype> groottes;
-    for (int i = 0; i < 40; ++i) {
-        namen << QStringLiteral("Map/Deel%1/bestand%2.dat").arg(i % 4).arg(i);
-        groottes << (i == 7 ? qsizetype(200) << 20 : 64 * 1024);
-    }
+    QFETCH(bool, gecomprimeerd);
+    const VeleBestanden veel(qsizetype(200) << 20);
+    const QStringList& namen = veel.namen;
+    const QList<qsizetype>& groottes = veel.groottes;
     const auto schrijf = [&](char v) {
         for (int i = 0; i < namen.size(); ++i)
             Schrijf(m_d + QLatin1Char('/') + namen.at(i), Versie(v, i, groottes.at(i)),
                     QDateTime::currentDateTime());
     };
     schrijf('a');
-    maakBackUp(false, comprimeren);
+    maakBackUp(false, gecomprimeerd);
     if (QTest::currentTestFailed())
         return;
     const QStringList argumenten{QStringLiteral("terugzetten"), QStringLiteral("Nacht"),
@@ -404,7 +417,7 @@ void TstKvqBackup::gedoodBijOverschrijven()
     }
     // A copy is written without a name where the file system allows, so only an archive's
     // extraction leaves one behind here.
-    QVERIFY(achtergelaten > 0 || !comprimeren);
+    QVERIFY(achtergelaten > 0 || !gecomprimeerd);
     u = DraaiOpdracht(*m_omg, argumenten);
     QVERIFY2(u.status == 0, qPrintable(Melding(u)));
     QStringList bestanden = Bestanden(m_d + QStringLiteral("/Map"));
@@ -445,9 +458,7 @@ void TstKvqBackup::opzijTeruggezet()
 
 void TstKvqBackup::tweeNamenEenBestand_data()
 {
-    QTest::addColumn<bool>("comprimeren");
-    QTest::newRow("kopie") << false;
-    QTest::newRow("zip") << true;
+    RijenKopieEnZip();
 }
 
 // A USB stick with exFAT tells no case: two stored names that differ only in it become one file
@@ -456,7 +467,7 @@ void TstKvqBackup::tweeNamenEenBestand_data()
 // replacing, and has no links).
 void TstKvqBackup::tweeNamenEenBestand()
 {
-    QFETCH(bool, comprimeren);
+    QFETCH(bool, gecomprimeerd);
     const ExfatSchijf stick;
     if (stick.Map().isEmpty())
         QSKIP(qPrintable(stick.Reden()));
@@ -464,7 +475,7 @@ void TstKvqBackup::tweeNamenEenBestand()
     Schrijf(m_d + QStringLiteral("/Map/foto.jpg"), "klein");
     Schrijf(m_d + QStringLiteral("/Map/Docs/a.txt"), "eerste");
     Schrijf(m_d + QStringLiteral("/Map/docs/a.txt"), "tweede");
-    maakBackUp(false, comprimeren);
+    maakBackUp(false, gecomprimeerd);
     if (QTest::currentTestFailed())
         return;
     const QStringList argumenten{QStringLiteral("terugzetten"), QStringLiteral("Nacht"),
@@ -537,22 +548,20 @@ void TstKvqBackup::eigenaarEnModi()
 
 void TstKvqBackup::koppelingInStore_data()
 {
-    QTest::addColumn<bool>("comprimeren");
-    QTest::newRow("kopie") << false;
-    QTest::newRow("zip") << true;
+    RijenKopieEnZip();
 }
 
 // A store on a shared disk can be changed by others: a link in it to a file elsewhere is named in
 // the report of a restore and of a check, and what it points at is never read.
 void TstKvqBackup::koppelingInStore()
 {
-    QFETCH(bool, comprimeren);
-    maakBackUp(false, comprimeren);
+    QFETCH(bool, gecomprimeerd);
+    maakBackUp(false, gecomprimeerd);
     if (QTest::currentTestFailed())
         return;
     const QString elders = m_omg->pad() + QStringLiteral("/elders.txt");
     const QString opgeslagen = m_e + QStringLiteral("/Doel/BackUpData/Map/een.txt");
-    if (comprimeren)
+    if (gecomprimeerd)
         QVERIFY(QFile::copy(opgeslagen, elders));
     else
         Schrijf(elders, "van een ander");
@@ -587,6 +596,195 @@ void TstKvqBackup::koppelingInStore()
     QVERIFY2(u.status == 5, qPrintable(Melding(u)));
     QVERIFY2(u.uit.count(QStringLiteral("een koppeling (symbolische link), die niet wordt gevolgd.")) == 2,
              qPrintable(Melding(u)));
+}
+
+void TstKvqBackup::controleMetLijst_data()
+{
+    QTest::addColumn<bool>("comprimeren");
+    QTest::addColumn<QString>("schade");
+    // The line that names what is wrong; empty: the store is whole.
+    QTest::addColumn<QString>("regel");
+    const QString wijkt = QStringLiteral("\n  wijkt af van de lijst van bestanden van de back-up");
+    const QString ontbreekt = QStringLiteral("\n  ontbreekt in de back-up.");
+    for (const bool z : {false, true}) {
+        const char* vorm = z ? "zip" : "kopie";
+        QTest::addRow("%s, ongeschonden", vorm) << z << QString() << QString();
+        QTest::addRow("%s, bestand weg, aangevuld", vorm)
+            << z << QStringLiteral("weg") << QStringLiteral("Map\\een.txt") + ontbreekt;
+        QTest::addRow("%s, omgedraaide byte", vorm) << z << QStringLiteral("byte")
+                                                    << (z ? QStringLiteral("Map\\drie.txt\n  is beschadigd")
+                                                          : QStringLiteral("Map\\drie.txt") + wijkt);
+        QTest::addRow("%s, nullen", vorm) << z << QStringLiteral("nullen")
+                                          << (z ? QStringLiteral("Map\\drie.txt\n  is beschadigd")
+                                                : QStringLiteral("Map\\drie.txt") + wijkt);
+        QTest::addRow("%s, leeg bestand weg", vorm)
+            << z << QStringLiteral("leeg") << QStringLiteral("Map\\leeg.txt") + ontbreekt;
+        QTest::addRow("%s, lege map weg", vorm)
+            << z << QStringLiteral("map")
+            << QStringLiteral("De map E:\\Doel\\BackUpData\\Map\\LegeMap") + ontbreekt;
+    }
+    QTest::newRow("zip, bom") << true << QStringLiteral("bom")
+                              << QStringLiteral("Map\\een.txt\n  pakt uit tot meer dan de 3 bytes");
+    QTest::newRow("zip, ander archief")
+        << true << QStringLiteral("ander") << QStringLiteral("Map\\een.txt") + wijkt;
+}
+
+// With the list the backup keeps of itself, a check names each kind of damage by its path and
+// ends with a status other than 0; a whole store checks clean. The check changes nothing.
+void TstKvqBackup::controleMetLijst()
+{
+    QFETCH(bool, comprimeren);
+    QFETCH(QString, schade);
+    QFETCH(QString, regel);
+    Schrijf(m_d + QStringLiteral("/Map/leeg.txt"), "");
+    QVERIFY(QDir().mkpath(m_d + QStringLiteral("/Map/LegeMap")));
+    maakBackUp(false, comprimeren);
+    if (QTest::currentTestFailed())
+        return;
+    const QString map = m_e + QStringLiteral("/Doel/BackUpData/Map/");
+    const QString drie = map + QStringLiteral("drie.txt");
+    // An archive of other content under the name een.txt, encrypted as the store's are.
+    const auto vervangEen = [&](const QByteArray& inhoud) {
+        QTemporaryDir werk;
+        Schrijf(werk.path() + QStringLiteral("/een.txt"), inhoud);
+        QVERIFY(QFile::remove(map + QStringLiteral("een.txt")));
+        int code = -1;
+        Draai(QStringLiteral("zip"),
+              {QStringLiteral("-q"), QStringLiteral("-j"), QStringLiteral("-P"), kWachtwoord,
+               werk.path() + QStringLiteral("/een.zip"), werk.path() + QStringLiteral("/een.txt")},
+              &code);
+        QCOMPARE(code, 0);
+        QVERIFY(QFile::copy(werk.path() + QStringLiteral("/een.zip"), map + QStringLiteral("een.txt")));
+    };
+    if (schade == QLatin1String("weg")) {
+        // What is left over elsewhere makes up the bytes that went.
+        QVERIFY(QFile::copy(map + QStringLiteral("een.txt"), map + QStringLiteral("Sub/een.txt")));
+        QVERIFY(QFile::remove(map + QStringLiteral("een.txt")));
+    } else if (schade == QLatin1String("byte") || schade == QLatin1String("nullen")) {
+        QByteArray inhoud = Lees(drie);
+        // In the data: an archive's headers hold fields that no reader looks at.
+        qsizetype plek = inhoud.size() / 2;
+        if (comprimeren && inhoud.size() > 30)
+            plek = 30 + quint8(inhoud.at(26)) + 256 * quint8(inhoud.at(27)) + quint8(inhoud.at(28)) +
+                   256 * quint8(inhoud.at(29)) + 16;
+        if (schade == QLatin1String("byte"))
+            inhoud[plek] = char(inhoud.at(plek) ^ 0x01);
+        else
+            inhoud.fill('\0');
+        const QDateTime tijd = QFileInfo(drie).lastModified();
+        Schrijf(drie, inhoud, tijd);
+    } else if (schade == QLatin1String("leeg")) {
+        QVERIFY(QFile::remove(map + QStringLiteral("leeg.txt")));
+    } else if (schade == QLatin1String("map")) {
+        QVERIFY(QDir(map + QStringLiteral("LegeMap")).removeRecursively());
+    } else if (schade == QLatin1String("bom")) {
+        vervangEen(QByteArray(8 << 20, '\0'));
+    } else if (schade == QLatin1String("ander")) {
+        vervangEen("EEN");
+    }
+    if (QTest::currentTestFailed())
+        return;
+    const auto inhoud = [this] {
+        QStringList lijst;
+        for (const QString& naam : Bestanden(m_e + QStringLiteral("/Doel")))
+            lijst << naam + QLatin1Char(' ') +
+                         QString::fromLatin1(
+                             QCryptographicHash::hash(Lees(m_e + QStringLiteral("/Doel/") + naam),
+                                                      QCryptographicHash::Sha256)
+                                 .toHex());
+        return lijst;
+    };
+    const QStringList voor = inhoud();
+    const Uitkomst u = DraaiOpdracht(*m_omg, {QStringLiteral("controleer"), QStringLiteral("Nacht")},
+                                     {{QStringLiteral("KVQ_WACHTWOORD"), kWachtwoord}});
+    QCOMPARE(inhoud(), voor);
+    if (regel.isEmpty()) {
+        QVERIFY2(u.status == 0, qPrintable(Melding(u)));
+        QVERIFY2(u.uit.contains(QStringLiteral("De back-up is in orde.")), qPrintable(Melding(u)));
+        return;
+    }
+    QVERIFY2(u.status != 0, qPrintable(Melding(u)));
+    QVERIFY2(u.uit.contains(regel), qPrintable(Melding(u)));
+    QVERIFY2(!u.uit.contains(QStringLiteral("in orde")), qPrintable(Melding(u)));
+
+    // A restore over the user's files puts nothing in place that the list does not vouch for.
+    if (!regel.contains(QStringLiteral("wijkt af")) && schade != QLatin1String("bom"))
+        return;
+    const QString bron =
+        m_d + QStringLiteral("/Map/") +
+        (schade == QLatin1String("bom") || schade == QLatin1String("ander") ? QStringLiteral("een.txt")
+                                                                            : QStringLiteral("drie.txt"));
+    const QByteArray eigen = Lees(bron);
+    const Uitkomst t = DraaiOpdracht(
+        *m_omg, {QStringLiteral("terugzetten"), QStringLiteral("Nacht"), QStringLiteral("--overschrijven")},
+        {{QStringLiteral("KVQ_WACHTWOORD"), kWachtwoord}});
+    QVERIFY2(t.status == 5, qPrintable(Melding(t)));
+    QVERIFY2(t.uit.contains(QStringLiteral(
+                 "  is niet teruggezet: de inhoud in de back-up wijkt af van de lijst van bestanden")),
+             qPrintable(Melding(t)));
+    QCOMPARE(Lees(bron), eigen);
+    QCOMPARE(Lees(m_d + QStringLiteral("/Map/Sub/twee.txt")), QByteArray("twee"));
+}
+
+void TstKvqBackup::gedoodTijdensBackUp_data()
+{
+    RijenKopieEnZip();
+}
+
+// A backup killed at any point leaves a store whose check names only what that run was changing,
+// never a file as damaged or missing that it did not touch; the next run brings the list up to
+// date, and the store checks clean.
+void TstKvqBackup::gedoodTijdensBackUp()
+{
+    QFETCH(bool, gecomprimeerd);
+    const VeleBestanden veel(qsizetype(48) << 20);
+    const QStringList& namen = veel.namen;
+    const QList<qsizetype>& groottes = veel.groottes;
+    int versie = 0;
+    const auto schrijf = [&] {
+        ++versie;
+        const QDateTime tijd = QDateTime::currentDateTime().addSecs(versie * 10);
+        for (int i = 0; i < namen.size(); ++i)
+            Schrijf(m_d + QLatin1Char('/') + namen.at(i), Versie(char('a' + versie % 20), i, groottes.at(i)),
+                    tijd);
+    };
+    schrijf();
+    maakBackUp(false, gecomprimeerd);
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList backup{QStringLiteral("backup"), QStringLiteral("Nacht")};
+    const QStringList controleer{QStringLiteral("controleer"), QStringLiteral("Nacht")};
+    const QList<QPair<QString, QString>> omgeving{{QStringLiteral("KVQ_WACHTWOORD"), kWachtwoord}};
+    schrijf();
+    QElapsedTimer klok;
+    klok.start();
+    Uitkomst u = DraaiOpdracht(*m_omg, backup);
+    QVERIFY2(u.status == 0, qPrintable(Melding(u)));
+    const qint64 duur = qMax<qint64>(klok.elapsed(), 50);
+
+    // Kills that came while the run was changing the store.
+    int onderbroken = 0;
+    for (const double deel : {0.1, 0.3, 0.5, 0.7, 0.9}) {
+        schrijf();
+        QProcess programma;
+        StartOnbeheerd(programma, *m_omg, backup);
+        QVERIFY(programma.waitForStarted());
+        QTest::qWait(int(double(duur) * deel));
+        if (const pid_t pid = pid_t(programma.processId()); pid > 0)
+            ::kill(pid, SIGKILL);
+        QVERIFY(programma.state() == QProcess::NotRunning || programma.waitForFinished(60000));
+        onderbroken += QFile::exists(m_e + QStringLiteral("/Doel/BackUpData.KVQLijst.spoor"));
+        u = DraaiOpdracht(*m_omg, controleer, omgeving);
+        QVERIFY2(u.status == 0 || u.status == 3 || u.status == 5, qPrintable(Melding(u)));
+        QVERIFY2(!u.uit.contains(QStringLiteral("wijkt af")) && !u.uit.contains(QStringLiteral("ontbreekt")),
+                 qPrintable(Melding(u)));
+        u = DraaiOpdracht(*m_omg, backup);
+        QVERIFY2(u.status == 0, qPrintable(Melding(u)));
+        u = DraaiOpdracht(*m_omg, controleer, omgeving);
+        QVERIFY2(u.status == 0 && u.uit.contains(QStringLiteral("De back-up is in orde.")),
+                 qPrintable(Melding(u)));
+    }
+    QVERIFY(onderbroken > 0);
 }
 
 QTEST_MAIN(TstKvqBackup)

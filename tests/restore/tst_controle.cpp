@@ -189,18 +189,20 @@ void TstControle::controle_data()
             rij("kopieën") << server << Vorm::Kopie << Fout::Geen << 0 << QStringList();
         rij("zonder wachtwoord") << server << Vorm::Zip << Fout::Geen << 0 << QStringList();
         rij("met wachtwoord") << server << Vorm::Wachtwoord << Fout::Geen << 0 << QStringList();
-        // A local store lists nothing of its own: only the run index's total shows the loss.
-        rij("verwijderd") << server << Vorm::Wachtwoord << Fout::Verwijderd << 5
-                          << (server ? QStringList{memo, geheel} : QStringList{geheel});
-        rij("map verwijderd") << server << Vorm::Zip << Fout::MapWeg << (server ? 10 : 5)
+        // A local store's run list names what is gone; a server's structure file does, and the run
+        // index's total shows the loss as well.
+        rij("verwijderd") << server << Vorm::Wachtwoord << Fout::Verwijderd << (server ? 5 : 10)
+                          << (server ? QStringList{memo, geheel} : QStringList{memo});
+        rij("map verwijderd") << server << Vorm::Zip << Fout::MapWeg << 10
                               << (server ? QStringList{QStringLiteral("- De map %1Brieven"), geheel}
-                                         : QStringList{geheel});
+                                         : QStringList{QStringLiteral("- De map %1Brieven")});
         if (!server)
-            rij("kopie verwijderd") << server << Vorm::Kopie << Fout::Verwijderd << 5 << QStringList{geheel};
+            rij("kopie verwijderd") << server << Vorm::Kopie << Fout::Verwijderd << 10 << QStringList{memo};
         rij("byte omgedraaid") << server << Vorm::Wachtwoord << Fout::ByteOm << 5 << QStringList{ruis};
         rij("byte omgedraaid, zonder wachtwoord")
             << server << Vorm::Zip << Fout::ByteOm << 5 << QStringList{ruis};
-        rij("ingekort") << server << Vorm::Wachtwoord << Fout::Ingekort << 5 << QStringList{ruis, geheel};
+        rij("ingekort") << server << Vorm::Wachtwoord << Fout::Ingekort << 5
+                        << (server ? QStringList{ruis, geheel} : QStringList{ruis});
         rij("tweede item") << server << Vorm::Wachtwoord << Fout::TweedeItem << 5 << QStringList{ruis};
         rij("ander wachtwoord") << server << Vorm::Wachtwoord << Fout::AnderWachtwoord << 5
                                 << QStringList{ruis};

@@ -566,6 +566,9 @@ void TstRestore::beschadigd()
     QFETCH(QString, geval);
     QFETCH(bool, gelukt);
     kleineBackUp(true);
+    // As in a store without a run list (the Windows program's): what the archive itself holds
+    // decides, not the content the list vouches for.
+    QVERIFY(QFile::remove(m_e + QStringLiteral("/BackUpData.KVQLijst")));
     const QString archief = m_e + QStringLiteral("/BackUpData/a.txt");
     const QByteArray goed = Lees(archief);
     const QString python = QStringLiteral("import sys, zipfile\n"

@@ -1,5 +1,6 @@
 #include "restore/RestoreRapport.h"
 #include "restore/TRestoreWerk.h"
+#include "run/RunTeksten.h"
 
 #include <QtTest>
 
@@ -16,6 +17,8 @@ private slots:
     void geluid_data();
     void geluid();
     void panelTijd();
+    void zichtbaar_data();
+    void zichtbaar();
 };
 
 void TstRestoreRapport::aantal_data()
@@ -100,4 +103,26 @@ void TstRestoreRapport::panelTijd()
 }
 
 QTEST_GUILESS_MAIN(TstRestoreRapport)
+void TstRestoreRapport::zichtbaar_data()
+{
+    QTest::addColumn<QString>("regel");
+    QTest::addColumn<QString>("getoond");
+    QTest::newRow("gewoon") << QStringLiteral("- Het bestand D:\\Map\\één.txt")
+                            << QStringLiteral("- Het bestand D:\\Map\\één.txt");
+    QTest::newRow("escape") << QStringLiteral("a\x1b[2Jb") << QStringLiteral("a\\x1B[2Jb");
+    QTest::newRow("regeleinde") << QStringLiteral("a\nb\r") << QStringLiteral("a\\x0Ab\\x0D");
+    QTest::newRow("nul") << QString(QStringLiteral("a")) + QChar(0) + QStringLiteral("b")
+                         << QStringLiteral("a\\x00b");
+    QTest::newRow("del en c1") << QStringLiteral("a\x7f") + QChar(0x85) << QStringLiteral("a\\x7F\\x85");
+}
+
+// A name in a report line never moves the terminal's cursor, starts a line of its own or ends the
+// report early.
+void TstRestoreRapport::zichtbaar()
+{
+    QFETCH(QString, regel);
+    QFETCH(QString, getoond);
+    QCOMPARE(RunTeksten::Zichtbaar(regel), getoond);
+}
+
 #include "tst_restorerapport.moc"

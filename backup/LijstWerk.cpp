@@ -1,0 +1,138 @@
+#include "LijstWerk.h"
+
+#include "TStoreDoel.h"
+
+#include <QSet>
+
+TLijstWerk::TLijstWerk(TStoreDoel& doel) : m_doel(doel) {}
+
+void TLijstWerk::Begin(bool leeg)
+{
+    m_stapel.clear();
+    m_leeg = leeg;
+    m_gespoord = false;
+    m_wijzigingen.clear();
+    m_gehouden.clear();
+}
+
+void TLijstWerk::Betreed(const QString& naam)
+{
+    m_stapel.append(naam);
+}
+
+void TLijstWerk::Verlaat()
+{
+    if (!m_stapel.isEmpty())
+        m_stapel.removeLast();
+}
+
+QString TLijstWerk::Pad(const QString& naam) const
+{
+    if (m_stapel.size() <= 1)
+        return naam;
+    QString pad;
+    for (qsizetype i = 1; i < m_stapel.size(); ++i)
+        pad += m_stapel.at(i) + QLatin1Char('/');
+    return pad + naam;
+}
+
+void TLijstWerk::VoorWijziging(const QString& pad)
+{
+    if (!m_doel.HoudtLijst())
+        return;
+    m_gespoord = true;
+    m_doel.Spoor(pad);
+}
+
+void TLijstWerk::Bestand(const QString& pad, const TLijstBestand& bestand)
+{
+    if (m_doel.HoudtLijst())
+        m_wijzigingen.push_back({Soort::Bestand, pad, bestand});
+}
+
+void TLijstWerk::Gehouden(const QString& pad, const TLijstBestand& bestand)
+{
+    if (m_doel.HoudtLijst())
+        m_gehouden.insert(pad, bestand);
+}
+
+void TLijstWerk::Map(const QString& pad)
+{
+    if (m_doel.HoudtLijst())
+        m_wijzigingen.push_back({Soort::Map, pad, {}});
+}
+
+void TLijstWerk::Weg(const QString& pad)
+{
+    if (m_doel.HoudtLijst())
+        m_wijzigingen.push_back({Soort::Weg, pad, {}});
+}
+
+bool TLijstWerk::Schrijf(bool volledig, const Herlees& herlees, QString& reden)
+{
+    reden.clear();
+    if (!m_doel.HoudtLijst())
+        return true;
+    const QStringList sporen = m_doel.Sporen();
+    // Nothing changed since a finished run wrote the list.
+    if (!m_gespoord && sporen.isEmpty() && !m_leeg && volledig && m_doel.LijstActueel())
+        return true;
+
+    TRunLijst lijst;
+    bool begonnen = false;
+    if (!m_leeg && m_doel.HeeftLijst()) {
+        QString leesReden;
+        begonnen = m_doel.LeesLijst(lijst, leesReden);
+        if (!begonnen) {
+            lijst = TRunLijst();
+        }
+    }
+    // What stood in the store before this run without a list to tell: only what this run saw is
+    // known, so the list says it is not whole.
+    const bool zonderBasis = !m_leeg && !begonnen;
+
+    for (auto it = m_gehouden.cbegin(); it != m_gehouden.cend(); ++it) {
+        if (!lijst.bestanden.contains(it.key()))
+            lijst.ZetBestand(it.key(), it.value());
+    }
+    QSet<QString> gezien;
+    for (const Wijziging& w : m_wijzigingen) {
+        gezien.insert(w.pad);
+        switch (w.soort) {
+        case Soort::Bestand:
+            lijst.ZetBestand(w.pad, w.bestand);
+            break;
+        case Soort::Map:
+            lijst.ZetMap(w.pad);
+            break;
+        case Soort::Weg:
+            lijst.Verwijder(w.pad);
+            break;
+        }
+    }
+    // A run killed while it changed these paths: the store itself says what they hold now.
+    for (const QString& pad : sporen) {
+        if (gezien.contains(pad))
+            continue;
+        gezien.insert(pad);
+        TLijstBestand bestand;
+        switch (herlees(pad, bestand)) {
+        case Opgeslagen::Geen:
+            lijst.Verwijder(pad);
+            break;
+        case Opgeslagen::Bestand:
+            lijst.Verwijder(pad);
+            lijst.ZetBestand(pad, bestand);
+            break;
+        case Opgeslagen::Map:
+            lijst.bestanden.remove(pad);
+            lijst.ZetMap(pad);
+            break;
+        }
+    }
+    lijst.volledig = volledig && !zonderBasis;
+    if (!m_doel.SchrijfLijst(lijst, reden))
+        return false;
+    m_doel.WisSpoor();
+    return true;
+}

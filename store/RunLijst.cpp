@@ -1,0 +1,158 @@
+#include "RunLijst.h"
+
+#include "BackUpIndex.h"
+#include "common/TInstellingen.h"
+#include "platform/Bestanden.h"
+#include "platform/zip/TZipComponent.h"
+
+#include <QList>
+
+#include <algorithm>
+
+namespace {
+
+const QByteArray kKop = QByteArrayLiteral("KVQ-Lijst 1");
+
+QByteArray hex(const QByteArray& hash)
+{
+    return hash.isEmpty() ? QByteArrayLiteral("-") : hash.toHex();
+}
+
+} // namespace
+
+void TRunLijst::ZetBestand(const QString& pad, const TLijstBestand& bestand)
+{
+    bestanden.insert(pad, bestand);
+    for (qsizetype i = pad.lastIndexOf(QLatin1Char('/')); i > 0; i = pad.lastIndexOf(QLatin1Char('/'), i - 1))
+        mappen.insert(pad.left(i));
+}
+
+void TRunLijst::ZetMap(const QString& pad)
+{
+    if (pad.isEmpty())
+        return;
+    mappen.insert(pad);
+    for (qsizetype i = pad.lastIndexOf(QLatin1Char('/')); i > 0; i = pad.lastIndexOf(QLatin1Char('/'), i - 1))
+        mappen.insert(pad.left(i));
+}
+
+void TRunLijst::Verwijder(const QString& pad)
+{
+    if (bestanden.remove(pad))
+        return;
+    if (!mappen.remove(pad))
+        return;
+    const QString binnen = pad + QLatin1Char('/');
+    bestanden.removeIf([&binnen](const auto& it) { return it.key().startsWith(binnen); });
+    mappen.removeIf([&binnen](const QString& map) { return map.startsWith(binnen); });
+}
+
+QByteArray TRunLijst::PadTekst(const QString& pad)
+{
+    const QByteArray utf8 = pad.toUtf8();
+    QByteArray uit;
+    uit.reserve(utf8.size());
+    for (const char c : utf8) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7f || b == '%') {
+            uit += '%';
+            uit += QByteArray::number(b, 16).rightJustified(2, '0').toUpper();
+        } else {
+            uit += c;
+        }
+    }
+    return uit;
+}
+
+QString TRunLijst::PadVan(const QByteArray& tekst)
+{
+    return tekst.contains('%') ? QString::fromUtf8(QByteArray::fromPercentEncoding(tekst))
+                               : QString::fromUtf8(tekst);
+}
+
+QByteArray TRunLijst::Tekst() const
+{
+    QList<QString> mapNamen(mappen.cbegin(), mappen.cend());
+    std::sort(mapNamen.begin(), mapNamen.end());
+    QList<QString> namen = bestanden.keys();
+    std::sort(namen.begin(), namen.end());
+    QByteArray uit;
+    uit.reserve(64 + mapNamen.size() * 32 + namen.size() * 140);
+    uit += kKop + '\n';
+    uit += volledig ? QByteArrayLiteral("Volledig\tja\n") : QByteArrayLiteral("Volledig\tnee\n");
+    for (const QString& map : std::as_const(mapNamen))
+        uit += "M\t" + PadTekst(map) + '\n';
+    for (const QString& naam : std::as_const(namen)) {
+        const TLijstBestand& b = bestanden.value(naam);
+        uit += "B\t" + PadTekst(naam) + '\t' + QByteArray::number(b.grootte) + '\t' +
+               QByteArray::number(b.tijd) + '\t' + QByteArray::number(b.opgeslagen) + '\t' + hex(b.hash) +
+               '\n';
+    }
+    return uit;
+}
+
+bool TRunLijst::LeesTekst(const QByteArray& tekst, QString& reden)
+{
+    bestanden.clear();
+    mappen.clear();
+    volledig = false;
+    const QList<QByteArray> regels = tekst.split('\n');
+    if (regels.isEmpty() || regels.first() != kKop) {
+        reden = QStringLiteral("de lijst van bestanden heeft een onbekende vorm");
+        return false;
+    }
+    for (qsizetype i = 1; i < regels.size(); ++i) {
+        const QByteArray& regel = regels.at(i);
+        if (regel.isEmpty())
+            continue;
+        const QList<QByteArray> velden = regel.split('\t');
+        bool goed = false;
+        if (velden.size() == 2 && velden.at(0) == "Volledig") {
+            volledig = velden.at(1) == "ja";
+            goed = true;
+        } else if (velden.size() == 2 && velden.at(0) == "M") {
+            mappen.insert(PadVan(velden.at(1)));
+            goed = true;
+        } else if (velden.size() == 6 && velden.at(0) == "B") {
+            TLijstBestand b;
+            bool g1 = false, g2 = false, g3 = false;
+            b.grootte = velden.at(2).toLongLong(&g1);
+            b.tijd = velden.at(3).toLongLong(&g2);
+            b.opgeslagen = velden.at(4).toLongLong(&g3);
+            if (velden.at(5) != "-")
+                b.hash = QByteArray::fromHex(velden.at(5));
+            goed = g1 && g2 && g3 && (velden.at(5) == "-" || b.hash.size() == 32);
+            if (goed)
+                bestanden.insert(PadVan(velden.at(1)), b);
+        }
+        if (!goed) {
+            reden = QStringLiteral("regel %1 van de lijst van bestanden is beschadigd").arg(i + 1);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SchrijfRunLijst(const QString& archief, const TRunLijst& lijst, QString& reden)
+{
+    reden.clear();
+    Platform::VerwijderBestand(archief);
+    TZipComponent zip;
+    // Fast deflate: the list is rewritten by every run that changes the store.
+    if (zip.AddStreamToFile(archief, kRunLijstItem, lijst.Tekst(), IndexArchiefWachtwoord(), 1))
+        return true;
+    reden = zip.FoutMelding();
+    return false;
+}
+
+bool LeesRunLijst(const QString& archief, TRunLijst& lijst, QString& reden)
+{
+    reden.clear();
+    TZipComponent zip;
+    QByteArray tekst;
+    if (!zip.ExtractFileToStream(archief, kRunLijstItem, IndexArchiefWachtwoord(), tekst)) {
+        reden = zip.FoutMelding();
+        return false;
+    }
+    return lijst.LeesTekst(tekst, reden);
+}
