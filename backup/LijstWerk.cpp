@@ -13,6 +13,7 @@ void TLijstWerk::Begin(bool leeg)
     m_gespoord = false;
     m_wijzigingen.clear();
     m_gehouden.clear();
+    m_gehoudenNodig = m_doel.HoudtLijst() && !m_doel.LijstActueel();
 }
 
 void TLijstWerk::Betreed(const QString& naam)
@@ -52,7 +53,7 @@ void TLijstWerk::Bestand(const QString& pad, const TLijstBestand& bestand)
 
 void TLijstWerk::Gehouden(const QString& pad, const TLijstBestand& bestand)
 {
-    if (m_doel.HoudtLijst())
+    if (m_gehoudenNodig)
         m_gehouden.insert(pad, bestand);
 }
 

@@ -30,7 +30,8 @@ public:
     // Before the store changes at pad (a file stored or replaced, a folder made, an entry removed).
     void VoorWijziging(const QString& pad);
     void Bestand(const QString& pad, const TLijstBestand& bestand);
-    // A file fast mode kept: needed only where the list it started from may lack it.
+    // A file fast mode kept: needed only where the list it started from may lack it (GehoudenNodig).
+    bool GehoudenNodig() const { return m_gehoudenNodig; }
     void Gehouden(const QString& pad, const TLijstBestand& bestand);
     void Map(const QString& pad);
     void Weg(const QString& pad);
@@ -68,4 +69,6 @@ private:
     std::vector<Wijziging> m_wijzigingen;
     // Files fast mode kept: the list the store held may lack them (an older version made it).
     QHash<QString, TLijstBestand> m_gehouden;
+    // A list that stands for the store holds every file a run keeps.
+    bool m_gehoudenNodig = false;
 };

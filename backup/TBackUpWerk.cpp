@@ -656,7 +656,8 @@ void TBackUpWerk::bewaar(const QString& bron, const MapItem& item, const TStoreI
             // The server keeps no times: it always goes by the attribute.
             m_archiefVergeleken = m_archiefVergeleken || m_data.Opties.snelleModusSoort == 1 || m_data.ViaFTP;
             if (m_doel.Ongewijzigd(item, bestaand, opgeslagen)) {
-                m_lijst.Gehouden(m_lijst.Pad(item.naam), lijstBestand(item, opgeslagen, {}));
+                if (m_lijst.GehoudenNodig())
+                    m_lijst.Gehouden(m_lijst.Pad(item.naam), lijstBestand(item, opgeslagen, {}));
                 if (m_uitgesteld.empty())
                     telGedaan(item.naam, item.grootte, opgeslagen);
                 else

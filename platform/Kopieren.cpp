@@ -176,6 +176,8 @@ KopieVoorbereiding BereidKopieVoor(const QByteArray& van, const QByteArray& naar
     std::optional<TInhoudHash> hash;
     if (opties.hash || !opties.verwacht.isEmpty())
         hash.emplace();
+    // The hash is taken on the way through this process: hashing the kernel's copy through a
+    // mapping measured slower (its pages are fresh and dirty).
     bool gewoon = hash.has_value();
     // Watched copies go in blocks, so that progress shows and a stop is heard within a large file.
     const bool gevolgd = opties.onderweg || opties.afbreken;
@@ -208,8 +210,10 @@ KopieVoorbereiding BereidKopieVoor(const QByteArray& van, const QByteArray& naar
         // file gets a small buffer: most files of a backup are small.
         const size_t kBlok = static_cast<size_t>(std::min<off_t>(1 << 20, st.st_size + 4096));
         QByteArray buffer(static_cast<qsizetype>(kBlok), Qt::Uninitialized);
-        for (;;) {
-            const ssize_t n = ::read(in, buffer.data(), kBlok);
+        // As the kernel's copy: the size the file had when it was opened, no read past it.
+        while (rest > 0) {
+            const ssize_t n =
+                ::read(in, buffer.data(), static_cast<size_t>(std::min<off_t>(rest, off_t(kBlok))));
             if (n == 0)
                 break;
             if (n < 0) {
@@ -218,6 +222,7 @@ KopieVoorbereiding BereidKopieVoor(const QByteArray& van, const QByteArray& naar
                 fout = errno;
                 break;
             }
+            rest -= n;
             if (hash)
                 hash->Voeg(buffer.constData(), static_cast<size_t>(n));
             ssize_t geschreven = 0;

@@ -806,6 +806,14 @@ void TstBackup::schijfVol()
         verwacht.sort();
         QCOMPARE(opgeslagen, verwacht);
         QCOMPARE(u.fNietGedaan, 0);
+        // The list names what the store holds, as a run that did not finish.
+        TRunLijst lijst;
+        QString reden;
+        QVERIFY2(LeesRunLijst(m_e + QStringLiteral("/BackUpData.KVQLijst"), lijst, reden), qPrintable(reden));
+        QVERIFY(!lijst.volledig);
+        QStringList vermeld = lijst.bestanden.keys();
+        vermeld.sort();
+        QCOMPARE(vermeld, opgeslagen);
     }
 }
 
