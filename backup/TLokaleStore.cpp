@@ -375,13 +375,15 @@ std::function<void()> TLokaleStore::MapAttributenStap(const QString& naam, const
     return [this, pad = m_pad + naam, bron] { zetMapAttributen(pad, bron); };
 }
 
+// The source folder's time too, once its content is in: a restore gives it back. A re-run that
+// changed nothing in the folder finds both as they were and sets nothing.
 void TLokaleStore::zetMapAttributen(const QString& pad, const MapItem& bron)
 {
     const quint32 modus = (bron.modus | 0700) & 07777;
-    if (Platform::LeesModus(pad) != modus) {
+    bool gewijzigd = false;
+    Platform::ZetModusEnTijd(pad, modus, bron.tijd, &gewijzigd);
+    if (gewijzigd)
         m_gewijzigd = true;
-        Platform::ZetModus(pad, modus);
-    }
 }
 
 bool TLokaleStore::Ongewijzigd(const MapItem& bron, const TStoreItem& opgeslagen, qint64& grootte)

@@ -461,6 +461,33 @@ bool ZetModus(const QString& pad, quint32 modus)
     return (!n.isEmpty() && ::chmod(n.constData(), static_cast<mode_t>(modus & 07777)) == 0) || mislukt();
 }
 
+bool ZetModusEnTijd(const QString& pad, quint32 modus, const struct timespec& tijd, bool* gewijzigd)
+{
+    if (gewijzigd)
+        *gewijzigd = false;
+    const QByteArray n = NatiefPad(pad);
+    struct stat st
+    {
+    };
+    if (n.isEmpty() || ::lstat(n.constData(), &st) != 0 || S_ISLNK(st.st_mode))
+        return mislukt(n.isEmpty() ? ENOENT : S_ISLNK(st.st_mode) ? ELOOP : errno);
+    const mode_t bits = static_cast<mode_t>(modus & 07777);
+    if ((st.st_mode & 07777) != bits) {
+        if (::chmod(n.constData(), bits) != 0)
+            return mislukt();
+        if (gewijzigd)
+            *gewijzigd = true;
+    }
+    if (st.st_mtim.tv_sec != tijd.tv_sec || st.st_mtim.tv_nsec != tijd.tv_nsec) {
+        const struct timespec tijden[2] = {{0, UTIME_OMIT}, tijd};
+        if (::utimensat(AT_FDCWD, n.constData(), tijden, AT_SYMLINK_NOFOLLOW) != 0)
+            return mislukt();
+        if (gewijzigd)
+            *gewijzigd = true;
+    }
+    return true;
+}
+
 quint32 LeesModus(const QString& pad)
 {
     struct stat st

@@ -78,6 +78,11 @@ bool ZetModus(const QString& pad, quint32 modus);
 // The permission bits (07777) of what stands at pad, links followed; kGeenModus when nothing does.
 constexpr quint32 kGeenModus = 0xFFFFFFFFu;
 quint32 LeesModus(const QString& pad);
+// Gives what stands at pad (a folder, not followed when a link) the permission bits modus and the
+// modification time tijd where they differ, with one look first; gewijzigd tells whether anything
+// was set. False when it could not be looked at or set.
+bool ZetModusEnTijd(const QString& pad, quint32 modus, const struct timespec& tijd,
+                    bool* gewijzigd = nullptr);
 // Creates the folder with every missing parent.
 bool MaakMappen(const QString& pad);
 // Removes an empty folder.

@@ -235,11 +235,11 @@ void TLokaleBron::zetSubmapTerug(const TRestoreKnoop* knoop, const QString& naam
     if (m_werk->Controle())
         return;
     Platform::ZetAttributen(dst + naam, attributen);
-    // A folder this run made gets its stored mode once its content is in: until then no one else
+    // A folder this run made gets its stored mode and time once its content is in: until then no one else
     // could look into a folder that was private.
     MapItem opgeslagen;
     if (nieuw && Platform::LeesItem(src + naam, opgeslagen))
-        Platform::ZetModus(dst + naam, (opgeslagen.modus & 03777) | 0700);
+        Platform::ZetModusEnTijd(dst + naam, (opgeslagen.modus & 03777) | 0700, opgeslagen.tijd);
 }
 
 void TLokaleBron::telNietGedaan(const TRestoreKnoop* knoop, const QString& src, bool heel)

@@ -10,6 +10,7 @@
 
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -496,8 +497,8 @@ void TstKvqBackup::tweeNamenEenBestand()
 }
 
 // Root restores a copy store a user made: that user's set-user-ID program does not come back as
-// one that runs as root, and folders come back with their stored modes, private ones private.
-// Root's own backup of it never holds such a program either.
+// one that runs as root, and folders come back with their stored modes, private ones private, and
+// their times. Root's own backup of it never holds such a program either.
 void TstKvqBackup::eigenaarEnModi()
 {
     // Another user's file can only be made by root; the modes hold for everyone.
@@ -513,6 +514,10 @@ void TstKvqBackup::eigenaarEnModi()
     }
     QCOMPARE(::chmod(QFile::encodeName(map + QStringLiteral("Geheim")).constData(), 0700), 0);
     QCOMPARE(::chmod(QFile::encodeName(map + QStringLiteral("Groep")).constData(), 0750), 0);
+    // Folder times as the user's files left them, long ago.
+    const struct timespec mapTijd[2] = {{0, UTIME_OMIT}, {1600000000, 123456789}};
+    for (const QString& naam : {QStringLiteral("Geheim"), QStringLiteral("Groep")})
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(map + naam).constData(), mapTijd, 0), 0);
     maakBackUp(false, false);
     if (QTest::currentTestFailed())
         return;
@@ -542,8 +547,11 @@ void TstKvqBackup::eigenaarEnModi()
     }
     QCOMPARE(::stat(QFile::encodeName(anders + QStringLiteral("/Map/Geheim")).constData(), &st), 0);
     QCOMPARE(st.st_mode & 07777, mode_t(0700));
+    QCOMPARE(st.st_mtim.tv_sec, mapTijd[1].tv_sec);
     QCOMPARE(::stat(QFile::encodeName(anders + QStringLiteral("/Map/Groep")).constData(), &st), 0);
     QCOMPARE(st.st_mode & 07777, mode_t(0750));
+    QCOMPARE(st.st_mtim.tv_sec, mapTijd[1].tv_sec);
+    QCOMPARE(st.st_mtim.tv_nsec, mapTijd[1].tv_nsec);
 }
 
 void TstKvqBackup::koppelingInStore_data()
