@@ -5,6 +5,7 @@
 #include "platform/Stations.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTimeZone>
 #include <QUrl>
 
@@ -492,7 +493,19 @@ bool FtpClient::lijstOpdracht(const char* opdracht, QByteArray& lijst)
     curl_easy_setopt(m_curl, CURLOPT_CUSTOMREQUEST, opdracht);
     curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, naarBuffer);
     curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &lijst);
-    return voerUit();
+    if (!voerUit())
+        return false;
+    // vsftpd answers a folder it cannot open with an empty listing and "226 Transfer done (but
+    // failed to open directory)": a success code whose words say the listing did not happen is no
+    // empty folder.
+    static const QRegularExpression mislukt(
+        QStringLiteral("fail|error|denied|cannot|can't|unable|not permitted"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (lijst.isEmpty() && mislukt.match(m_antwoordTekst.mid(4)).hasMatch()) {
+        m_fout = QStringLiteral("De FTP server kon de map niet lezen: ") + m_antwoordTekst;
+        return false;
+    }
+    return true;
 }
 
 bool FtpClient::LeesMap(QList<FtpItem>& items)

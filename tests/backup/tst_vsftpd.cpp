@@ -31,6 +31,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void verborgenBestanden();
+    void onleesbareMap();
     void overTls();
 
 private:
@@ -320,6 +321,41 @@ void TstVsftpd::verborgenBestanden()
 
 // The same daemon with TLS on: a full run goes through, logged in and stored over TLS only (the
 // daemon refuses anything else), its data connections reusing the session as vsftpd demands.
+// vsftpd answers a folder it may enter but not read with an empty listing and "226 Transfer done
+// (but failed to open directory)". That is no empty folder: the run says the folder could not be
+// read, in the server's words, at level 10, and uploads and removes nothing in it.
+void TstVsftpd::onleesbareMap()
+{
+    const QByteArray docs = QFile::encodeName(m_klant + QStringLiteral("/BackUpData/Werk/docs"));
+    QVERIFY(QFile::exists(QFile::decodeName(docs) + QStringLiteral("/leesmij.txt")));
+    const QByteArray leesmij = Lees(m_bron + QStringLiteral("/docs/leesmij.txt"));
+    QVERIFY(QFile::remove(m_bron + QStringLiteral("/docs/leesmij.txt")));
+    Schrijf(m_bron + QStringLiteral("/docs/nieuw.txt"), "nieuw");
+    TSetOpties opties;
+    opties.locatie = 1;
+    opties.comprimeren = true;
+    opties.verwijderRest = true;
+    opties.snelleModus = true;
+    opties.snelleModusSoort = 1;
+    schrijfSet(opties);
+    QVERIFY(::chmod(docs.constData(), 0300) == 0);
+    const qsizetype eerder = logRegels().size();
+    QProcess programma;
+    const bool gedraaid = DraaiOnbeheerd(programma, *m_omg, 180000);
+    ::chmod(docs.constData(), 0755);
+    QVERIFY(gedraaid);
+    const QString uit = QString::fromUtf8(programma.readAllStandardOutput());
+    QVERIFY2(programma.exitCode() == 10, qPrintable(uit));
+    QVERIFY2(uit.contains(QStringLiteral("failed to open directory")), qPrintable(uit));
+    QVERIFY2(!uit.contains(QStringLiteral("met succes")), qPrintable(uit));
+    const QStringList log = logRegels().mid(eerder);
+    QVERIFY2(log.filter(QStringLiteral("/docs/")).filter(QStringLiteral("] OK UPLOAD: ")).isEmpty(),
+             qPrintable(log.join(u'\n')));
+    QVERIFY(QFile::exists(QFile::decodeName(docs) + QStringLiteral("/leesmij.txt")));
+    QVERIFY(QFile::remove(m_bron + QStringLiteral("/docs/nieuw.txt")));
+    Schrijf(m_bron + QStringLiteral("/docs/leesmij.txt"), leesmij);
+}
+
 void TstVsftpd::overTls()
 {
     TestCertificaten certificaten(m_omg->pad());
