@@ -159,6 +159,9 @@ bool TLokaleStore::VerwijderOudeBackUp()
     if (!StoreItems::VerwijderMap(m_naarPad + kStoreMap, false))
         return false;
     Platform::VerwijderBestand(m_naarPad + kBackUpInfoBestand);
+    // The list of what was there goes with it: a run that fails before its own list is written
+    // must not leave one that names the removed files.
+    Platform::VerwijderBestand(m_naarPad + kRunLijstBestand);
     return true;
 }
 
