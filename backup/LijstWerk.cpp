@@ -79,22 +79,33 @@ bool TLijstWerk::Schrijf(bool volledig, const Herlees& herlees, QString& reden)
     if (!m_gespoord && sporen.isEmpty() && !m_leeg && volledig && m_doel.LijstActueel())
         return true;
 
-    TRunLijst lijst;
+    QByteArray oud;
     bool begonnen = false;
     if (!m_leeg && m_doel.HeeftLijst()) {
         QString leesReden;
-        begonnen = m_doel.LeesLijst(lijst, leesReden);
-        if (!begonnen) {
-            lijst = TRunLijst();
-        }
+        begonnen = m_doel.LeesLijst(oud, leesReden) && oud.startsWith("KVQ-Lijst 1\n");
     }
     // What stood in the store before this run without a list to tell: only what this run saw is
     // known, so the list says it is not whole.
     const bool zonderBasis = !m_leeg && !begonnen;
 
-    for (auto it = m_gehouden.cbegin(); it != m_gehouden.cend(); ++it) {
-        if (!lijst.bestanden.contains(it.key()))
-            lijst.ZetBestand(it.key(), it.value());
+    // This run's changes on their own, in their order; weg: old entries that go, with all that
+    // lies in them. Laid over the old text at the end, which leaves every other line as it is.
+    TRunLijst lijst;
+    QSet<QString> weg;
+    const auto verwijder = [&lijst, &weg](const QString& pad) {
+        lijst.Verwijder(pad);
+        weg.insert(pad);
+    };
+    if (!m_gehouden.isEmpty()) {
+        TRunLijst vorige;
+        QString leesReden;
+        if (begonnen)
+            vorige.LeesTekst(oud, leesReden);
+        for (auto it = m_gehouden.cbegin(); it != m_gehouden.cend(); ++it) {
+            if (!vorige.bestanden.contains(it.key()))
+                lijst.ZetBestand(it.key(), it.value());
+        }
     }
     QSet<QString> gezien;
     for (const Wijziging& w : m_wijzigingen) {
@@ -107,7 +118,7 @@ bool TLijstWerk::Schrijf(bool volledig, const Herlees& herlees, QString& reden)
             lijst.ZetMap(w.pad);
             break;
         case Soort::Weg:
-            lijst.Verwijder(w.pad);
+            verwijder(w.pad);
             break;
         }
     }
@@ -119,10 +130,10 @@ bool TLijstWerk::Schrijf(bool volledig, const Herlees& herlees, QString& reden)
         TLijstBestand bestand;
         switch (herlees(pad, bestand)) {
         case Opgeslagen::Geen:
-            lijst.Verwijder(pad);
+            verwijder(pad);
             break;
         case Opgeslagen::Bestand:
-            lijst.Verwijder(pad);
+            verwijder(pad);
             lijst.ZetBestand(pad, bestand);
             break;
         case Opgeslagen::Map:
@@ -132,7 +143,10 @@ bool TLijstWerk::Schrijf(bool volledig, const Herlees& herlees, QString& reden)
         }
     }
     lijst.volledig = volledig && !zonderBasis;
-    if (!m_doel.SchrijfLijst(lijst, reden))
+    QByteArray nieuw;
+    if (!begonnen || !VoegSamen(oud, lijst, weg, nieuw))
+        nieuw = lijst.Tekst();
+    if (!m_doel.SchrijfLijst(nieuw, reden))
         return false;
     m_doel.WisSpoor();
     return true;

@@ -213,17 +213,17 @@ bool TLokaleStore::HeeftLijst() const
     return Platform::BestandBestaat(m_naarPad + kRunLijstBestand);
 }
 
-bool TLokaleStore::LeesLijst(TRunLijst& lijst, QString& reden)
+bool TLokaleStore::LeesLijst(QByteArray& tekst, QString& reden)
 {
-    return LeesRunLijst(m_naarPad + kRunLijstBestand, lijst, reden);
+    return LeesRunLijstTekst(m_naarPad + kRunLijstBestand, tekst, reden);
 }
 
 // Written beside the list and renamed over it once its data is on the disk: a crash leaves the
 // earlier list or the new one, never a part.
-bool TLokaleStore::SchrijfLijst(const TRunLijst& lijst, QString& reden)
+bool TLokaleStore::SchrijfLijst(const QByteArray& tekst, QString& reden)
 {
     const QString nieuw = m_naarPad + kRunLijstBestand + QStringLiteral(".nieuw");
-    if (SchrijfRunLijst(nieuw, lijst, reden) && Platform::SpoelBestand(nieuw) &&
+    if (SchrijfRunLijstTekst(nieuw, tekst, reden) && Platform::SpoelBestand(nieuw) &&
         Platform::HernoemBestand(nieuw, m_naarPad + kRunLijstBestand) && Platform::SpoelBestand(m_naarPad))
         return true;
     if (reden.isEmpty())

@@ -63,8 +63,8 @@ public:
     bool HeeftLijst() const override;
     bool StoreLeeg() override;
     bool LijstActueel() const override { return m_schoon && HeeftLijst(); }
-    bool LeesLijst(TRunLijst& lijst, QString& reden) override;
-    bool SchrijfLijst(const TRunLijst& lijst, QString& reden) override;
+    bool LeesLijst(QByteArray& tekst, QString& reden) override;
+    bool SchrijfLijst(const QByteArray& tekst, QString& reden) override;
     void Spoor(const QString& pad) override;
     QStringList Sporen() override;
     void WisSpoor() override;

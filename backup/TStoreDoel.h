@@ -175,16 +175,17 @@ public:
     virtual bool StoreLeeg() { return false; }
     virtual bool HeeftLijst() const { return false; }
     virtual bool LijstActueel() const { return false; }
-    virtual bool LeesLijst(TRunLijst& lijst, QString& reden)
+    // The list's text (store/RunLijst.h).
+    virtual bool LeesLijst(QByteArray& tekst, QString& reden)
     {
-        (void)lijst;
+        (void)tekst;
         reden.clear();
         return false;
     }
     // Whole, durably, so that a crash leaves the list before or the new one.
-    virtual bool SchrijfLijst(const TRunLijst& lijst, QString& reden)
+    virtual bool SchrijfLijst(const QByteArray& tekst, QString& reden)
     {
-        (void)lijst;
+        (void)tekst;
         reden.clear();
         return false;
     }

@@ -135,24 +135,86 @@ bool TRunLijst::LeesTekst(const QByteArray& tekst, QString& reden)
 
 bool SchrijfRunLijst(const QString& archief, const TRunLijst& lijst, QString& reden)
 {
+    return SchrijfRunLijstTekst(archief, lijst.Tekst(), reden);
+}
+
+bool SchrijfRunLijstTekst(const QString& archief, const QByteArray& tekst, QString& reden)
+{
     reden.clear();
     Platform::VerwijderBestand(archief);
     TZipComponent zip;
     // Fast deflate: the list is rewritten by every run that changes the store.
-    if (zip.AddStreamToFile(archief, kRunLijstItem, lijst.Tekst(), IndexArchiefWachtwoord(), 1))
+    if (zip.AddStreamToFile(archief, kRunLijstItem, tekst, IndexArchiefWachtwoord(), 1))
         return true;
     reden = zip.FoutMelding();
     return false;
 }
 
-bool LeesRunLijst(const QString& archief, TRunLijst& lijst, QString& reden)
+bool LeesRunLijstTekst(const QString& archief, QByteArray& tekst, QString& reden)
 {
     reden.clear();
     TZipComponent zip;
-    QByteArray tekst;
     if (!zip.ExtractFileToStream(archief, kRunLijstItem, IndexArchiefWachtwoord(), tekst)) {
         reden = zip.FoutMelding();
         return false;
     }
-    return lijst.LeesTekst(tekst, reden);
+    return true;
+}
+
+bool LeesRunLijst(const QString& archief, TRunLijst& lijst, QString& reden)
+{
+    QByteArray tekst;
+    return LeesRunLijstTekst(archief, tekst, reden) && lijst.LeesTekst(tekst, reden);
+}
+
+bool VoegSamen(const QByteArray& oud, const TRunLijst& wijzigingen, const QSet<QString>& weg,
+               QByteArray& nieuw)
+{
+    if (!oud.startsWith(kKop + '\n'))
+        return false;
+    QSet<QByteArray> genoemd;
+    for (const QString& map : wijzigingen.mappen)
+        genoemd.insert(TRunLijst::PadTekst(map));
+    for (auto it = wijzigingen.bestanden.cbegin(); it != wijzigingen.bestanden.cend(); ++it)
+        genoemd.insert(TRunLijst::PadTekst(it.key()));
+    QSet<QByteArray> wegTekst;
+    for (const QString& pad : weg)
+        wegTekst.insert(TRunLijst::PadTekst(pad));
+    const QByteArray eigen = wijzigingen.Tekst();
+    nieuw.clear();
+    nieuw.reserve(oud.size() + eigen.size());
+    // The header and the state line of the changes, then the old lines that stay.
+    const qsizetype kopEinde = eigen.indexOf('\n', kKop.size() + 1) + 1;
+    nieuw += eigen.left(kopEinde);
+    qsizetype begin = kKop.size() + 1;
+    while (begin < oud.size()) {
+        qsizetype einde = oud.indexOf('\n', begin);
+        if (einde < 0)
+            einde = oud.size();
+        const qsizetype lengte = einde - begin;
+        const char* regel = oud.constData() + begin;
+        bool blijft = lengte > 0;
+        if (lengte > 2 && (regel[0] == 'B' || regel[0] == 'M') && regel[1] == '\t') {
+            qsizetype padEinde = 2;
+            while (padEinde < lengte && regel[padEinde] != '\t')
+                ++padEinde;
+            const QByteArray pad = QByteArray::fromRawData(regel + 2, padEinde - 2);
+            if (genoemd.contains(pad)) {
+                blijft = false;
+            } else if (!wegTekst.isEmpty()) {
+                for (qsizetype i = 0; i <= pad.size() && blijft; ++i) {
+                    if ((i == pad.size() || pad.at(i) == '/') &&
+                        wegTekst.contains(QByteArray(pad.constData(), i)))
+                        blijft = false;
+                }
+            }
+        } else if (lengte > 0 && QByteArray::fromRawData(regel, lengte).startsWith("Volledig\t")) {
+            blijft = false;
+        }
+        if (blijft)
+            nieuw.append(regel, lengte).append('\n');
+        begin = einde + 1;
+    }
+    nieuw += eigen.mid(kopEinde);
+    return true;
 }

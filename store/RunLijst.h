@@ -58,3 +58,12 @@ public:
 // with the run index's password; reads it back. On failure reden holds why.
 bool SchrijfRunLijst(const QString& archief, const TRunLijst& lijst, QString& reden);
 bool LeesRunLijst(const QString& archief, TRunLijst& lijst, QString& reden);
+// The same with the list's text as it stands (a run that changes a few entries leaves the others
+// as they are instead of parsing them).
+bool SchrijfRunLijstTekst(const QString& archief, const QByteArray& tekst, QString& reden);
+bool LeesRunLijstTekst(const QString& archief, QByteArray& tekst, QString& reden);
+// Lays a list of changes over a list's text: lines of paths the changes name, or that lie in a
+// removed folder (weg), give way to the changes' lines; all others stay as they are. False when
+// oud is no list of this version.
+bool VoegSamen(const QByteArray& oud, const TRunLijst& wijzigingen, const QSet<QString>& weg,
+               QByteArray& nieuw);
