@@ -72,3 +72,12 @@ maak_geval() {
     (cd "$k/set" && zip -q -P "$set_wachtwoord" "$sets/Nacht.KVQBckSet" Nacht)
     chmod 600 "$sets/Nacht.KVQBckSet"
 }
+
+# vind_helper <given path> <path below a build folder>: the benchmark helper given, or the newest
+# of the build folders of this checkout; exits when there is none.
+vind_helper() {
+    local gegeven=$1 onder=$2 pad
+    pad=${gegeven:-$(ls -t "$wortel"/build*/"$onder" 2>/dev/null | head -1 || true)}
+    [[ -x "$pad" ]] || { echo "$(basename "$onder") niet gevonden; bouw met -DKVQ_BENCH=ON" >&2; exit 2; }
+    realpath "$pad"
+}

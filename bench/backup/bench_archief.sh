@@ -10,9 +10,9 @@ set -euo pipefail
 
 hier=$(cd "$(dirname "$0")" && pwd)
 wortel=$(cd "$hier/../.." && pwd)
-bench=${1:-$(ls -t "$wortel"/build*/backup/kvq_backup_bench 2>/dev/null | head -1 || true)}
-[[ -x "$bench" ]] || { echo "kvq_backup_bench niet gevonden; bouw met -DKVQ_BENCH=ON" >&2; exit 2; }
-bench=$(realpath "$bench")
+# shellcheck source=../gemeen.sh
+source "$wortel/bench/gemeen.sh"
+bench=$(vind_helper "${1:-}" backup/kvq_backup_bench)
 aantal=${2:-100000}
 per_map=${3:-1000}
 for p in rsync /usr/bin/time; do command -v "$p" >/dev/null || { echo "$p ontbreekt" >&2; exit 2; }; done

@@ -12,9 +12,9 @@ set -euo pipefail
 
 hier=$(cd "$(dirname "$0")" && pwd)
 wortel=$(cd "$hier/../.." && pwd)
-bench=${1:-$(ls -t "$wortel"/build*/backup/kvq_backup_bench 2>/dev/null | head -1 || true)}
-[[ -x "$bench" ]] || { echo "kvq_backup_bench niet gevonden; bouw met -DKVQ_BENCH=ON" >&2; exit 2; }
-bench=$(realpath "$bench")
+# shellcheck source=../gemeen.sh
+source "$wortel/bench/gemeen.sh"
+bench=$(vind_helper "${1:-}" backup/kvq_backup_bench)
 aantal=${2:-2000}
 gemiddeld=${3:-50000}
 for p in rsync zip /usr/bin/time; do command -v "$p" >/dev/null || { echo "$p ontbreekt" >&2; exit 2; }; done
@@ -52,7 +52,6 @@ kvq_snel=$(beste : "$bench" kopie "$bron" "$werk/doel")
 eval "$leeg"; rsync -a "$bron/" "$werk/doel/"
 rsync_nop=$(beste : rsync -a "$bron/" "$werk/doel/")
 
-verhouding() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 echo "kopie:        kvq ${kvq_kopie}s  cp -a ${cp_a}s  rsync -a ${rsync_a}s  (kvq/cp $(verhouding "$kvq_kopie" "$cp_a"))"
 echo "niveau 9:     kvq ${kvq_zip}s  zip -r -9 ${zip_r}s  (kvq/zip $(verhouding "$kvq_zip" "$zip_r"))"
 echo "snel, gelijk: kvq ${kvq_snel}s  rsync -a ${rsync_nop}s  (kvq/rsync $(verhouding "$kvq_snel" "$rsync_nop"))"

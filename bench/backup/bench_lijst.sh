@@ -9,14 +9,12 @@ set -euo pipefail
 
 hier=$(cd "$(dirname "$0")" && pwd)
 wortel=$(cd "$hier/../.." && pwd)
-bench=${1:-$(ls -t "$wortel"/build*/backup/kvq_backup_bench 2>/dev/null | head -1 || true)}
-[[ -x "$bench" ]] || { echo "kvq_backup_bench niet gevonden; bouw met -DKVQ_BENCH=ON" >&2; exit 2; }
-bench=$(realpath "$bench")
+# shellcheck source=../gemeen.sh
+source "$wortel/bench/gemeen.sh"
+bench=$(vind_helper "${1:-}" backup/kvq_backup_bench)
 aantal=${2:-20000}
 gemiddeld=${3:-20000}
 rondes=${4:-5}
-# shellcheck source=../gemeen.sh
-source "$wortel/bench/gemeen.sh"
 
 werk=$(mktemp -d)
 trap 'rm -rf "$werk"' EXIT
@@ -55,5 +53,5 @@ for geval in kopie zip herhaal_kopie herhaal_zip; do
     met=$(mediaan "${geval}_met")
     zonder=$(mediaan "${geval}_zonder")
     printf '%-14s met lijst %7.3fs  zonder %7.3fs  verhouding %s\n' "$geval" "$met" "$zonder" \
-        "$(awk -v a="$met" -v b="$zonder" 'BEGIN { printf "%.2f", a / b }')"
+        "$(verhouding "$met" "$zonder")"
 done
