@@ -112,7 +112,8 @@ void TBackUpWerk::Uitvoeren()
     }
     toonTotaal();
 
-    if (!StopGevraagd() && (m_data.BackUpWeg || (opties.verwijderRest && !opties.snelleModus))) {
+    if (!StopGevraagd() && (m_data.BackUpWeg || (opties.verwijderRest && !opties.snelleModus &&
+                                                 m_doel.LeegtVoorVolledigeRun()))) {
         ZetBezig(QStringLiteral("Oude back-up verwijderen"));
         verwijderOudeBackUp();
     }
@@ -135,7 +136,7 @@ void TBackUpWerk::Uitvoeren()
         // Before the end's flush, which then takes the list along.
         schrijfLijst();
         // A stopped run leaves the store as a full destination does: what got in stays.
-        if (!m_diskVol && !m_gestopt)
+        if ((!m_diskVol && !m_gestopt) || m_doel.RondtAfgebrokenAf())
             m_doel.RondAf();
         if (m_diskVol)
             Meld(20, m_doel.AfgebrokenRegels());

@@ -10,6 +10,8 @@
 #include <QScopeGuard>
 #include <QThread>
 
+#include <algorithm>
+
 using Platform::FtpItem;
 using Platform::MapItem;
 using StoreItems::Soort;
@@ -39,6 +41,56 @@ void TFTPStore::Begin(TBackUpWerk& werk)
     m_lijsten.clear();
     m_leesFout.clear();
     m_verwijderReden.clear();
+    m_namen.clear();
+    m_basis = m_ftp.FTPClient.HuidigeMap();
+    m_weg.clear();
+    m_geleegd = false;
+    m_indexGestaagd = false;
+    m_structuurGeschreven = false;
+    m_onbereikbaar = false;
+    m_afgebroken = false;
+    m_onbereikbaarReden.clear();
+    m_misluktOpRij = 0;
+    m_uploadReden.clear();
+}
+
+bool TFTPStore::herverbind()
+{
+    if (m_onbereikbaar)
+        return false;
+    // A server that closed an idle session or restarts takes new ones within seconds.
+    for (const int wacht : {0, 1, 3, 8}) {
+        QThread::sleep(static_cast<unsigned long>(wacht));
+        if (m_ftp.FTPClient.Herverbind())
+            return true;
+    }
+    m_onbereikbaar = true;
+    m_onbereikbaarReden = m_ftp.FTPClient.Reden();
+    return false;
+}
+
+// After the report of what failed on the lost connection: the run stops storing.
+bool TFTPStore::meldOnbereikbaar()
+{
+    if (!m_onbereikbaar)
+        return false;
+    if (!m_afgebroken) {
+        m_afgebroken = true;
+        m_werk->BreekAf(
+            {QStringLiteral("- De verbinding met de FTP server is verbroken en kon niet worden hersteld: ") +
+                 MetPunt(m_onbereikbaarReden),
+             QStringLiteral("  De back-up kon verder niet meer worden gemaakt.")});
+    }
+    return true;
+}
+
+bool TFTPStore::opServer(const std::function<bool()>& doe)
+{
+    if (doe())
+        return true;
+    if (!m_ftp.FTPClient.VerbindingWeg() || !herverbind())
+        return false;
+    return doe();
 }
 
 bool TFTPStore::VerwijderOudeBackUp()
@@ -46,72 +98,169 @@ bool TFTPStore::VerwijderOudeBackUp()
     m_verwijderReden.clear();
     if (!verwijderMap(kStoreMap, false))
         return false;
-    for (int poging = 1;; ++poging) {
-        if (m_ftp.FTPDelFile(kBackUpInfoBestand))
-            return true;
-        const QString reden = m_ftp.FTPClient.Reden();
-        // An index that is not there has nothing left to describe; only the server's refusal of
-        // MDTM says so, a failing connection does not.
-        if (!m_ftp.FTPClient.WijzigingsDatum(kBackUpInfoBestand).isValid() &&
-            m_ftp.FTPClient.LaatsteAntwoord() >= 500 && m_ftp.FTPClient.LaatsteAntwoord() < 600)
-            return true;
-        if (poging >= kIndexPogingen) {
-            m_verwijderReden =
-                MetPunt(QStringLiteral("Het bestand ") + serverPad(kBackUpInfoBestand) +
-                        QStringLiteral(" op de FTP server kon niet worden verwijderd: ") + reden);
-            return false;
+    m_geleegd = true;
+    // What described the old store goes with it; the new run writes its own at the end.
+    for (const QString& naam : {kStructuurBestand, kBackUpInfoBestand}) {
+        for (int poging = 1;; ++poging) {
+            if (m_ftp.FTPDelFile(naam))
+                break;
+            const QString reden = m_ftp.FTPClient.Reden();
+            // A file that is not there has nothing left to describe; only the server's refusal of
+            // MDTM says so, a failing connection does not.
+            if (!m_ftp.FTPClient.WijzigingsDatum(naam).isValid() &&
+                m_ftp.FTPClient.LaatsteAntwoord() >= 500 && m_ftp.FTPClient.LaatsteAntwoord() < 600)
+                break;
+            if (poging >= kIndexPogingen) {
+                m_verwijderReden =
+                    MetPunt(QStringLiteral("Het bestand ") + serverPad(naam) +
+                            QStringLiteral(" op de FTP server kon niet worden verwijderd: ") + reden);
+                return false;
+            }
+            QThread::sleep(1);
         }
-        QThread::sleep(1);
     }
+    return true;
 }
 
 bool TFTPStore::SchrijfIndex(const TIndexGegevens& gegevens)
 {
-    // Staged under its bare name in TempPad, where FTPDelPutFile takes it. One left by an
-    // earlier run would keep its other entries in the new archive.
+    // Staged under its bare name in TempPad. One left by an earlier run would keep its other
+    // entries in the new archive.
     const QString gestaagd = TempPad + kBackUpInfoBestand;
     if (Platform::BestandBestaat(gestaagd))
         Platform::VerwijderBestand(gestaagd);
     QString reden;
     if (!SchrijfBackUpInfo(gestaagd, gegevens, reden)) {
-        // Never uploaded: the upload would first delete the valid index on the server.
         Platform::VerwijderBestand(gestaagd);
         return false;
     }
-    if (!m_ftp.FTPDelPutFile(kBackUpInfoBestand))
+    m_indexGestaagd = true;
+    return true;
+}
+
+bool TFTPStore::plaatsBestand(const QString& lokaal, const QString& naam, bool bestond)
+{
+    const QString tijdelijk = Platform::TijdelijkeFtpNaam(naam);
+    if (!opServer([&] { return m_ftp.FTPClient.Verstuur(lokaal, tijdelijk); })) {
+        m_uploadReden = m_ftp.FTPClient.Reden();
+        // What arrived of it goes now where the server still answers, else with the next run.
+        if (!m_ftp.FTPClient.VerbindingWeg())
+            m_ftp.FTPClient.VerwijderBestand(tijdelijk);
         return false;
-    // A structure file of an earlier run must never describe this one.
-    if (m_ftp.FTPClient.WijzigingsDatum(kStructuurBestand).isValid())
-        m_ftp.FTPDelFile(kStructuurBestand);
+    }
+    if (plaats(tijdelijk, naam, bestond))
+        return true;
+    if (!m_ftp.FTPClient.VerbindingWeg())
+        m_ftp.FTPClient.VerwijderBestand(tijdelijk);
+    return false;
+}
+
+bool TFTPStore::plaats(const QString& tijdelijk, const QString& naam, bool bestond)
+{
+    if (opServer([&] { return m_ftp.FTPClient.Hernoem(tijdelijk, naam); }))
+        return true;
+    m_uploadReden = m_ftp.FTPClient.Reden();
+    if (!bestond || m_ftp.FTPClient.VerbindingWeg())
+        return false;
+    // A server that will not rename over a file: the stored copy makes way under a name the next
+    // run puts back should this one end here.
+    const QString opzij = Platform::ErnaastFtpNaam(naam);
+    if (!m_ftp.FTPClient.Hernoem(naam, opzij))
+        return false;
+    if (!m_ftp.FTPClient.Hernoem(tijdelijk, naam)) {
+        m_uploadReden = m_ftp.FTPClient.Reden();
+        m_ftp.FTPClient.Hernoem(opzij, naam);
+        return false;
+    }
+    // Left behind, it is removed by the next run, which finds its name in use.
+    m_ftp.FTPClient.VerwijderBestand(opzij);
     return true;
 }
 
 void TFTPStore::RondAf()
 {
     m_werk->ZetBezig(QStringLiteral("Back-up structuur wegschrijven"));
+    // The earlier run's index and structure file still describe what the server holds.
+    if (meldOnbereikbaar())
+        return;
+    // Back to the customer folder, where a walk that broke off may not have returned.
+    if (m_ftp.FTPClient.HuidigeMap() != m_basis)
+        opServer([this] { return m_ftp.FTPClient.GaNaar(m_basis); });
     const QString gestaagd = TempPad + kStructuurBestand;
     if (Platform::BestandBestaat(gestaagd))
         Platform::VerwijderBestand(gestaagd);
     QString reden;
-    bool gelukt = SchrijfStructuurBestand(gestaagd, m_structuur, reden);
-    if (gelukt) {
-        gelukt = m_ftp.FTPDelPutFile(kStructuurBestand);
-    } else {
-        // Nothing usable to upload; one block says it.
-        Platform::VerwijderBestand(gestaagd);
-    }
-    if (!gelukt)
+    const QStringList regels = structuurRegels();
+    bool gelukt = m_ftp.FTPClient.HuidigeMap() == m_basis && m_indexGestaagd &&
+                  SchrijfStructuurBestand(gestaagd, regels, reden);
+    // The index first: a structure file never describes a store whose index is of another run.
+    if (gelukt)
+        gelukt = plaatsBestand(TempPad + kBackUpInfoBestand, kBackUpInfoBestand, true) &&
+                 plaatsBestand(gestaagd, kStructuurBestand, true);
+    Platform::VerwijderBestand(gestaagd);
+    Platform::VerwijderBestand(TempPad + kBackUpInfoBestand);
+    m_structuurGeschreven = gelukt;
+    // A run that broke off says it in its closing block.
+    if (!gelukt && !m_werk->DiskVol())
         m_werk->Meld(20, AfbreekRegelsStructuur());
+}
+
+QStringList TFTPStore::structuurRegels()
+{
+    const bool onvolledig = m_werk->DiskVol() || m_werk->StopVerzocht() || m_werk->Data().FoutNiveau >= 5;
+    if (!onvolledig || m_geleegd)
+        return m_structuur;
+    // The earlier run's structure, while it is still the one on the server.
+    QStringList oud;
+    QString reden;
+    if (!m_ftp.FTPClient.WijzigingsDatum(kStructuurBestand).isValid() || !m_ftp.FTPGetFile(kStructuurBestand))
+        return m_structuur;
+    const bool gelezen = LeesStructuurBestand(TempPad + kStructuurBestand, oud, reden);
+    Platform::VerwijderBestand(TempPad + kStructuurBestand);
+    if (!gelezen)
+        return m_structuur;
+    const bool meer = m_werk->Data().MeerdereSchijven;
+    TStructuurKnoop nieuw = LeesStructuur(m_structuur + QStringList{kStructuurEinde}, meer);
+    const TStructuurKnoop eerder = LeesStructuur(oud, meer);
+    // What this run wrote stands; of the earlier entries what it neither replaced nor removed is
+    // still on the server.
+    const std::function<void(TStructuurKnoop&, const TStructuurKnoop&, const QString&)> leg =
+        [this, &leg](TStructuurKnoop& doel, const TStructuurKnoop& bron, const QString& pad) {
+            for (const TStructuurKnoop& kind : bron.Kinderen) {
+                const QString kindPad = pad.isEmpty() ? kind.Naam : pad + QLatin1Char('/') + kind.Naam;
+                if (m_weg.contains(kindPad))
+                    continue;
+                auto it = std::find_if(doel.Kinderen.begin(), doel.Kinderen.end(),
+                                       [&kind](const TStructuurKnoop& k) { return k.Naam == kind.Naam; });
+                if (it == doel.Kinderen.end())
+                    doel.Kinderen.append(kind);
+                else if (it->IsMap && kind.IsMap)
+                    leg(*it, kind, kindPad);
+            }
+        };
+    leg(nieuw, eerder, QString());
+    QStringList regels = StructuurRegels(nieuw);
+    regels.removeLast(); // the end line, which the writer adds
+    return regels;
 }
 
 QStringList TFTPStore::AfgebrokenRegels() const
 {
+    if (m_structuurGeschreven)
+        return {QString(),
+                QStringLiteral("WAARSCHUWING"),
+                QStringLiteral("============"),
+                QStringLiteral("Er is geen volledige back-up gemaakt!"),
+                QStringLiteral("Wat wel is opgeslagen kan worden teruggezet; van de bestanden die niet zijn"),
+                QStringLiteral("opgeslagen staat de vorige versie, waar die er was, nog op de FTP server.")};
     return {QString(),
             QStringLiteral("WAARSCHUWING"),
             QStringLiteral("============"),
             QStringLiteral("Er is geen volledige back-up gemaakt!"),
-            QStringLiteral("Het deel van de back-up dat wel is gemaakt kan niet teruggezet worden door het"),
-            QStringLiteral("ontbreken van het structuurbestand!")};
+            QStringLiteral(
+                "Het structuurbestand van deze back-up kon niet worden weggeschreven: terug te zetten"),
+            QStringLiteral(
+                "is alleen wat het structuurbestand van de vorige back-up op de FTP server beschrijft.")};
 }
 
 // The structure file and the server must both carry the name.
@@ -124,21 +273,51 @@ bool TFTPStore::BetreedMap(const QString& naam, bool& gelezen)
 {
     gelezen = false;
     m_leesFout.clear();
-    if (!m_ftp.FTPClient.WijzigMap(naam))
+    if (meldOnbereikbaar())
+        return false;
+    if (!opServer([&] { return m_ftp.FTPClient.WijzigMap(naam); }))
         return false;
     ++m_diepte;
+    m_namen.append(naam);
     QList<FtpItem> lijst;
-    gelezen = m_ftp.FTPClient.LeesMap(lijst);
+    gelezen = opServer([&] { return m_ftp.FTPClient.LeesMap(lijst); });
     if (!gelezen)
         m_leesFout = m_ftp.FTPClient.Reden();
-    m_lijsten.append(gelezen ? Bruikbaar(lijst) : QList<TStoreItem>());
+    QList<TStoreItem> items = gelezen ? Bruikbaar(lijst) : QList<TStoreItem>();
+    // A stored copy a killed run had set aside goes back under its name when no new one took it.
+    for (TStoreItem& item : items) {
+        QString voor;
+        if (item.soort != Soort::Bestand ||
+            Platform::SoortTijdelijk(item.naam, &voor) != Platform::TijdelijkeSoort::Ernaast)
+            continue;
+        const bool bezet = std::any_of(items.cbegin(), items.cend(),
+                                       [&voor](const TStoreItem& ander) { return ander.naam == voor; });
+        if (!bezet && m_ftp.FTPClient.Hernoem(item.naam, voor))
+            item.naam = voor;
+    }
+    m_lijsten.append(items);
     return true;
+}
+
+QStringList TFTPStore::Achtergelaten()
+{
+    QStringList namen;
+    if (m_lijsten.isEmpty())
+        return namen;
+    for (const TStoreItem& item : m_lijsten.last()) {
+        if (item.soort == Soort::Bestand &&
+            Platform::SoortTijdelijk(item.naam) != Platform::TijdelijkeSoort::Geen)
+            namen << item.naam;
+    }
+    return namen;
 }
 
 void TFTPStore::VerlaatMap(const QString& naam)
 {
     if (!m_lijsten.isEmpty())
         m_lijsten.removeLast();
+    if (!m_namen.isEmpty())
+        m_namen.removeLast();
     // Only the walk's own folders are levels of the structure; a removal's are not.
     if (verlaat(naam))
         --m_diepte;
@@ -146,8 +325,10 @@ void TFTPStore::VerlaatMap(const QString& naam)
 
 bool TFTPStore::verlaat(const QString& naam)
 {
-    if (m_ftp.FTPClient.MapOmhoog())
+    if (!meldOnbereikbaar() && opServer([this] { return m_ftp.FTPClient.MapOmhoog(); }))
         return true;
+    if (meldOnbereikbaar())
+        return false;
     // The server's current folder is no longer known: nothing more may be stored.
     m_werk->BreekAf(
         {QStringLiteral("- Het verlaten va de map ") + naam,
@@ -177,20 +358,30 @@ TStoreItem TFTPStore::Zoek(const QString& naam)
 
 bool TFTPStore::MaakMap(const QString& naam)
 {
-    return m_ftp.FTPCreateDir(naam);
+    return !meldOnbereikbaar() && opServer([&] { return m_ftp.FTPCreateDir(naam); });
+}
+
+QString TFTPStore::storePad(const QString& naam) const
+{
+    QStringList pad = m_namen.mid(1);
+    pad << naam;
+    return pad.join(QLatin1Char('/'));
 }
 
 bool TFTPStore::Verwijder(const TStoreItem& item)
 {
     m_verwijderReden.clear();
-    if (item.soort == Soort::Map)
-        return verwijderMap(item.naam, true);
-    return verwijderBestand(item.naam);
+    if (meldOnbereikbaar())
+        return false;
+    const bool weg = item.soort == Soort::Map ? verwijderMap(item.naam, true) : verwijderBestand(item.naam);
+    if (weg)
+        m_weg.insert(storePad(item.naam));
+    return weg;
 }
 
 bool TFTPStore::verwijderBestand(const QString& naam)
 {
-    if (m_ftp.FTPDelFile(naam))
+    if (opServer([&] { return m_ftp.FTPDelFile(naam); }))
         return true;
     noteerVerwijderFout(QStringLiteral("Het bestand ") + serverPad(naam) +
                         QStringLiteral(" op de FTP server kon niet worden verwijderd: "));
@@ -222,24 +413,30 @@ TBewaarUitslag TFTPStore::Bewaar(const QString& bronPad, const MapItem& item, co
 {
     TBewaarUitslag uitslag;
     m_verwijderReden.clear();
-    if (bestaand.soort == Soort::Bestand && !verwijderBestand(bestaand.naam)) {
-        uitslag.soort = TBewaarUitslag::NietVerwijderd;
+    if (meldOnbereikbaar()) {
+        uitslag.soort = TBewaarUitslag::Vol;
         return uitslag;
     }
 
     TZipComponent& zip = m_werk->Zip();
     const QString gestaagd = TempPad + item.naam;
     zip.WisFout();
-    // Compressing is the first half of the file's way, sending it the second.
+    // Compressing is the first half of the file's way, sending it the second. A large file takes
+    // long enough for a server to close the silent session; a NOOP now and then keeps it.
     qint64 gelezen = 0;
     const qint64 grootte = qMax<qint64>(1, item.grootte);
     zip.ZetOnderweg(
-        [this, &gelezen, grootte](qint64 n) { m_werk->OnderwegDeel(0.5 * double(gelezen += n) / grootte); },
-        {});
+        [this, &gelezen, grootte](qint64 n) {
+            m_werk->OnderwegDeel(0.5 * double(gelezen += n) / grootte);
+            if (m_ftp.FTPClient.Verbonden() && m_ftp.FTPClient.StilSinds() > kStilMs)
+                m_ftp.FTPClient.Noop();
+        },
+        [this] { return m_werk->StopGevraagd(); });
     // The callbacks point into this call.
-    const auto herstel = qScopeGuard([this, &zip] {
+    const auto herstel = qScopeGuard([this, &zip, &gestaagd] {
         zip.ZetOnderweg({}, {});
         m_ftp.FTPClient.Onderweg = {};
+        Platform::VerwijderBestand(gestaagd);
     });
     int foutCode = 0;
     QString foutMelding;
@@ -252,7 +449,6 @@ TBewaarUitslag TFTPStore::Bewaar(const QString& bronPad, const MapItem& item, co
     } else if (!zip.Add(gestaagd, bronPad)) {
         foutCode = zip.FoutCode();
         foutMelding = zip.FoutMelding();
-        Platform::VerwijderBestand(gestaagd);
         gestaagdGelukt = false;
     }
     if (!gestaagdGelukt) {
@@ -267,21 +463,29 @@ TBewaarUitslag TFTPStore::Bewaar(const QString& bronPad, const MapItem& item, co
     m_ftp.FTPClient.Onderweg = [this, &verzonden, archief](qint64 n) {
         m_werk->OnderwegDeel(0.5 + 0.5 * double(verzonden += n) / archief);
     };
-    const bool verstuurd = m_ftp.FTPPutFile(item.naam);
     // The source's attribute goes only once the server has the copy: a later fast run must not take
     // a half-uploaded copy for a good one.
-    if (verstuurd) {
+    if (plaatsBestand(gestaagd, item.naam, bestaand.soort == Soort::Bestand)) {
+        m_misluktOpRij = 0;
         Platform::WisArchiefAttribuut(bronPad, zip.BronToestand());
         return uitslag;
     }
     uitslag.soort = TBewaarUitslag::Mislukt;
     // The staged archive that could not be read is no failure of the server: the line says so.
     const int lokaal = m_ftp.FTPClient.LokaleFout();
+    if (lokaal) {
+        uitslag.regel = QStringLiteral("  kon geen back-up worden gemaakt; FTP upload mislukt, foutcode: ") +
+                        QString::number(lokaal) + QLatin1Char(' ') + Platform::FoutTekst(lokaal) +
+                        QLatin1Char('.');
+        return uitslag;
+    }
     uitslag.regel =
-        lokaal
-            ? QStringLiteral("  kon geen back-up worden gemaakt; FTP upload mislukt, foutcode: ") +
-                  QString::number(lokaal) + QLatin1Char(' ') + Platform::FoutTekst(lokaal) + QLatin1Char('.')
-            : QStringLiteral("  kon geen back-up worden gemaakt; FTP upload mislukt.");
+        MetPunt(QStringLiteral("  kon geen back-up worden gemaakt; FTP upload mislukt: ") + m_uploadReden);
+    // A server that refuses one file after another (a full disk) will refuse the rest as well.
+    if (++m_misluktOpRij == kMaxMisluktOpRij && !m_onbereikbaar)
+        m_werk->BreekAf({QStringLiteral("- De FTP server heeft ") + QString::number(m_misluktOpRij) +
+                             QStringLiteral(" bestanden na elkaar geweigerd; de back-up is gestopt."),
+                         QStringLiteral("  De bestanden die nog volgden zijn niet opgeslagen.")});
     return uitslag;
 }
 
@@ -317,13 +521,13 @@ QString TFTPStore::MapNietGelezen() const
 bool TFTPStore::verwijderMap(const QString& naam, bool zelf)
 {
     bool resultaat = true;
-    const bool binnen = m_ftp.FTPClient.WijzigMap(naam);
+    const bool binnen = opServer([&] { return m_ftp.FTPClient.WijzigMap(naam); });
     QList<FtpItem> ruw;
     if (!binnen) {
         noteerVerwijderFout(QStringLiteral("ChangeDir naar de map ") + serverPad(naam) +
                             QStringLiteral(" op de FTP server is mislukt: "));
         resultaat = false;
-    } else if (!m_ftp.FTPClient.LeesMap(ruw)) {
+    } else if (!opServer([&] { return m_ftp.FTPClient.LeesMap(ruw); })) {
         noteerVerwijderFout(QStringLiteral("De inhoud van de map ") + serverPad() +
                             QStringLiteral(" op de FTP server kon niet worden gelezen: "));
         resultaat = false;
@@ -343,7 +547,7 @@ bool TFTPStore::verwijderMap(const QString& naam, bool zelf)
     }
     if (binnen && !verlaat(naam))
         resultaat = false;
-    if (zelf && resultaat && !m_ftp.FTPClient.VerwijderMap(naam)) {
+    if (zelf && resultaat && !opServer([&] { return m_ftp.FTPClient.VerwijderMap(naam); })) {
         // Its listing showed nothing more, so the server holds something it does not list.
         noteerVerwijderFout(
             QStringLiteral("De map ") + serverPad(naam) +

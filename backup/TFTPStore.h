@@ -3,31 +3,43 @@
 #include "TStoreDoel.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class TFTPModule;
 
 // A store on the FTP server, over the program's one FTP connection. The server's current folder
 // is the walk's position: a folder is entered one name at a time and listed on entering, and
 // that listing answers for what the folder holds. Each file is compressed into the temporary
-// folder and uploaded; the structure lines are collected as the walk goes and written at the
-// end. Uses the connection on the engine's thread, which has it to itself during the run.
+// folder, uploaded under a temporary name beside its stored copy and renamed over it, so a copy
+// on the server is only ever replaced by a whole one. The run index and the structure file are
+// replaced the same way at the end; until then those of the last run describe the store. A run
+// that did not store everything writes the structure of what the server holds: its own lines,
+// with the earlier run's entries it neither replaced nor removed. A session the server closed is
+// opened again and the run goes on. Uses the connection on the engine's thread, which has it to
+// itself during the run.
 class TFTPStore : public TStoreDoel
 {
 public:
     explicit TFTPStore(TFTPModule& ftp);
 
     void Begin(TBackUpWerk& werk) override;
-    // Empties "BackUpData" in the customer folder and deletes the old run index.
+    // Only for an old store the new run cannot share (other data, compression or password):
+    // empties "BackUpData" in the customer folder and deletes the old run index and structure file.
     bool VerwijderOudeBackUp() override;
-    // Stages the run index, uploads it and drops a structure file of an earlier run.
+    // A full run replaces each copy in turn and removes what is no longer selected as it goes.
+    bool LeegtVoorVolledigeRun() const override { return false; }
+    // Stages the run index; it goes to the server at the end, with the structure file.
     bool SchrijfIndex(const TIndexGegevens& gegevens) override;
-    // Writes the structure file.
+    // Uploads the run index and the structure file, also after a run that stopped early.
     void RondAf() override;
+    bool RondtAfgebrokenAf() const override { return true; }
     QStringList AfgebrokenRegels() const override;
+    QStringList Achtergelaten() override;
 
-    bool StoptBinnenBestand() const override { return false; }
     bool AltijdGecomprimeerd() const override { return true; }
     bool Gesorteerd() const override { return true; }
     bool StoptBijVol() const override { return false; }
@@ -52,8 +64,29 @@ public:
 
     // How often the old run index is deleted before the old-store phase gives up (a second apart).
     static constexpr int kIndexPogingen = 3;
+    // Uploads refused one after another before the run stops: a full server refuses them all.
+    static constexpr int kMaxMisluktOpRij = 5;
+    // A session silent this long gets a NOOP while a file is being compressed.
+    static constexpr qint64 kStilMs = 20000;
 
 private:
+    // Calls doe; when it failed on a connection the server closed, connects again and calls it
+    // once more. A server that stays unreachable ends the run.
+    bool opServer(const std::function<bool()>& doe);
+    bool herverbind();
+    // True once the server stayed unreachable; the first call reports it and ends the storing.
+    bool meldOnbereikbaar();
+    // Puts the uploaded tijdelijk in place as naam: one rename, or where the server will not
+    // rename over a file, the old copy aside, the new one in, the old one deleted (and back in
+    // place when the new one cannot go in).
+    bool plaats(const QString& tijdelijk, const QString& naam, bool bestond);
+    // Uploads a staged local file as naam of the current server folder by way of a temporary name.
+    bool plaatsBestand(const QString& lokaal, const QString& naam, bool bestond);
+    // The lines of the structure file: this run's, with what an unfinished run left of the earlier
+    // run's (read from the server) laid under them.
+    QStringList structuurRegels();
+    // The path of naam in the current folder below "BackUpData".
+    QString storePad(const QString& naam) const;
     bool verwijderMap(const QString& naam, bool zelf);
     bool verwijderBestand(const QString& naam);
     bool verlaat(const QString& naam);
@@ -72,4 +105,19 @@ private:
     // Why the folder entered last could not be listed.
     QString m_leesFout;
     QString m_verwijderReden;
+    // Why the last upload or rename failed, the server's reply with it.
+    QString m_uploadReden;
+    // The folders entered, the store folder first.
+    QStringList m_namen;
+    // Where the run started: the customer folder.
+    QStringList m_basis;
+    // Paths below "BackUpData" of what the run removed from the server.
+    QSet<QString> m_weg;
+    bool m_geleegd = false;
+    bool m_indexGestaagd = false;
+    bool m_structuurGeschreven = false;
+    bool m_onbereikbaar = false;
+    bool m_afgebroken = false;
+    QString m_onbereikbaarReden;
+    int m_misluktOpRij = 0;
 };

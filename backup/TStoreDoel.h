@@ -66,6 +66,11 @@ public:
     virtual bool SchrijfIndex(const TIndexGegevens& gegevens) = 0;
     // After the walk.
     virtual void RondAf() {}
+    // RondAf also after a run that stopped storing halfway (stopped, full, unreachable).
+    virtual bool RondtAfgebrokenAf() const { return false; }
+    // A full run that removes what is no longer selected empties the store first; otherwise it
+    // replaces what is stored and removes the rest as it goes.
+    virtual bool LeegtVoorVolledigeRun() const { return true; }
     // The lines a run adds when it stopped storing halfway.
     virtual QStringList AfgebrokenRegels() const = 0;
 
@@ -77,7 +82,7 @@ public:
     // A full store stops the walk at once; otherwise the rest is counted as not done.
     virtual bool StoptBijVol() const { return true; }
     // Whether a file may be abandoned halfway when the user stops: not where its earlier copy is
-    // gone by then (the server's is removed before the new one is made).
+    // gone by then.
     virtual bool StoptBinnenBestand() const { return true; }
     virtual bool NaamGeldig(const QString& naam) const
     {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <netinet/in.h>
 #include <openssl/evp.h>
@@ -333,6 +334,10 @@ bool FtpClient::voerUit()
     const CURLcode rc = curl_easy_perform(m_curl);
     m_code = rc;
     leesAntwoord();
+    if (m_antwoord)
+        m_laatsteAntwoord = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now().time_since_epoch())
+                                .count();
     if (rc != CURLE_OK)
         m_fout = CurlFoutTekst(rc, m_detail, m_host + QLatin1Char(':') + QString::number(m_poort), m_antwoord,
                                rc == CURLE_PEER_FAILED_VERIFICATION || rc == CURLE_SSL_CONNECT_ERROR
@@ -452,6 +457,103 @@ void FtpClient::Verbreek()
     m_wachtwoord.clear();
 }
 
+bool FtpClient::Herverbind()
+{
+    const QString host = m_host;
+    const QString login = QString::fromUtf8(m_login);
+    const QString wachtwoord = QString::fromUtf8(m_wachtwoord);
+    const QStringList map = m_map;
+    const quint16 poort = m_poort;
+    if (host.isEmpty() || !Verbind(host, poort, login, wachtwoord))
+        return false;
+    return map.isEmpty() || GaNaar(map);
+}
+
+qint64 FtpClient::StilSinds() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+               .count() -
+           m_laatsteAntwoord;
+}
+
+bool FtpClient::Noop()
+{
+    return commando("NOOP");
+}
+
+bool FtpClient::Hernoem(const QString& van, const QString& naar)
+{
+    if (!naamGoed(van) || !naamGoed(naar) || !nieuwVerzoek(m_map))
+        return false;
+    // Both as commands whose refusal the reply code judges (see commando); RNTO after a refused
+    // RNFR is refused too, and the first refusal is the reason.
+    m_opdrachten = curl_slist_append(nullptr, QByteArray("*RNFR " + van.toUtf8()).constData());
+    m_opdrachten = curl_slist_append(m_opdrachten, QByteArray("*RNTO " + naar.toUtf8()).constData());
+    curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(m_curl, CURLOPT_POSTQUOTE, m_opdrachten);
+    if (!voerUit())
+        return false;
+    QList<QByteArray> antwoorden;
+    for (const QByteArray& ruw : m_koppen.split('\n')) {
+        const QByteArray regel = ruw.trimmed();
+        if (IsAntwoordRegel(regel.constData(), static_cast<size_t>(regel.size())) || regel.size() == 3)
+            antwoorden.append(regel);
+    }
+    if (antwoorden.size() >= 2 && !antwoorden.at(antwoorden.size() - 2).startsWith("350")) {
+        const QByteArray& rnfr = antwoorden.at(antwoorden.size() - 2);
+        m_antwoord = rnfr.left(3).toInt();
+        m_antwoordTekst = QString::fromUtf8(rnfr);
+    }
+    if (m_antwoord >= 200 && m_antwoord < 300)
+        return true;
+    m_fout = m_antwoordTekst.isEmpty() ? QStringLiteral("Geen antwoord van de FTP server.") : m_antwoordTekst;
+    return false;
+}
+
+QString FtpClient::Uitleg(int code, const QString& tekst)
+{
+    static const QRegularExpression vol(QStringLiteral("space|full|quota|disk"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression grens(QStringLiteral("size|large|limit|exceed|maximum"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression toegang(QStringLiteral("permission|denied|access|not allowed|forbidden"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression weg(
+        QStringLiteral("no such|not found|not exist|doesn't exist|does not exist|unavailable"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (code >= 400 && code < 600 && code != 421 && code != 530 && vol.match(tekst).hasMatch())
+        return QStringLiteral("de schijf van de FTP server is vol");
+    switch (code) {
+    case 421:
+        return QStringLiteral("de FTP server heeft de verbinding verbroken");
+    case 450:
+        return QStringLiteral("de FTP server kan het bestand of de map nu niet gebruiken (geen toegang of "
+                              "in gebruik)");
+    case 451:
+        return QStringLiteral("de FTP server kon het bestand niet verwerken (fout op de server, mogelijk "
+                              "een volle schijf)");
+    case 452:
+        return QStringLiteral("de schijf van de FTP server is vol");
+    case 530:
+        return QStringLiteral("de FTP server weigert de aanmelding");
+    case 550:
+        if (toegang.match(tekst).hasMatch())
+            return QStringLiteral("geen toegang op de FTP server");
+        if (weg.match(tekst).hasMatch())
+            return QStringLiteral("het bestand of de map bestaat niet op de FTP server");
+        return QStringLiteral("geen toegang, of het bestand of de map bestaat niet op de FTP server");
+    case 552:
+        if (grens.match(tekst).hasMatch())
+            return QStringLiteral("het bestand is groter dan de FTP server toestaat");
+        return QStringLiteral("de schijf van de FTP server is vol");
+    case 553:
+        return QStringLiteral("de FTP server staat deze bestandsnaam niet toe");
+    default:
+        return QString();
+    }
+}
+
 bool FtpClient::WijzigMap(const QString& naam)
 {
     if (!naamGoed(naam))
@@ -482,6 +584,21 @@ bool FtpClient::MapOmhoog()
     if (!voerUit())
         return false;
     m_map = nieuw;
+    return true;
+}
+
+bool FtpClient::GaNaar(const QStringList& map)
+{
+    for (const QString& naam : map) {
+        if (!naamGoed(naam))
+            return false;
+    }
+    if (!nieuwVerzoek(map))
+        return false;
+    curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
+    if (!voerUit())
+        return false;
+    m_map = map;
     return true;
 }
 
@@ -595,9 +712,13 @@ QString FtpClient::certificaatReden(int code) const
 
 QString FtpClient::Reden() const
 {
+    QString reden = m_fout;
     if (m_antwoord >= 400 && !m_antwoordTekst.isEmpty() && !m_fout.contains(m_antwoordTekst))
-        return m_fout + QStringLiteral(": ") + m_antwoordTekst;
-    return m_fout;
+        reden += QStringLiteral(": ") + m_antwoordTekst;
+    const QString uitleg = m_antwoord >= 400 ? Uitleg(m_antwoord, m_antwoordTekst.mid(4)) : QString();
+    if (!uitleg.isEmpty())
+        reden += QStringLiteral(" (") + uitleg + QLatin1Char(')');
+    return reden;
 }
 
 QDateTime FtpClient::WijzigingsDatum(const QString& naam)

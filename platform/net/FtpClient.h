@@ -48,6 +48,16 @@ public:
     bool Verbind(const QString& host, quint16 poort, const QString& login, const QString& wachtwoord);
     // Closes the connection; nothing happens without one.
     void Verbreek();
+    // Connects and logs in again as the last Verbind did (after a server closed an idle session or
+    // the connection was reset) and returns to the folder it was in. False when the server cannot
+    // be reached or that folder is gone.
+    bool Herverbind();
+    // The last operation lost the connection: libcurl closed it, or the server said it closes it.
+    bool VerbindingWeg() const { return !Verbonden() || m_antwoord == 421; }
+    // Milliseconds since the server last answered a request.
+    qint64 StilSinds() const;
+    // A NOOP: keeps a session alive that a server would close as idle.
+    bool Noop();
     bool Verbonden() const { return m_curl && m_verbonden; }
     // The open connection runs over TLS, its data connections included.
     bool Beveiligd() const { return Verbonden() && m_beveiligd; }
@@ -58,6 +68,8 @@ public:
     bool WijzigMap(const QString& naam);
     // Back to the parent; false in the log-in folder.
     bool MapOmhoog();
+    // Into the folder map, relative to the log-in folder, whatever the current one is.
+    bool GaNaar(const QStringList& map);
     // The current folder relative to the log-in folder, one name per level.
     QStringList HuidigeMap() const { return m_map; }
 
@@ -75,6 +87,8 @@ public:
     // Stores a local file (internal or native path) under naam in the current folder, replacing
     // what is there; never appends.
     bool Verstuur(const QString& lokaal, const QString& naam);
+    // RNFR van, RNTO naar in the current folder; the server replaces naar where it allows that.
+    bool Hernoem(const QString& van, const QString& naar);
     // Fetches naam from the current folder into a local file; a failure leaves no local file.
     bool Haal(const QString& naam, const QString& lokaal);
 
@@ -82,10 +96,14 @@ public:
     std::function<void(qint64)> Onderweg;
 
     QString Fout() const { return m_fout; }
+    // What a refusing reply means, in Dutch, for the codes an office's server gives; empty for
+    // others. tekst, the server's own words, tells a full disk from a size limit and a refused
+    // access from a missing file.
+    static QString Uitleg(int code, const QString& tekst);
     // The server's last reply code, 0 when none was read.
     int LaatsteAntwoord() const { return m_antwoord; }
     // The reason of the last failure for a report: Fout() with the server's own refusing reply line
-    // when Fout() does not already hold it.
+    // when Fout() does not already hold it, and what that reply means.
     QString Reden() const;
     // errno of the local file when the last Verstuur or Haal failed on it rather than on the
     // server or the connection; 0 otherwise.
@@ -136,8 +154,9 @@ private:
     QStringList m_map;
     QString m_fout;
     int m_lokaleFout = 0;
-    QByteArray m_koppen;     // the server's replies to the current request
-    QString m_antwoordTekst; // text of the last reply line
+    QByteArray m_koppen;          // the server's replies to the current request
+    QString m_antwoordTekst;      // text of the last reply line
+    qint64 m_laatsteAntwoord = 0; // steady clock, ms, of the last request that got a reply
     QByteArray m_url;
     struct curl_slist* m_opdrachten = nullptr;
     char m_detail[256] = {}; // CURL_ERROR_SIZE

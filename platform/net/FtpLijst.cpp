@@ -1,6 +1,9 @@
 #include "FtpLijst.h"
 
+#include "platform/Bestanden.h"
 #include "platform/TekstCodering.h"
+
+#include <QRandomGenerator>
 
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -115,6 +118,25 @@ bool FtpNaamBruikbaar(const QString& naam)
             return false;
     }
     return true;
+}
+
+namespace {
+
+QString willekeurig()
+{
+    return QString::number(QRandomGenerator::system()->generate(), 36);
+}
+
+} // namespace
+
+QString TijdelijkeFtpNaam(const QString& naam)
+{
+    return QString::fromUtf8(TijdelijkBegin(naam.toUtf8())) + willekeurig();
+}
+
+QString ErnaastFtpNaam(const QString& naam)
+{
+    return QString::fromUtf8(TijdelijkBegin(naam.toUtf8()).chopped(1)) + QLatin1Char('.') + willekeurig();
 }
 
 QList<FtpItem> LeesFtpLijst(const QByteArray& lijst, bool mlsd)

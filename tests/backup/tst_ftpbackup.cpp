@@ -294,6 +294,11 @@ private slots:
     void nietTeVerwijderen();
     void afbreken_data();
     void afbreken();
+    void vervangen_data();
+    void vervangen();
+    void restenVanGedoodeRun();
+    void sessieGesloten();
+    void serverVol();
     void oudeStore_data();
     void oudeStore();
     void indexMislukt();
@@ -524,7 +529,10 @@ void TstFTPBackup::fouten_data()
     QTest::newRow("upload geweigerd")
         << QStringList{QStringLiteral("--weiger-stor"), QStringLiteral("a.txt")} << 5
         << QStringList{QStringLiteral("- Van bestand D:\\Data\\a.txt"),
-                       QStringLiteral("  kon geen back-up worden gemaakt; FTP upload mislukt.")}
+                       QStringLiteral(
+                           "  kon geen back-up worden gemaakt; FTP upload mislukt: de server weigert het "
+                           "bestand (foutcode 25, antwoord van de server 550): 550 Geweigerd. (geen "
+                           "toegang, of het bestand of de map bestaat niet op de FTP server).")}
         << 1 << zonderA;
 }
 
@@ -578,18 +586,14 @@ void TstFTPBackup::nietTeVerwijderen_data()
     QTest::addColumn<QString>("bron");
     QTest::addColumn<QString>("reden");
     const QString klant = QStringLiteral("  %1 Backup_Klanten/") + kLogin;
-    QTest::newRow("bestand") << QStringList{QStringLiteral("--weiger-dele"), QStringLiteral("a.txt")}
-                             << QStringLiteral("a.txt")
-                             << klant.arg(QStringLiteral("Het bestand")) +
-                                    QStringLiteral("/BackUpData/a.txt op de FTP server kon niet worden "
-                                                   "verwijderd: 550 Geweigerd.");
     // A stored folder where the source now has a file.
-    QTest::newRow("map") << QStringList{QStringLiteral("--weiger-rmd"), QStringLiteral("Oud")}
-                         << QStringLiteral("Brieven\\Oud")
-                         << klant.arg(QStringLiteral("De map")) +
-                                QStringLiteral(
-                                    "/BackUpData/Brieven/Oud op de FTP server kon niet worden verwijderd, "
-                                    "hoewel de server er niets meer in liet zien: 550 Geweigerd.");
+    QTest::newRow("map")
+        << QStringList{QStringLiteral("--weiger-rmd"), QStringLiteral("Oud")}
+        << QStringLiteral("Brieven\\Oud")
+        << klant.arg(QStringLiteral("De map")) +
+               QStringLiteral("/BackUpData/Brieven/Oud op de FTP server kon niet worden verwijderd, "
+                              "hoewel de server er niets meer in liet zien: 550 Geweigerd. (geen toegang, "
+                              "of het bestand of de map bestaat niet op de FTP server).");
 }
 
 // An earlier copy that the server will not let go: the file is reported with the server's word.
@@ -600,12 +604,8 @@ void TstFTPBackup::nietTeVerwijderen()
     QFETCH(QString, reden);
     QVERIFY(startServer(server));
     QCOMPARE(draai(opties()).niveau, 0);
-    if (bron == QLatin1String("a.txt")) {
-        Schrijf(m_d + QStringLiteral("/Data/a.txt"), "nieuw a", kT0.addSecs(60));
-    } else {
-        QVERIFY(QDir(m_d + QStringLiteral("/Data/Brieven/Oud")).removeRecursively());
-        Schrijf(m_d + QStringLiteral("/Data/Brieven/Oud"), "nu een bestand");
-    }
+    QVERIFY(QDir(m_d + QStringLiteral("/Data/Brieven/Oud")).removeRecursively());
+    Schrijf(m_d + QStringLiteral("/Data/Brieven/Oud"), "nu een bestand");
     const Uitslag u = draai(opties());
     QCOMPARE(u.niveau, 5);
     QCOMPARE(u.log,
@@ -621,9 +621,7 @@ void TstFTPBackup::afbreken_data()
     QTest::addColumn<QStringList>("verlaten");
     QTest::addColumn<int>("nietGedaan");
     // memo.txt fails to go up; everything after it counts as not done.
-    QTest::newRow("server gestopt") << true
-                                    << QStringList{QStringLiteral("Brieven"), QStringLiteral("BackUpData")}
-                                    << 5;
+    QTest::newRow("server gestopt") << true << QStringList() << 5;
     // The parent of Oud disappears while x.txt is stored: nothing below Data gets in any more.
     QTest::newRow("ouder verdwenen") << false
                                      << QStringList{QStringLiteral("Oud"), QStringLiteral("Brieven"),
@@ -631,16 +629,22 @@ void TstFTPBackup::afbreken_data()
                                      << 6;
 }
 
+// A run that loses the server or its place: the earlier backup stays whole and restorable, and the
+// next run completes and leaves no temporary name.
 void TstFTPBackup::afbreken()
 {
     QFETCH(bool, serverWeg);
     QFETCH(QStringList, verlaten);
     QFETCH(int, nietGedaan);
     QVERIFY(startServer());
+    QCOMPARE(draai(opties(false)).niveau, 0);
+    const QByteArray memo = Lees(m_store + QStringLiteral("/Brieven/memo.txt"));
+    const QByteArray structuurBestand = Lees(m_klant + QStringLiteral("/DirStruct.KVQBckDat"));
+    const QByteArray index = Lees(m_klant + QStringLiteral("/BackUpData.KVQBckDat"));
 
     const QString bij =
         serverWeg ? QStringLiteral("Back-up van memo.txt") : QStringLiteral("Back-up van x.txt");
-    const Uitslag u = draai(opties(), false, QStringLiteral("D:\\Data\\"), [&](const QString& bezig) {
+    const Uitslag u = draai(opties(false), false, QStringLiteral("D:\\Data\\"), [&](const QString& bezig) {
         if (bezig != bij)
             return;
         if (serverWeg)
@@ -650,60 +654,183 @@ void TstFTPBackup::afbreken()
     });
     QCOMPARE(u.niveau, 20);
     QCOMPARE(u.fNietGedaan, nietGedaan);
+    QCOMPARE(u.log.value(0),
+             QStringLiteral("- Van bestand D:\\Data\\") +
+                 (serverWeg ? QStringLiteral("Brieven\\memo.txt") : QStringLiteral("Brieven\\Oud\\x.txt")));
     QStringList verwacht;
-    verwacht << QStringLiteral("- Van bestand D:\\Data\\") +
-                    (serverWeg ? QStringLiteral("Brieven\\memo.txt") : QStringLiteral("Brieven\\Oud\\x.txt"))
-             << QStringLiteral("  kon geen back-up worden gemaakt; FTP upload mislukt.");
     for (const QString& map : std::as_const(verlaten))
         verwacht << QStringLiteral("- Het verlaten va de map ") + map
                  << QStringLiteral(
                         "  op de FTP server is mislukt; de back-up kon verder niet meer worden gemaakt.");
+    if (serverWeg)
+        verwacht << QStringLiteral("  De back-up kon verder niet meer worden gemaakt.");
     verwacht << QString() << QStringLiteral("WAARSCHUWING") << QStringLiteral("============")
-             << QStringLiteral("Er is geen volledige back-up gemaakt!")
-             << QStringLiteral(
-                    "Het deel van de back-up dat wel is gemaakt kan niet teruggezet worden door het")
-             << QStringLiteral("ontbreken van het structuurbestand!");
-    QCOMPARE(u.log, verwacht);
-    QVERIFY(!QFile::exists(m_klant + QStringLiteral("/DirStruct.KVQBckDat")));
+             << QStringLiteral("Er is geen volledige back-up gemaakt!");
+    if (serverWeg)
+        verwacht
+            << QStringLiteral(
+                   "Het structuurbestand van deze back-up kon niet worden weggeschreven: terug te zetten")
+            << QStringLiteral(
+                   "is alleen wat het structuurbestand van de vorige back-up op de FTP server beschrijft.");
+    else
+        verwacht
+            << QStringLiteral("Wat wel is opgeslagen kan worden teruggezet; van de bestanden die niet zijn")
+            << QStringLiteral("opgeslagen staat de vorige versie, waar die er was, nog op de FTP server.");
+    QCOMPARE(u.log.mid(u.log.size() - verwacht.size()), verwacht);
+    if (!serverWeg)
+        return;
+    // The server went while memo.txt was on its way: its earlier copy, index and structure stand.
+    QVERIFY(u.log.value(2).startsWith(
+        QStringLiteral("- De verbinding met de FTP server is verbroken en kon niet worden hersteld: ")));
+    QCOMPARE(Lees(m_store + QStringLiteral("/Brieven/memo.txt")), memo);
+    QCOMPARE(Lees(m_klant + QStringLiteral("/DirStruct.KVQBckDat")), structuurBestand);
+    QCOMPARE(Lees(m_klant + QStringLiteral("/BackUpData.KVQBckDat")), index);
+    QVERIFY(startServer());
+    const Uitslag weer = draai(opties(false));
+    QCOMPARE(weer.log, QStringList());
+    QCOMPARE(weer.niveau, 0);
+    QCOMPARE(Bestanden(m_store).filter(QStringLiteral(".kvq~")), QStringList());
+    QCOMPARE(structuur(m_klant + QStringLiteral("/DirStruct.KVQBckDat")),
+             QStringList(kDataStructuur).join(QLatin1Char('\n')));
+}
+
+void TstFTPBackup::vervangen_data()
+{
+    QTest::addColumn<QStringList>("server");
+    QTest::newRow("hernoemen") << QStringList();
+    // No DELE is needed to replace a copy.
+    QTest::newRow("verwijderen geweigerd")
+        << QStringList{QStringLiteral("--weiger-dele"), QStringLiteral("a.txt")};
+    // The old copy goes aside, the new one in, the old one away.
+    QTest::newRow("niet overschrijven") << QStringList{QStringLiteral("--geen-overschrijven")};
+}
+
+// A changed file is uploaded beside its stored copy and renamed over it; the old copy stays until
+// the new one is whole.
+void TstFTPBackup::vervangen()
+{
+    QFETCH(QStringList, server);
+    QVERIFY(startServer(server));
+    QCOMPARE(draai(opties()).niveau, 0);
+    Schrijf(m_d + QStringLiteral("/Data/a.txt"), "nieuw a", kT0.addSecs(60));
+    verouderServer();
+    const Uitslag u = draai(opties());
+    QCOMPARE(u.log, QStringList());
+    QCOMPARE(u.niveau, 0);
+    QCOMPARE(nieuwOpServer(), QStringList{QStringLiteral("a.txt")});
+    QCOMPARE(Bestanden(m_store).size(), 6);
+    QCOMPARE(structuur(m_klant + QStringLiteral("/DirStruct.KVQBckDat")),
+             QStringList(kDataStructuur).join(QLatin1Char('\n')));
+    QCOMPARE(Archieven({m_store + QStringLiteral("/a.txt"), m_d + QStringLiteral("/Data/a.txt")}, QString()),
+             QStringList{QStringLiteral("a.txt|1|0|8|True")});
+}
+
+// What a killed run left on the server: an upload on its way goes, a stored copy it had set aside
+// goes back under its name.
+void TstFTPBackup::restenVanGedoodeRun()
+{
+    QVERIFY(startServer());
+    QCOMPARE(draai(opties()).niveau, 0);
+    const QByteArray b = Lees(m_store + QStringLiteral("/B.txt"));
+    QVERIFY(QFile::rename(m_store + QStringLiteral("/B.txt"), m_store + QStringLiteral("/.kvq~B.txt.k3x9q")));
+    Schrijf(m_store + QStringLiteral("/Brieven/.kvq~memo.txt~1n5j5al"), "half");
+    const Uitslag u = draai(opties());
+    QCOMPARE(u.log, QStringList());
+    QCOMPARE(u.niveau, 0);
+    QCOMPARE(Bestanden(m_store).filter(QStringLiteral(".kvq~")), QStringList());
+    QCOMPARE(Lees(m_store + QStringLiteral("/B.txt")), b);
+    QCOMPARE(structuur(m_klant + QStringLiteral("/DirStruct.KVQBckDat")),
+             QStringList(kDataStructuur).join(QLatin1Char('\n')));
+}
+
+// A server that closed the session (idle too long while a large file was compressed): the run
+// connects again and goes on.
+void TstFTPBackup::sessieGesloten()
+{
+    QVERIFY(startServer({QStringLiteral("--sluit-na"), QStringLiteral("2")}));
+    const Uitslag u = draai(opties());
+    QCOMPARE(u.log, QStringList());
+    QCOMPARE(u.niveau, 0);
+    QCOMPARE(structuur(m_klant + QStringLiteral("/DirStruct.KVQBckDat")),
+             QStringList(kDataStructuur).join(QLatin1Char('\n')));
+    QCOMPARE(Bestanden(m_store).filter(QStringLiteral(".kvq~")), QStringList());
+    QCOMPARE(m_server->leesTot(QStringLiteral("WEG")).filter(QStringLiteral("GESLOTEN")).size(), 1);
+}
+
+// A full server: each refused file is a failed file with the server's reason, and the run stops
+// after a few refusals in a row. What the server holds stays described and restorable: by the
+// earlier run's structure file where no new one fits, else by one that lays this run's over it.
+void TstFTPBackup::serverVol()
+{
+    QVERIFY(startServer());
+    QCOMPARE(draai(opties(false)).niveau, 0);
+    const QByteArray index = Lees(m_klant + QStringLiteral("/BackUpData.KVQBckDat"));
+    const QString oud = structuur(m_klant + QStringLiteral("/DirStruct.KVQBckDat"));
+    Schrijf(m_d + QStringLiteral("/Data/Brieven/Nieuw/n.txt"), "nieuw");
+
+    QVERIFY(startServer({QStringLiteral("--vol"), QStringLiteral("0")}));
+    Uitslag u = draai(opties(false));
+    QCOMPARE(u.niveau, 20);
+    const QString vol =
+        QStringLiteral("  kon geen back-up worden gemaakt; FTP upload mislukt: de server weigert het "
+                       "bestand (foutcode 25, antwoord van de server 552): 552 Disk full - no space "
+                       "left on device. (de schijf van de FTP server is vol).");
+    QCOMPARE(u.log.filter(vol).size(), TFTPStore::kMaxMisluktOpRij);
+    QVERIFY(
+        u.log.contains(QStringLiteral("- De FTP server heeft 5 bestanden na elkaar geweigerd; de back-up is "
+                                      "gestopt.")));
+    QCOMPARE(u.log.last(),
+             QStringLiteral(
+                 "is alleen wat het structuurbestand van de vorige back-up op de FTP server beschrijft."));
+    QCOMPARE(structuur(m_klant + QStringLiteral("/DirStruct.KVQBckDat")), oud);
+    QCOMPARE(Lees(m_klant + QStringLiteral("/BackUpData.KVQBckDat")), index);
+
+    // Room for the small files at the end, not for the archives.
+    QStringList weiger;
+    for (const char* naam : {"n.txt", "x.txt", "memo.txt", ".verborgen", "a.txt"})
+        weiger << QStringLiteral("--weiger-stor") << QString::fromLatin1(naam);
+    QVERIFY(startServer(weiger));
+    u = draai(opties(false));
+    QCOMPARE(u.niveau, 20);
+    QCOMPARE(u.fNietGedaan, 7);
+    QStringList verwacht = kDataStructuur;
+    verwacht.insert(1, QStringLiteral("0002|D|Nieuw|0"));
+    QCOMPARE(structuur(m_klant + QStringLiteral("/DirStruct.KVQBckDat")), verwacht.join(QLatin1Char('\n')));
+    QVERIFY(Lees(m_klant + QStringLiteral("/BackUpData.KVQBckDat")) != index);
+    QCOMPARE(Bestanden(m_store).filter(QStringLiteral(".kvq~")), QStringList());
 }
 
 void TstFTPBackup::oudeStore_data()
 {
     QTest::addColumn<QStringList>("server");
     QTest::addColumn<bool>("indexWeg");
-    // The line that says why the old store stayed; empty when it went.
-    QTest::addColumn<QString>("reden");
-    const QString klant = QStringLiteral("Backup_Klanten/") + kLogin;
-    QTest::newRow("leeg en opnieuw") << QStringList() << false << QString();
-    QTest::newRow("geen index") << QStringList() << true << QString();
+    // What stays of the folder no longer selected: its files, and whether Dieper does.
+    QTest::addColumn<QStringList>("blijft");
+    QTest::addColumn<bool>("dieper");
+    QTest::newRow("vreemd weg") << QStringList() << false << QStringList() << false;
+    QTest::newRow("geen index") << QStringList() << true << QStringList() << false;
     QTest::newRow("index niet te verwijderen")
-        << QStringList{QStringLiteral("--weiger-dele"), kBackUpInfoBestand} << false
-        << QStringLiteral("  Het bestand ") + klant +
-               QStringLiteral(
-                   "/BackUpData.KVQBckDat op de FTP server kon niet worden verwijderd: 550 Geweigerd.");
-    // A folder the server will not remove although it listed nothing more in it.
+        << QStringList{QStringLiteral("--weiger-dele"), kBackUpInfoBestand} << false << QStringList()
+        << false;
+    // What cannot go stays; the removal reports nothing.
     QTest::newRow("map niet te verwijderen")
-        << QStringList{QStringLiteral("--weiger-rmd"), QStringLiteral("Dieper")} << false
-        << QStringLiteral("  De map ") + klant +
-               QStringLiteral(
-                   "/BackUpData/Vreemd/Dieper op de FTP server kon niet worden verwijderd, hoewel de "
-                   "server er niets meer in liet zien: 550 Geweigerd.");
-    // Nothing is removed from a folder whose listing failed.
+        << QStringList{QStringLiteral("--weiger-rmd"), QStringLiteral("Dieper")} << false << QStringList()
+        << true;
     QTest::newRow("map niet te lezen")
         << QStringList{QStringLiteral("--weiger-lijst"), QStringLiteral("Dieper")} << false
-        << QStringLiteral("  De inhoud van de map ") + klant +
-               QStringLiteral("/BackUpData/Vreemd/Dieper op de FTP server kon niet worden gelezen: ") +
-               kGeenData;
+        << QStringList{QStringLiteral("Vreemd/Dieper/z.txt")} << true;
 }
 
-// Removal on and fast mode off: the old store goes first; the old index is deleted with at most
-// three attempts, and an index that is not there does not stop the run. What stays is said.
+// Removal on and fast mode off: on the server the old store is not emptied first; every copy is
+// replaced in turn, what is no longer selected goes as the walk passes it, and the old index and
+// structure file stand until the new ones replace them.
 void TstFTPBackup::oudeStore()
 {
     QFETCH(QStringList, server);
     QFETCH(bool, indexWeg);
-    QFETCH(QString, reden);
-    QVERIFY(startServer(QStringList{QStringLiteral("--weiger-dele"), QStringLiteral("KVQ-EINDE")} + server));
+    QFETCH(QStringList, blijft);
+    QFETCH(bool, dieper);
+    QVERIFY(startServer(server));
     QCOMPARE(draai(opties()).niveau, 0);
     Schrijf(m_store + QStringLiteral("/Vreemd/Dieper/z.txt"), "vreemd");
     if (indexWeg)
@@ -711,33 +838,12 @@ void TstFTPBackup::oudeStore()
     verouderServer();
 
     const Uitslag u = draai(opties(false, true));
-    TFTPModule ftp;
-    QCOMPARE(FTPBackUpStart::OpenKlantMap(ftp), Aansluiting::Verbonden);
-    QVERIFY(!ftp.FTPDelFile(QStringLiteral("KVQ-EINDE")));
-    const QStringList serverRegels = m_server->leesTot(QStringLiteral("WEIGER DELE KVQ-EINDE"));
-    QCOMPARE(serverRegels.filter(QStringLiteral("WEIGER DELE ") + kBackUpInfoBestand).size(),
-             server.contains(kBackUpInfoBestand) ? TFTPStore::kIndexPogingen : 0);
-    if (!reden.isEmpty()) {
-        QCOMPARE(u.niveau, 20);
-        QCOMPARE(
-            u.log,
-            (QStringList{
-                QStringLiteral("De vorige back-up kon niet verwijderd worden; maken back-up afgebroken."),
-                reden, QString(), QStringLiteral("WAARSCHUWING"), QStringLiteral("============"),
-                QStringLiteral("Er is geen back-up gemaakt; bovendien kan de back-up die hier"),
-                QStringLiteral("stond inmiddels deels zijn verwijderd!")}));
-        QVERIFY(QFile::exists(m_klant + QStringLiteral("/BackUpData.KVQBckDat")));
-        QCOMPARE(QFile::exists(m_store + QStringLiteral("/Vreemd/Dieper/z.txt")),
-                 server.contains(QStringLiteral("--weiger-lijst")));
-        if (server.contains(kBackUpInfoBestand))
-            QCOMPARE(Bestanden(m_store), QStringList());
-        return;
-    }
-    QVERIFY(!QDir(m_store + QStringLiteral("/Vreemd")).exists());
     QCOMPARE(u.log, QStringList());
     QCOMPARE(u.niveau, 0);
-    QCOMPARE(nieuwOpServer(), Bestanden(m_store));
     QCOMPARE(nieuwOpServer().size(), 6);
+    QCOMPARE(Bestanden(m_store).filter(QStringLiteral("Vreemd/")), blijft);
+    QCOMPARE(QDir(m_store + QStringLiteral("/Vreemd/Dieper")).exists(), dieper);
+    QVERIFY(QFile::exists(m_klant + QStringLiteral("/BackUpData.KVQBckDat")));
     QCOMPARE(structuur(m_klant + QStringLiteral("/DirStruct.KVQBckDat")),
              QStringList(kDataStructuur).join(QLatin1Char('\n')));
 }

@@ -6,6 +6,7 @@
 
 #include "common/AlgemeneFuncties.h"
 #include "common/KVQVars.h"
+#include "platform/Bestanden.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -256,7 +257,12 @@ void TstVsftpd::draai(const QString& wat, QStringList omhoog)
     for (const QString& regel : log) {
         if (!regel.contains(QLatin1String("] OK UPLOAD: ")))
             continue;
-        const QString pad = regel.section(QLatin1Char('"'), 3, 3);
+        QString pad = regel.section(QLatin1Char('"'), 3, 3);
+        // Each copy goes up under a temporary name and is renamed into place.
+        const qsizetype schuine = pad.lastIndexOf(QLatin1Char('/')) + 1;
+        QString voor;
+        if (Platform::SoortTijdelijk(pad.mid(schuine), &voor) == Platform::TijdelijkeSoort::Tijdelijk)
+            pad = pad.left(schuine) + voor;
         if (pad.startsWith(store))
             geupload << pad.mid(store.size());
     }

@@ -58,6 +58,13 @@ def main():
     p.add_argument("--tls-ophangen", action="store_true",
                    help="answer AUTH TLS with 234, then hang up instead of the handshake")
     p.add_argument("--weiger-prot", action="store_true", help="refuse PROT P with 534")
+    p.add_argument("--geen-overschrijven", action="store_true",
+                   help="refuse RNTO onto an existing file with 550, as some servers do")
+    p.add_argument("--sluit-na", type=int, metavar="N",
+                   help="after the N-th upload of a session, close it with 421 as a daemon does a session "
+                        "idle too long (the client finds out at its next command)")
+    p.add_argument("--vol", type=int, metavar="BYTES",
+                   help="refuse STOR with 552 once the home folder holds this many bytes")
     a = p.parse_args()
     if a.tls and TLS_FTPHandler is None:
         sys.exit("--tls needs python3-openssl")
@@ -81,16 +88,39 @@ def main():
 
         def on_file_received(self, file):
             print("ONTVANGEN", os.path.relpath(file, home), flush=True)
+            self.ontvangen = getattr(self, "ontvangen", 0) + 1
 
         def pre_process_command(self, line, cmd, arg):
             if a.commandolog:
                 with open(a.commandolog, "a", encoding="utf-8") as log:
                     log.write(cmd + (" " + arg if arg and cmd != "PASS" else "") + "\n")
+            if a.sluit_na and getattr(self, "ontvangen", 0) >= a.sluit_na:
+                print("GESLOTEN", flush=True)
+                self.respond("421 Timeout.")
+                self.close_when_done()
+                return None
             if a.zonder_lijstopties and cmd == "LIST" and arg.startswith("-"):
                 print("WEIGER LIST", arg, flush=True)
                 self.respond("501 Onbekende optie.")
                 return None
             return basis.pre_process_command(self, line, cmd, arg)
+
+        def ftp_STOR(self, file, mode="w"):
+            if a.vol is not None:
+                bezet = sum(os.path.getsize(os.path.join(d, f))
+                            for d, _, namen in os.walk(home) for f in namen)
+                if bezet >= a.vol:
+                    print("VOL", os.path.basename(file), flush=True)
+                    self.respond("552 Disk full - no space left on device.")
+                    return None
+            return basis.ftp_STOR(self, file, mode)
+
+        def ftp_RNTO(self, path):
+            if a.geen_overschrijven and os.path.isfile(path):
+                print("WEIGER RNTO", os.path.basename(path), flush=True)
+                self.respond("550 Bestand bestaat al.")
+                return None
+            return basis.ftp_RNTO(self, path)
 
         def ftp_CWD(self, path):
             antwoord = basis.ftp_CWD(self, path)
@@ -103,7 +133,9 @@ def main():
 
         def ftp_x(self, path, *rest):
             naam = os.path.basename(path.rstrip("/"))
-            if naam in namen:
+            # An upload on its way under the program's temporary name counts as the name it is for.
+            voor = naam[5:naam.rindex("~")] if naam.startswith(".kvq~") and naam.count("~") >= 2 else None
+            if naam in namen or voor in namen:
                 print("WEIGER", commando, naam, flush=True)
                 self.respond(antwoord)
                 return None
