@@ -140,7 +140,10 @@ bool TFTPStore::SchrijfIndex(const TIndexGegevens& gegevens)
 
 bool TFTPStore::plaatsBestand(const QString& lokaal, const QString& naam, bool bestond)
 {
-    const QString tijdelijk = Platform::TijdelijkeFtpNaam(naam);
+    // Where no copy stands, nothing can be lost: the upload goes straight to its name and saves
+    // the rename's round trips. A part of it left by a cut is in no structure file, and the
+    // source keeps its archive attribute, so the next run uploads it again.
+    const QString tijdelijk = bestond ? Platform::TijdelijkeFtpNaam(naam) : naam;
     if (!opServer([&] { return m_ftp.FTPClient.Verstuur(lokaal, tijdelijk); })) {
         m_uploadReden = m_ftp.FTPClient.Reden();
         // What arrived of it goes now where the server still answers, else with the next run.
@@ -148,7 +151,7 @@ bool TFTPStore::plaatsBestand(const QString& lokaal, const QString& naam, bool b
             m_ftp.FTPClient.VerwijderBestand(tijdelijk);
         return false;
     }
-    if (plaats(tijdelijk, naam, bestond))
+    if (!bestond || plaats(tijdelijk, naam, bestond))
         return true;
     if (!m_ftp.FTPClient.VerbindingWeg())
         m_ftp.FTPClient.VerwijderBestand(tijdelijk);

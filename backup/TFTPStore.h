@@ -14,13 +14,12 @@ class TFTPModule;
 // A store on the FTP server, over the program's one FTP connection. The server's current folder
 // is the walk's position: a folder is entered one name at a time and listed on entering, and
 // that listing answers for what the folder holds. Each file is compressed into the temporary
-// folder, uploaded under a temporary name beside its stored copy and renamed over it, so a copy
-// on the server is only ever replaced by a whole one. The run index and the structure file are
-// replaced the same way at the end; until then those of the last run describe the store. A run
-// that did not store everything writes the structure of what the server holds: its own lines,
-// with the earlier run's entries it neither replaced nor removed. A session the server closed is
-// opened again and the run goes on. Uses the connection on the engine's thread, which has it to
-// itself during the run.
+// folder and uploaded; where a stored copy stands, under a temporary name beside it and renamed
+// over it, so a copy on the server is only ever replaced by a whole one. The run index and the structure file
+// are replaced the same way at the end; until then those of the last run describe the store. A run that did
+// not store everything writes the structure of what the server holds: its own lines, with the earlier run's
+// entries it neither replaced nor removed. A session the server closed is opened again and the run goes on.
+// Uses the connection on the engine's thread, which has it to itself during the run.
 class TFTPStore : public TStoreDoel
 {
 public:
@@ -80,7 +79,8 @@ private:
     // rename over a file, the old copy aside, the new one in, the old one deleted (and back in
     // place when the new one cannot go in).
     bool plaats(const QString& tijdelijk, const QString& naam, bool bestond);
-    // Uploads a staged local file as naam of the current server folder by way of a temporary name.
+    // Uploads a staged local file as naam of the current server folder; over a copy that bestond
+    // by way of a temporary name.
     bool plaatsBestand(const QString& lokaal, const QString& naam, bool bestond);
     // The lines of the structure file: this run's, with what an unfinished run left of the earlier
     // run's (read from the server) laid under them.

@@ -24,6 +24,10 @@ test_pkgs=(python3 python3-pyftpdlib python3-openssl python3-aiosmtpd openssl zi
 # Daemons the tests install without their services running: FTP servers the tests start
 # themselves, each on a port of its own, and cron, whose crontab program is all the tests use.
 daemon_pkgs=(vsftpd cron)
+# FTP servers that cannot be installed beside vsftpd (each provides ftp-server): unpacked, not
+# installed, into a folder of their own each, where the tests look for them.
+unpacked_pkgs=(proftpd-core pure-ftpd pure-ftpd-common)
+unpacked_dir=/var/cache/kvq-test-ftpd
 
 install_missing() {
   local missing=()
@@ -78,6 +82,53 @@ install_daemons() {
   return 0
 }
 
+# Unpacks each package into $unpacked_dir/<package>, the version it came with in .versie there; one
+# already unpacked at the archive's version is left alone. The shared libraries they link are
+# installed: no package script of theirs runs, so nothing else of them is set up.
+unpack_daemons() {
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  local p versie libs=() todo=()
+  for p in "$@"; do
+    versie="$(apt-cache show --no-all-versions "$p" 2>/dev/null | sed -n 's/^Version: //p' | head -n1)"
+    if [ -z "$versie" ]; then
+      "${sudo[@]}" apt-get update -qq
+      versie="$(apt-cache show --no-all-versions "$p" | sed -n 's/^Version: //p' | head -n1)"
+    fi
+    [ "$(cat "$unpacked_dir/$p/.versie" 2>/dev/null)" = "$versie" ] || todo+=("$p=$versie")
+  done
+  if [ ${#todo[@]} -gt 0 ]; then
+    local werk
+    werk="$(mktemp -d)"
+    # apt's download user must be able to write there.
+    chmod 0777 "$werk"
+    (cd "$werk" && "${sudo[@]}" apt-get download -qq "${todo[@]}")
+    local deb
+    for deb in "$werk"/*.deb; do
+      p="$(dpkg-deb -f "$deb" Package)"
+      "${sudo[@]}" rm -rf "$unpacked_dir/$p"
+      "${sudo[@]}" mkdir -p "$unpacked_dir/$p"
+      "${sudo[@]}" dpkg-deb -x "$deb" "$unpacked_dir/$p"
+      dpkg-deb -f "$deb" Version | "${sudo[@]}" tee "$unpacked_dir/$p/.versie" >/dev/null
+    done
+    "${sudo[@]}" rm -rf "$werk"
+  fi
+  # The libraries among their dependencies (the first of alternatives), without version bounds.
+  for p in "$@"; do
+    mapfile -t -O "${#libs[@]}" libs < <(apt-cache show --no-all-versions "$p" |
+      sed -n 's/^Depends: //p' | tr ',' '\n' | sed 's/|.*//; s/(.*//; s/ //g' | grep '^lib')
+  done
+  install_missing "${libs[@]}"
+  local bestand
+  while IFS= read -r bestand; do
+    if ldd "$bestand" 2>/dev/null | grep -q 'not found'; then
+      echo "Ontbrekende bibliotheken voor $bestand:" >&2
+      ldd "$bestand" | grep 'not found' >&2
+      return 1
+    fi
+  done < <(find "$unpacked_dir" -path '*/sbin/*' -type f -perm -u+x -o -name '*.so' -type f)
+}
+
 # Planned backups start only while the cron service runs: start it where a service manager is.
 ensure_cron() {
   local sudo=()
@@ -114,6 +165,7 @@ start)
 test)
   install_missing "${build_pkgs[@]}" "${test_pkgs[@]}"
   install_daemons "${daemon_pkgs[@]}"
+  unpack_daemons "${unpacked_pkgs[@]}"
   configure_and_build "$top/build-test" -DKVQ_TESTS=ON -DKVQ_WERROR=ON
   cd "$top/build-test"
   ctest --output-on-failure --parallel "$(nproc)" "$@"

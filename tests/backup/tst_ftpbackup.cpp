@@ -45,9 +45,13 @@ public:
     {
         if (bijBezig)
             bijBezig(w.Bezig());
+        // As the Stop button does, from the engine's own thread here.
+        if (!stopBij.isEmpty() && w.Bezig() == stopBij)
+            const_cast<TBackUpWerk&>(w).Stop();
     }
     void ToonLog(const TBackUpWerk& w) override { logs = w.Data().LogEntries; }
     std::function<void(const QString&)> bijBezig;
+    QString stopBij;
     QStringList logs;
 };
 
@@ -113,6 +117,7 @@ private:
     std::unique_ptr<Boom> m_boom;
     QString m_d, m_f, m_home, m_klant, m_store;
     const TCheckKnoop* m_root = nullptr;
+    QString m_stopBij; // the busy text at which a run is stopped
 
     bool startServer(const QStringList& extra = {})
     {
@@ -195,6 +200,7 @@ private:
             data.CheckBestaat = data.CheckDirFiles = false;
         Recorder rec;
         rec.bijBezig = std::move(bijBezig);
+        rec.stopBij = m_stopBij;
         TBackUpWerk werker(data, &rec, *start.WerkerStappen());
         werker.Uitvoeren();
         u.niveau = data.FoutNiveau;
@@ -280,6 +286,7 @@ private slots:
         m_server.reset();
         m_boom.reset();
         m_omg.reset();
+        m_stopBij.clear();
         ResetGedeeldeStaat();
     }
 
@@ -297,6 +304,7 @@ private slots:
     void vervangen_data();
     void vervangen();
     void restenVanGedoodeRun();
+    void gestopt();
     void sessieGesloten();
     void serverVol();
     void oudeStore_data();
@@ -741,6 +749,24 @@ void TstFTPBackup::restenVanGedoodeRun()
     QCOMPARE(Lees(m_store + QStringLiteral("/B.txt")), b);
     QCOMPARE(structuur(m_klant + QStringLiteral("/DirStruct.KVQBckDat")),
              QStringList(kDataStructuur).join(QLatin1Char('\n')));
+}
+
+// A stopped run leaves a store that restores: the copies it replaced are whole, and the structure
+// file lists them with what it did not reach.
+void TstFTPBackup::gestopt()
+{
+    QVERIFY(startServer());
+    QCOMPARE(draai(opties(false)).niveau, 0);
+    verouderServer();
+    Schrijf(m_d + QStringLiteral("/Data/Brieven/memo.txt"), "gewijzigd", kT0.addSecs(60));
+    m_stopBij = QStringLiteral("Back-up van memo.txt");
+    const Uitslag u = draai(opties(false));
+    QCOMPARE(u.niveau, 20);
+    QCOMPARE(u.log.last(), QStringLiteral("Back-up afgebroken door de gebruiker."));
+    QCOMPARE(nieuwOpServer(), QStringList{QStringLiteral("Brieven/Oud/x.txt")});
+    QCOMPARE(structuur(m_klant + QStringLiteral("/DirStruct.KVQBckDat")),
+             QStringList(kDataStructuur).join(QLatin1Char('\n')));
+    QCOMPARE(Bestanden(m_store).filter(QStringLiteral(".kvq~")), QStringList());
 }
 
 // A server that closed the session (idle too long while a large file was compressed): the run
