@@ -45,6 +45,9 @@ void TFTPStore::Begin(TBackUpWerk& werk)
     m_basis = m_ftp.FTPClient.HuidigeMap();
     m_weg.clear();
     m_geleegd = false;
+    if (!m_indexPad.isEmpty())
+        Platform::VerwijderBestand(m_indexPad);
+    m_indexPad.clear();
     m_indexGestaagd = false;
     m_structuurGeschreven = false;
     m_onbereikbaar = false;
@@ -124,11 +127,10 @@ bool TFTPStore::VerwijderOudeBackUp()
 
 bool TFTPStore::SchrijfIndex(const TIndexGegevens& gegevens)
 {
-    // Staged under its bare name in TempPad. One left by an earlier run would keep its other
-    // entries in the new archive.
-    const QString gestaagd = TempPad + kBackUpInfoBestand;
-    if (Platform::BestandBestaat(gestaagd))
-        Platform::VerwijderBestand(gestaagd);
+    // Staged under a name of this run's own: it waits for the end of the run, while another
+    // window of the program may fetch the server's index into the same folder.
+    m_indexPad = TempPad + Platform::TijdelijkeFtpNaam(kBackUpInfoBestand);
+    const QString& gestaagd = m_indexPad;
     QString reden;
     if (!SchrijfBackUpInfo(gestaagd, gegevens, reden)) {
         Platform::VerwijderBestand(gestaagd);
@@ -183,25 +185,26 @@ bool TFTPStore::plaats(const QString& tijdelijk, const QString& naam, bool besto
 void TFTPStore::RondAf()
 {
     m_werk->ZetBezig(QStringLiteral("Back-up structuur wegschrijven"));
+    const auto opruimen = qScopeGuard([this] {
+        if (!m_indexPad.isEmpty())
+            Platform::VerwijderBestand(m_indexPad);
+    });
     // The earlier run's index and structure file still describe what the server holds.
     if (meldOnbereikbaar())
         return;
     // Back to the customer folder, where a walk that broke off may not have returned.
     if (m_ftp.FTPClient.HuidigeMap() != m_basis)
         opServer([this] { return m_ftp.FTPClient.GaNaar(m_basis); });
-    const QString gestaagd = TempPad + kStructuurBestand;
-    if (Platform::BestandBestaat(gestaagd))
-        Platform::VerwijderBestand(gestaagd);
+    const QString gestaagd = TempPad + Platform::TijdelijkeFtpNaam(kStructuurBestand);
     QString reden;
     const QStringList regels = structuurRegels();
     bool gelukt = m_ftp.FTPClient.HuidigeMap() == m_basis && m_indexGestaagd &&
                   SchrijfStructuurBestand(gestaagd, regels, reden);
     // The index first: a structure file never describes a store whose index is of another run.
     if (gelukt)
-        gelukt = plaatsBestand(TempPad + kBackUpInfoBestand, kBackUpInfoBestand, true) &&
+        gelukt = plaatsBestand(m_indexPad, kBackUpInfoBestand, true) &&
                  plaatsBestand(gestaagd, kStructuurBestand, true);
     Platform::VerwijderBestand(gestaagd);
-    Platform::VerwijderBestand(TempPad + kBackUpInfoBestand);
     m_structuurGeschreven = gelukt;
     // A run that broke off says it in its closing block.
     if (!gelukt && !m_werk->DiskVol())
@@ -216,10 +219,12 @@ QStringList TFTPStore::structuurRegels()
     // The earlier run's structure, while it is still the one on the server.
     QStringList oud;
     QString reden;
-    if (!m_ftp.FTPClient.WijzigingsDatum(kStructuurBestand).isValid() || !m_ftp.FTPGetFile(kStructuurBestand))
+    const QString opgehaald = TempPad + Platform::TijdelijkeFtpNaam(kStructuurBestand);
+    if (!m_ftp.FTPClient.WijzigingsDatum(kStructuurBestand).isValid() ||
+        !m_ftp.FTPClient.Haal(kStructuurBestand, opgehaald))
         return m_structuur;
-    const bool gelezen = LeesStructuurBestand(TempPad + kStructuurBestand, oud, reden);
-    Platform::VerwijderBestand(TempPad + kStructuurBestand);
+    const bool gelezen = LeesStructuurBestand(opgehaald, oud, reden);
+    Platform::VerwijderBestand(opgehaald);
     if (!gelezen)
         return m_structuur;
     const bool meer = m_werk->Data().MeerdereSchijven;

@@ -115,6 +115,7 @@ private:
     QSet<QString> m_weg;
     bool m_geleegd = false;
     bool m_indexGestaagd = false;
+    QString m_indexPad; // the staged run index
     bool m_structuurGeschreven = false;
     bool m_onbereikbaar = false;
     bool m_afgebroken = false;
