@@ -82,6 +82,7 @@ private slots:
     void controleMetLijst();
     void gedoodTijdensBackUp_data();
     void gedoodTijdensBackUp();
+    void gedoodTijdensServerBackUp();
 
 private:
     // Makes the set "Nacht" of D:\Map to E:\Doel (or the server) and backs it up.
@@ -798,6 +799,83 @@ void TstKvqBackup::gedoodTijdensBackUp()
     }
     if (onderbroken == 0)
         QSKIP("geen van de onderbrekingen viel in het wijzigen van de back-up");
+}
+
+// kill -9 at many points of a run to the server: whatever it had replaced by then, the store
+// restores whole, each file as its previous version or its new one; the next run completes and
+// leaves no temporary name on the server.
+void TstKvqBackup::gedoodTijdensServerBackUp()
+{
+    const VeleBestanden veel(qsizetype(24) << 20);
+    const QStringList& namen = veel.namen;
+    const QList<qsizetype>& groottes = veel.groottes;
+    char versie = 'a';
+    const auto schrijf = [&] {
+        const QDateTime tijd = QDateTime::currentDateTime().addSecs((versie - 'a' + 1) * 10);
+        for (int i = 0; i < namen.size(); ++i)
+            Schrijf(m_d + QLatin1Char('/') + namen.at(i), Versie(versie, i, groottes.at(i)), tijd);
+    };
+    const auto tijdelijkOpServer = [this] {
+        QStringList namen;
+        QDirIterator it(m_klant, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            if (it.next().contains(QLatin1String("/.kvq~")))
+                namen << it.filePath();
+        return namen;
+    };
+    schrijf();
+    maakBackUp(true, true);
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList backup{QStringLiteral("backup"), QStringLiteral("Nacht")};
+    const QList<QPair<QString, QString>> omgeving{{QStringLiteral("KVQ_WACHTWOORD"), kWachtwoord}};
+    ++versie;
+    schrijf();
+    QElapsedTimer klok;
+    klok.start();
+    Uitkomst u = DraaiOpdracht(*m_omg, backup);
+    QVERIFY2(u.status == 0, qPrintable(Melding(u)));
+    const qint64 duur = qMax<qint64>(klok.elapsed(), 50);
+
+    // Runs killed after some files were replaced and before all were.
+    int halverwege = 0;
+    const QList<double> delen{0.1, 0.3, 0.5, 0.7, 0.9, 0.2, 0.4, 0.6, 0.8, 0.25, 0.45, 0.65};
+    for (qsizetype poging = 0; poging < delen.size() && (poging < 5 || halverwege == 0); ++poging) {
+        const char vorige = versie++;
+        schrijf();
+        QProcess programma;
+        StartOnbeheerd(programma, *m_omg, backup);
+        QVERIFY(programma.waitForStarted());
+        QTest::qWait(int(double(duur) * delen.at(poging)));
+        if (const pid_t pid = pid_t(programma.processId()); pid > 0)
+            ::kill(pid, SIGKILL);
+        QVERIFY(programma.state() == QProcess::NotRunning || programma.waitForFinished(60000));
+
+        const QString anders = m_omg->pad() + QStringLiteral("/anders%1").arg(poging);
+        QVERIFY(QDir().mkpath(anders));
+        u = DraaiOpdracht(
+            *m_omg,
+            {QStringLiteral("terugzetten"), QStringLiteral("Nacht"), QStringLiteral("--naar"), anders},
+            omgeving);
+        QVERIFY2(u.status == 0, qPrintable(Melding(u)));
+        int nieuw = 0;
+        for (int i = 0; i < namen.size(); ++i) {
+            // A server store of one root restores that root's content into the folder named.
+            const QByteArray terug =
+                Lees(anders + QLatin1Char('/') + namen.at(i).section(QLatin1Char('/'), 1));
+            const bool isNieuw = terug == Versie(versie, i, groottes.at(i));
+            QVERIFY2(isNieuw || terug == Versie(vorige, i, groottes.at(i)), qPrintable(namen.at(i)));
+            nieuw += isNieuw;
+        }
+        halverwege += nieuw > 0 && nieuw < namen.size();
+        QVERIFY(QDir(anders).removeRecursively());
+
+        u = DraaiOpdracht(*m_omg, backup);
+        QVERIFY2(u.status == 0, qPrintable(Melding(u)));
+        QCOMPARE(tijdelijkOpServer(), QStringList());
+    }
+    if (halverwege == 0)
+        QSKIP("geen van de onderbrekingen viel midden in het vervangen op de server");
 }
 
 QTEST_MAIN(TstKvqBackup)
