@@ -55,16 +55,20 @@ void TFTPStore::Begin(TBackUpWerk& werk)
     m_onbereikbaarReden.clear();
     m_misluktOpRij = 0;
     m_uploadReden.clear();
+    m_reden.clear();
+    m_vorigeStructuur = false;
 }
 
 bool TFTPStore::herverbind()
 {
     if (m_onbereikbaar)
         return false;
+    // Taken once: a connection that fails again forgets its folder.
+    const QStringList map = m_ftp.FTPClient.HuidigeMap();
     // A server that closed an idle session or restarts takes new ones within seconds.
     for (const int wacht : {0, 1, 3, 8}) {
         QThread::sleep(static_cast<unsigned long>(wacht));
-        if (m_ftp.FTPClient.Herverbind())
+        if (m_ftp.MaakFTPVerbinding() && (map.isEmpty() || m_ftp.FTPClient.GaNaar(map)))
             return true;
     }
     m_onbereikbaar = true;
@@ -89,11 +93,23 @@ bool TFTPStore::meldOnbereikbaar()
 
 bool TFTPStore::opServer(const std::function<bool()>& doe)
 {
+    m_tweeKeerVerbroken = false;
     if (doe())
         return true;
-    if (!m_ftp.FTPClient.VerbindingWeg() || !herverbind())
+    m_reden = m_ftp.FTPClient.Reden();
+    if (!m_ftp.FTPClient.VerbindingWeg())
         return false;
-    return doe();
+    // A refusal that took the session with it (a transfer the server broke off) is not asked
+    // again; the session is, for what follows.
+    const int antwoord = m_ftp.FTPClient.LaatsteAntwoord();
+    const bool geweigerd = antwoord >= 400 && antwoord != 421;
+    if (!herverbind() || geweigerd)
+        return false;
+    if (doe())
+        return true;
+    m_reden = m_ftp.FTPClient.Reden();
+    m_tweeKeerVerbroken = m_ftp.FTPClient.VerbindingWeg();
+    return false;
 }
 
 bool TFTPStore::VerwijderOudeBackUp()
@@ -137,6 +153,8 @@ bool TFTPStore::SchrijfIndex(const TIndexGegevens& gegevens)
         return false;
     }
     m_indexGestaagd = true;
+    // Until this run's replaces it, the earlier run's structure file describes the store.
+    m_vorigeStructuur = !m_geleegd && m_ftp.FTPClient.WijzigingsDatum(kStructuurBestand).isValid();
     return true;
 }
 
@@ -147,9 +165,16 @@ bool TFTPStore::plaatsBestand(const QString& lokaal, const QString& naam, bool b
     // source keeps its archive attribute, so the next run uploads it again.
     const QString tijdelijk = bestond ? Platform::TijdelijkeFtpNaam(naam) : naam;
     if (!opServer([&] { return m_ftp.FTPClient.Verstuur(lokaal, tijdelijk); })) {
-        m_uploadReden = m_ftp.FTPClient.Reden();
-        // What arrived of it goes now where the server still answers, else with the next run.
-        if (!m_ftp.FTPClient.VerbindingWeg())
+        m_uploadReden = m_reden;
+        // A server that cuts an upload off by closing its connection while the data flows leaves
+        // no reply to read; cut off twice, it is out of room or over its limit.
+        if (m_tweeKeerVerbroken)
+            m_uploadReden +=
+                QStringLiteral("; de server brak de overdracht twee keer af: de schijf van de FTP server "
+                               "is waarschijnlijk vol, of het bestand is groter dan de server toestaat");
+        // What arrived of it takes room on the server: it goes now, over a new session where the
+        // old one went with the transfer, else with the next run.
+        if (!m_ftp.FTPClient.VerbindingWeg() || herverbind())
             m_ftp.FTPClient.VerwijderBestand(tijdelijk);
         return false;
     }
@@ -164,7 +189,7 @@ bool TFTPStore::plaats(const QString& tijdelijk, const QString& naam, bool besto
 {
     if (opServer([&] { return m_ftp.FTPClient.Hernoem(tijdelijk, naam); }))
         return true;
-    m_uploadReden = m_ftp.FTPClient.Reden();
+    m_uploadReden = m_reden;
     if (!bestond || m_ftp.FTPClient.VerbindingWeg())
         return false;
     // A server that will not rename over a file: the stored copy makes way under a name the next
@@ -208,7 +233,16 @@ void TFTPStore::RondAf()
     m_structuurGeschreven = gelukt;
     // A run that broke off says it in its closing block.
     if (!gelukt && !m_werk->DiskVol())
-        m_werk->Meld(20, AfbreekRegelsStructuur());
+        m_werk->Meld(20, m_vorigeStructuur
+                             ? QStringList{QStringLiteral("Het back-up structuurbestand kon niet worden "
+                                                          "weggeschreven. Maken back-up afgebroken."),
+                                           QString(), QStringLiteral("WAARSCHUWING"),
+                                           QStringLiteral("============"),
+                                           QStringLiteral("Er is een back-up gemaakt; maar terug te "
+                                                          "zetten is alleen wat het structuurbestand"),
+                                           QStringLiteral("van de vorige back-up op de FTP server "
+                                                          "beschrijft.")}
+                             : AfbreekRegelsStructuur());
 }
 
 QStringList TFTPStore::structuurRegels()
@@ -261,6 +295,14 @@ QStringList TFTPStore::AfgebrokenRegels() const
                 QStringLiteral("Er is geen volledige back-up gemaakt!"),
                 QStringLiteral("Wat wel is opgeslagen kan worden teruggezet; van de bestanden die niet zijn"),
                 QStringLiteral("opgeslagen staat de vorige versie, waar die er was, nog op de FTP server.")};
+    if (!m_vorigeStructuur)
+        return {
+            QString(),
+            QStringLiteral("WAARSCHUWING"),
+            QStringLiteral("============"),
+            QStringLiteral("Er is geen volledige back-up gemaakt!"),
+            QStringLiteral("Het deel van de back-up dat wel is gemaakt kan niet teruggezet worden door het"),
+            QStringLiteral("ontbreken van het structuurbestand!")};
     return {QString(),
             QStringLiteral("WAARSCHUWING"),
             QStringLiteral("============"),
@@ -290,7 +332,7 @@ bool TFTPStore::BetreedMap(const QString& naam, bool& gelezen)
     QList<FtpItem> lijst;
     gelezen = opServer([&] { return m_ftp.FTPClient.LeesMap(lijst); });
     if (!gelezen)
-        m_leesFout = m_ftp.FTPClient.Reden();
+        m_leesFout = m_reden;
     QList<TStoreItem> items = gelezen ? Bruikbaar(lijst) : QList<TStoreItem>();
     // A stored copy a killed run had set aside goes back under its name when no new one took it.
     for (TStoreItem& item : items) {
@@ -382,8 +424,12 @@ bool TFTPStore::Verwijder(const TStoreItem& item)
     if (meldOnbereikbaar())
         return false;
     const bool weg = item.soort == Soort::Map ? verwijderMap(item.naam, true) : verwijderBestand(item.naam);
-    if (weg)
+    if (weg) {
         m_weg.insert(storePad(item.naam));
+        // The listing answers for the folder for the rest of the walk.
+        if (!m_lijsten.isEmpty())
+            m_lijsten.last().removeIf([&item](const TStoreItem& i) { return i.naam == item.naam; });
+    }
     return weg;
 }
 
@@ -407,7 +453,7 @@ QString TFTPStore::serverPad(const QString& naam) const
 void TFTPStore::noteerVerwijderFout(const QString& tekst)
 {
     if (m_verwijderReden.isEmpty())
-        m_verwijderReden = MetPunt(tekst + m_ftp.FTPClient.Reden());
+        m_verwijderReden = MetPunt(tekst + m_reden);
 }
 
 // The server keeps no times, so fast mode always goes by the archive attribute.

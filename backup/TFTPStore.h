@@ -107,6 +107,12 @@ private:
     QString m_verwijderReden;
     // Why the last upload or rename failed, the server's reply with it.
     QString m_uploadReden;
+    // Why the last operation through opServer failed, before any new log-in.
+    QString m_reden;
+    // It failed on a lost connection also when tried again over a new one.
+    bool m_tweeKeerVerbroken = false;
+    // An earlier run's structure file stands on the server.
+    bool m_vorigeStructuur = false;
     // The folders entered, the store folder first.
     QStringList m_namen;
     // Where the run started: the customer folder.

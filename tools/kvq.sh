@@ -82,28 +82,43 @@ install_daemons() {
   return 0
 }
 
+# "package version dependencies" on one line for each package the archive offers.
+candidates() {
+  apt-cache show --no-all-versions "$@" 2>/dev/null | awk '
+    /^Package: / { p = $2 } /^Version: / { v = $2 }
+    /^Depends: / { sub(/^Depends: /, ""); d = $0 }
+    /^$/ && p != "" { print p, v, d; p = ""; d = "" }
+    END { if (p != "") print p, v, d }'
+}
+
 # Unpacks each package into $unpacked_dir/<package>, the version it came with in .versie there; one
 # already unpacked at the archive's version is left alone. The shared libraries they link are
 # installed: no package script of theirs runs, so nothing else of them is set up.
 unpack_daemons() {
   local sudo=()
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  local p versie libs=() todo=()
-  for p in "$@"; do
-    versie="$(apt-cache show --no-all-versions "$p" 2>/dev/null | sed -n 's/^Version: //p' | head -n1)"
-    if [ -z "$versie" ]; then
-      "${sudo[@]}" apt-get update -qq
-      versie="$(apt-cache show --no-all-versions "$p" | sed -n 's/^Version: //p' | head -n1)"
+  local kandidaten
+  kandidaten="$(candidates "$@" || true)"
+  if [ "$(grep -c . <<<"$kandidaten")" -ne $# ]; then
+    "${sudo[@]}" apt-get update -qq
+    kandidaten="$(candidates "$@" || true)"
+    if [ "$(grep -c . <<<"$kandidaten")" -ne $# ]; then
+      echo "Niet in de pakketbronnen: $* (gevonden: $(cut -d' ' -f1 <<<"$kandidaten" | xargs))" >&2
+      return 1
     fi
+  fi
+  local p versie rest todo=() libs=()
+  while read -r p versie rest; do
     [ "$(cat "$unpacked_dir/$p/.versie" 2>/dev/null)" = "$versie" ] || todo+=("$p=$versie")
-  done
+    # The libraries among its dependencies: the first of alternatives, without version bounds.
+    mapfile -t -O "${#libs[@]}" libs < <(tr ',' '\n' <<<"$rest" | sed 's/|.*//; s/(.*//; s/ //g' | grep '^lib')
+  done <<<"$kandidaten"
   if [ ${#todo[@]} -gt 0 ]; then
-    local werk
+    local werk deb
     werk="$(mktemp -d)"
     # apt's download user must be able to write there.
     chmod 0777 "$werk"
     (cd "$werk" && "${sudo[@]}" apt-get download -qq "${todo[@]}")
-    local deb
     for deb in "$werk"/*.deb; do
       p="$(dpkg-deb -f "$deb" Package)"
       "${sudo[@]}" rm -rf "$unpacked_dir/$p"
@@ -113,11 +128,6 @@ unpack_daemons() {
     done
     "${sudo[@]}" rm -rf "$werk"
   fi
-  # The libraries among their dependencies (the first of alternatives), without version bounds.
-  for p in "$@"; do
-    mapfile -t -O "${#libs[@]}" libs < <(apt-cache show --no-all-versions "$p" |
-      sed -n 's/^Depends: //p' | tr ',' '\n' | sed 's/|.*//; s/(.*//; s/ //g' | grep '^lib')
-  done
   install_missing "${libs[@]}"
   local bestand
   while IFS= read -r bestand; do

@@ -52,6 +52,9 @@ QString NederlandseTekst(CURLcode code, const QString& server, int antwoord)
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
     case CURLE_PARTIAL_FILE:
+        // A server that refused in the middle of a transfer closes only its data connection.
+        if (antwoord >= 400 && antwoord != 421)
+            return QStringLiteral("de server brak de overdracht af");
         return QStringLiteral("de verbinding met de server is verbroken");
     case CURLE_WEIRD_SERVER_REPLY:
     case CURLE_FTP_WEIRD_PASV_REPLY:

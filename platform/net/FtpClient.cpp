@@ -315,7 +315,8 @@ bool FtpClient::nieuwVerzoek(const QStringList& map, const QString& bestand)
 void FtpClient::leesAntwoord()
 {
     // Every server reply of the request passes the header callback; the last final line
-    // ("ddd text") is the reply to the last command sent.
+    // ("ddd text") is the reply to the last command sent. A reply of several lines ("ddd-text"
+    // before it) says its reason in the first ones, so they are joined.
     const QList<QByteArray> regels = m_koppen.split('\n');
     for (qsizetype i = regels.size() - 1; i >= 0; --i) {
         const QByteArray regel = regels.at(i).trimmed();
@@ -323,7 +324,16 @@ void FtpClient::leesAntwoord()
             std::isdigit(static_cast<unsigned char>(regel[1])) &&
             std::isdigit(static_cast<unsigned char>(regel[2])) && (regel.size() == 3 || regel[3] == ' ')) {
             m_antwoord = regel.left(3).toInt();
-            m_antwoordTekst = QString::fromUtf8(regel);
+            QByteArrayList delen;
+            for (qsizetype j = i - 1; j >= 0; --j) {
+                const QByteArray eerder = regels.at(j).trimmed();
+                if (!eerder.startsWith(regel.left(3) + '-'))
+                    break;
+                delen.prepend(eerder.mid(4).trimmed());
+            }
+            delen.append(regel.mid(4).trimmed());
+            delen.removeAll(QByteArray());
+            m_antwoordTekst = QString::fromUtf8(regel.left(3) + ' ' + delen.join(" / "));
             return;
         }
     }
@@ -457,18 +467,6 @@ void FtpClient::Verbreek()
     m_wachtwoord.clear();
 }
 
-bool FtpClient::Herverbind()
-{
-    const QString host = m_host;
-    const QString login = QString::fromUtf8(m_login);
-    const QString wachtwoord = QString::fromUtf8(m_wachtwoord);
-    const QStringList map = m_map;
-    const quint16 poort = m_poort;
-    if (host.isEmpty() || !Verbind(host, poort, login, wachtwoord))
-        return false;
-    return map.isEmpty() || GaNaar(map);
-}
-
 qint64 FtpClient::StilSinds() const
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -522,8 +520,17 @@ QString FtpClient::Uitleg(int code, const QString& tekst)
     static const QRegularExpression weg(
         QStringLiteral("no such|not found|not exist|doesn't exist|does not exist|unavailable"),
         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression schrijven(QStringLiteral("writ|input/output|i/o error"),
+                                              QRegularExpression::CaseInsensitiveOption);
     if (code >= 400 && code < 600 && code != 421 && code != 530 && vol.match(tekst).hasMatch())
         return QStringLiteral("de schijf van de FTP server is vol");
+    // What daemons answer when a transfer fills their disk: vsftpd "451 Failure writing to local
+    // file.", ProFTPD "451 Transfer aborted. Input/output error", Pure-FTPd "451 Error during
+    // write to file".
+    if ((code == 451 || code == 450) && schrijven.match(tekst).hasMatch())
+        return QStringLiteral(
+            "de FTP server kon het bestand niet wegschrijven: de schijf van de FTP server is vol, "
+            "of de server heeft een schrijffout");
     switch (code) {
     case 421:
         return QStringLiteral("de FTP server heeft de verbinding verbroken");

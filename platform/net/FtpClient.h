@@ -48,10 +48,6 @@ public:
     bool Verbind(const QString& host, quint16 poort, const QString& login, const QString& wachtwoord);
     // Closes the connection; nothing happens without one.
     void Verbreek();
-    // Connects and logs in again as the last Verbind did (after a server closed an idle session or
-    // the connection was reset) and returns to the folder it was in. False when the server cannot
-    // be reached or that folder is gone.
-    bool Herverbind();
     // The last operation lost the connection: libcurl closed it, or the server said it closes it.
     bool VerbindingWeg() const { return !Verbonden() || m_antwoord == 421; }
     // Milliseconds since the server last answered a request.

@@ -873,6 +873,7 @@ void TstKvqBackup::gedoodTijdensServerBackUp()
         u = DraaiOpdracht(*m_omg, backup);
         QVERIFY2(u.status == 0, qPrintable(Melding(u)));
         QCOMPARE(tijdelijkOpServer(), QStringList());
+        m_ftp->vergeetUitvoer();
     }
     if (halverwege == 0)
         QSKIP("geen van de onderbrekingen viel midden in het vervangen op de server");

@@ -71,6 +71,15 @@ public:
         return regels << QStringLiteral("<geen ") + eind + QLatin1Char('>');
     }
 
+    // Drops what the server printed so far. A test that never reads its lines calls this now and
+    // then: a full pipe would stop the server in the middle of a print.
+    void vergeetUitvoer()
+    {
+        while (m_proces.waitForReadyRead(10))
+            m_proces.readAllStandardOutput();
+        m_proces.readAllStandardOutput();
+    }
+
     void pauzeer() { ::kill(static_cast<pid_t>(pid()), SIGSTOP); }
     void stop()
     {
