@@ -11,6 +11,7 @@
 #include "store/StructuurBestand.h"
 
 #include <QCoreApplication>
+#include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -60,6 +61,9 @@ private:
     // The server holds the source and nothing else: one archive of each file, no temporary name,
     // described by the structure file.
     void serverIsBron();
+    // Restores the server's backup with the command line into a new folder, as a user would the
+    // morning after, and compares every file with what it must hold.
+    void zetTerug(const QMap<QString, QByteArray>& verwacht);
 
     QTemporaryDir m_server; // the login's home, for the whole test
     TijdelijkeLogin m_login;
@@ -133,6 +137,26 @@ void TstFtpDaemons::schrijfSet(bool snel)
     opties.snelleModus = snel;
     opties.snelleModusSoort = 1;
     SchrijfTestSet(m_omg->appData(), QStringLiteral("Nacht"), {QStringLiteral("D:\\Werk")}, opties);
+}
+
+void TstFtpDaemons::zetTerug(const QMap<QString, QByteArray>& verwacht)
+{
+    static int keer = 0;
+    const QString naar = m_omg->pad() + QStringLiteral("/terug%1").arg(++keer);
+    QVERIFY(QDir().mkpath(naar));
+    QProcess p;
+    p.setProcessEnvironment(OnbeheerdeOmgeving(*m_omg));
+    p.start(QStringLiteral(KVQ_CLI),
+            {QStringLiteral("terugzetten"), QStringLiteral("Nacht"), QStringLiteral("--naar"), naar});
+    QVERIFY(p.waitForFinished(240000));
+    const QString uit = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, qPrintable(uit));
+    // A server store of one root restores that root's content into the folder named.
+    QStringList namen = verwacht.keys();
+    namen.sort();
+    QCOMPARE(Bestanden(naar), namen);
+    for (auto it = verwacht.cbegin(); it != verwacht.cend(); ++it)
+        QVERIFY2(Lees(naar + QLatin1Char('/') + it.key()) == it.value(), qPrintable(it.key()));
 }
 
 TstFtpDaemons::Run TstFtpDaemons::draai()
@@ -298,6 +322,16 @@ void TstFtpDaemons::schijfVol()
     QVERIFY(QFile::exists(m_klant + QStringLiteral("/BackUpData.KVQBckDat")));
     QCOMPARE(Bestanden(m_klant).filter(QString::fromLatin1(Platform::kTijdelijkVoorvoegsel)), QStringList());
     QCOMPARE(beschreven(), aanwezig());
+    zetTerug({{QStringLiteral("a.txt"), "alfa gewijzigd"},
+              {QStringLiteral("b.txt"), "bravo"},
+              {QStringLiteral("groot.bin"), eerder},
+              {QStringLiteral("y.txt"), "yankee"},
+              {QStringLiteral("z.txt"), "zulu"}});
+    zetTerug({{QStringLiteral("a.txt"), "alfa gewijzigd"},
+              {QStringLiteral("b.txt"), "bravo"},
+              {QStringLiteral("groot.bin"), eerder},
+              {QStringLiteral("y.txt"), "yankee"},
+              {QStringLiteral("z.txt"), "zulu"}});
 
     QVERIFY2(run.code == 5 && !run.uit.contains(QStringLiteral("met succes")), qPrintable(run.tekst()));
     const QStringList uit = run.uit.split(QLatin1Char('\n'));
@@ -352,6 +386,9 @@ void TstFtpDaemons::daemonGedood()
     QVERIFY2(beschreven().contains(groot), qPrintable(beschreven().join(QLatin1Char('\n'))));
 
     QVERIFY2(m_daemon->start(), qPrintable(m_daemon->fout()));
+    zetTerug({{QStringLiteral("a.txt"), "alfa"},
+              {QStringLiteral("groot.bin"), eerder},
+              {QStringLiteral("z.txt"), "zulu"}});
     run = draai();
     QVERIFY2(run.klaar && run.code == 0, qPrintable(run.tekst()));
     QCOMPARE(geupload(run.log), QStringList{QStringLiteral("groot.bin")});
