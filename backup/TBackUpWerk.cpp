@@ -194,42 +194,10 @@ void TBackUpWerk::schrijfLijst()
     QString reden;
     if (!m_lijst.Schrijf(
             !m_diskVol && !m_gestopt,
-            [this](const QString& pad, TLijstBestand& b) { return herlees(pad, b); }, reden))
+            [this](const QString& pad, TLijstBestand& b) { return m_doel.Herlees(pad, b); }, reden))
         Meld(5,
              {QStringLiteral("- De lijst van de opgeslagen bestanden kon niet worden geschreven: ") + reden,
               QStringLiteral("  een controle van deze back-up kan daardoor niet alles nagaan.")});
-}
-
-// What a killed run may have left at a path: read from the store itself, the content hashed.
-TLijstWerk::Opgeslagen TBackUpWerk::herlees(const QString& pad, TLijstBestand& b)
-{
-    const QString volledig = m_data.NaarPad + QString(pad).replace(QLatin1Char('/'), QLatin1Char('\\'));
-    MapItem item;
-    if (!Platform::LeesItem(volledig, item))
-        return TLijstWerk::Opgeslagen::Geen;
-    if (item.isMap())
-        return TLijstWerk::Opgeslagen::Map;
-    b = TLijstBestand();
-    b.opgeslagen = item.grootte;
-    if (m_gecomprimeerd) {
-        QDateTime tijd;
-        TZipComponent zip;
-        if (zip.ItemGegevens(volledig, b.grootte, tijd) &&
-            zip.ControleerInhoud(volledig, item.naam, m_zip.Wachtwoord(), b.grootte)) {
-            b.tijd = tijd.toMSecsSinceEpoch() * 1000000LL;
-            b.hash = zip.InhoudHash();
-        }
-        return TLijstWerk::Opgeslagen::Bestand;
-    }
-    b.grootte = item.grootte;
-    b.tijd = static_cast<qint64>(item.tijd.tv_sec) * 1000000000LL + item.tijd.tv_nsec;
-    const int fd = Platform::OpenLezen(Platform::NatiefPad(volledig));
-    if (fd >= 0) {
-        qint64 gelezen = 0;
-        b.hash = TInhoudHash::VanBestand(fd, gelezen);
-        ::close(fd);
-    }
-    return TLijstWerk::Opgeslagen::Bestand;
 }
 
 void TBackUpWerk::schrijfBackUpInfo()

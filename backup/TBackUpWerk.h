@@ -123,7 +123,6 @@ private:
     bool betreed(const QString& naam, bool& gelezen);
     void verlaat(const QString& naam);
     void schrijfLijst();
-    TLijstWerk::Opgeslagen herlees(const QString& pad, TLijstBestand& bestand);
     TLijstBestand lijstBestand(const Platform::MapItem& item, qint64 opgeslagen,
                                const QByteArray& hash) const;
     static bool origineelWeg(const QString& pad, StoreItems::Soort opgeslagen);

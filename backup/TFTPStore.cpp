@@ -178,19 +178,19 @@ bool TFTPStore::plaatsBestand(const QString& lokaal, const QString& naam, bool b
             m_ftp.FTPClient.VerwijderBestand(tijdelijk);
         return false;
     }
-    if (!bestond || plaats(tijdelijk, naam, bestond))
+    if (!bestond || plaats(tijdelijk, naam))
         return true;
     if (!m_ftp.FTPClient.VerbindingWeg())
         m_ftp.FTPClient.VerwijderBestand(tijdelijk);
     return false;
 }
 
-bool TFTPStore::plaats(const QString& tijdelijk, const QString& naam, bool bestond)
+bool TFTPStore::plaats(const QString& tijdelijk, const QString& naam)
 {
     if (opServer([&] { return m_ftp.FTPClient.Hernoem(tijdelijk, naam); }))
         return true;
     m_uploadReden = m_reden;
-    if (!bestond || m_ftp.FTPClient.VerbindingWeg())
+    if (m_ftp.FTPClient.VerbindingWeg())
         return false;
     // A server that will not rename over a file: the stored copy makes way under a name the next
     // run puts back should this one end here.
@@ -248,14 +248,13 @@ void TFTPStore::RondAf()
 QStringList TFTPStore::structuurRegels()
 {
     const bool onvolledig = m_werk->DiskVol() || m_werk->StopVerzocht() || m_werk->Data().FoutNiveau >= 5;
-    if (!onvolledig || m_geleegd)
+    if (!onvolledig || !m_vorigeStructuur)
         return m_structuur;
     // The earlier run's structure, while it is still the one on the server.
     QStringList oud;
     QString reden;
     const QString opgehaald = TempPad + Platform::TijdelijkeFtpNaam(kStructuurBestand);
-    if (!m_ftp.FTPClient.WijzigingsDatum(kStructuurBestand).isValid() ||
-        !m_ftp.FTPClient.Haal(kStructuurBestand, opgehaald))
+    if (!m_ftp.FTPClient.Haal(kStructuurBestand, opgehaald))
         return m_structuur;
     const bool gelezen = LeesStructuurBestand(opgehaald, oud, reden);
     Platform::VerwijderBestand(opgehaald);
@@ -263,24 +262,7 @@ QStringList TFTPStore::structuurRegels()
         return m_structuur;
     const bool meer = m_werk->Data().MeerdereSchijven;
     TStructuurKnoop nieuw = LeesStructuur(m_structuur + QStringList{kStructuurEinde}, meer);
-    const TStructuurKnoop eerder = LeesStructuur(oud, meer);
-    // What this run wrote stands; of the earlier entries what it neither replaced nor removed is
-    // still on the server.
-    const std::function<void(TStructuurKnoop&, const TStructuurKnoop&, const QString&)> leg =
-        [this, &leg](TStructuurKnoop& doel, const TStructuurKnoop& bron, const QString& pad) {
-            for (const TStructuurKnoop& kind : bron.Kinderen) {
-                const QString kindPad = pad.isEmpty() ? kind.Naam : pad + QLatin1Char('/') + kind.Naam;
-                if (m_weg.contains(kindPad))
-                    continue;
-                auto it = std::find_if(doel.Kinderen.begin(), doel.Kinderen.end(),
-                                       [&kind](const TStructuurKnoop& k) { return k.Naam == kind.Naam; });
-                if (it == doel.Kinderen.end())
-                    doel.Kinderen.append(kind);
-                else if (it->IsMap && kind.IsMap)
-                    leg(*it, kind, kindPad);
-            }
-        };
-    leg(nieuw, eerder, QString());
+    LegOver(nieuw, LeesStructuur(oud, meer), m_weg);
     QStringList regels = StructuurRegels(nieuw);
     regels.removeLast(); // the end line, which the writer adds
     return regels;

@@ -78,7 +78,7 @@ private:
     // Puts the uploaded tijdelijk in place as naam: one rename, or where the server will not
     // rename over a file, the old copy aside, the new one in, the old one deleted (and back in
     // place when the new one cannot go in).
-    bool plaats(const QString& tijdelijk, const QString& naam, bool bestond);
+    bool plaats(const QString& tijdelijk, const QString& naam);
     // Uploads a staged local file as naam of the current server folder; over a copy that bestond
     // by way of a temporary name.
     bool plaatsBestand(const QString& lokaal, const QString& naam, bool bestond);

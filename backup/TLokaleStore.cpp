@@ -1,6 +1,7 @@
 #include "TLokaleStore.h"
 
 #include "TBackUpWerk.h"
+#include "platform/InhoudHash.h"
 #include "platform/Stations.h"
 #include "platform/zip/ZipArchiefTaak.h"
 #include "store/BackUpIndex.h"
@@ -234,6 +235,39 @@ bool TLokaleStore::SchrijfLijst(const QByteArray& tekst, QString& reden)
 
 // One line per path, appended with one write: a killed process loses none of those written, and
 // the page cache keeps them for the next run.
+// What a killed run may have left at a path: read from the store itself, the content hashed.
+TLijstWerk::Opgeslagen TLokaleStore::Herlees(const QString& pad, TLijstBestand& b)
+{
+    const QString volledig =
+        m_naarPad + kStoreMap + QLatin1Char('\\') + QString(pad).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    MapItem item;
+    if (!Platform::LeesItem(volledig, item))
+        return TLijstWerk::Opgeslagen::Geen;
+    if (item.isMap())
+        return TLijstWerk::Opgeslagen::Map;
+    b = TLijstBestand();
+    b.opgeslagen = item.grootte;
+    if (m_gecomprimeerd) {
+        QDateTime tijd;
+        TZipComponent zip;
+        if (zip.ItemGegevens(volledig, b.grootte, tijd) &&
+            zip.ControleerInhoud(volledig, item.naam, m_werk->Zip().Wachtwoord(), b.grootte)) {
+            b.tijd = tijd.toMSecsSinceEpoch() * 1000000LL;
+            b.hash = zip.InhoudHash();
+        }
+        return TLijstWerk::Opgeslagen::Bestand;
+    }
+    b.grootte = item.grootte;
+    b.tijd = static_cast<qint64>(item.tijd.tv_sec) * 1000000000LL + item.tijd.tv_nsec;
+    const int fd = Platform::OpenLezen(Platform::NatiefPad(volledig));
+    if (fd >= 0) {
+        qint64 gelezen = 0;
+        b.hash = TInhoudHash::VanBestand(fd, gelezen);
+        ::close(fd);
+    }
+    return TLijstWerk::Opgeslagen::Bestand;
+}
+
 void TLokaleStore::Spoor(const QString& pad)
 {
     if (m_spoor < 0)

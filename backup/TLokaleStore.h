@@ -66,6 +66,7 @@ public:
     bool LeesLijst(QByteArray& tekst, QString& reden) override;
     bool SchrijfLijst(const QByteArray& tekst, QString& reden) override;
     void Spoor(const QString& pad) override;
+    TLijstWerk::Opgeslagen Herlees(const QString& pad, TLijstBestand& bestand) override;
     QStringList Sporen() override;
     void WisSpoor() override;
 

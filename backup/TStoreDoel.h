@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LijstWerk.h"
 #include "StoreItems.h"
 #include "common/TTakenPool.h"
 #include "platform/Bestanden.h"
@@ -197,6 +198,13 @@ public:
     // The trace of the list paths about to change (durable enough to survive a killed process),
     // read back with those a killed run left, and removed once a list holds the changes.
     virtual void Spoor(const QString& pad) { (void)pad; }
+    // What stands at a traced list path now, read from the store itself with its content hashed.
+    virtual TLijstWerk::Opgeslagen Herlees(const QString& pad, TLijstBestand& bestand)
+    {
+        (void)pad;
+        (void)bestand;
+        return TLijstWerk::Opgeslagen::Geen;
+    }
     virtual QStringList Sporen() { return {}; }
     virtual void WisSpoor() {}
 

@@ -6,6 +6,7 @@
 #include "platform/TekstCodering.h"
 #include "platform/zip/TZipComponent.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -212,6 +213,30 @@ bool LeesServerStructuur(const QStringList& regels, bool meerdereSchijven, TStru
     weggelaten = static_cast<int>(inhoud.size() - (StructuurRegels(gelezen).size() - 1));
     wortel = std::move(gelezen);
     return true;
+}
+
+namespace {
+
+void legOver(TStructuurKnoop& doel, const TStructuurKnoop& bron, const QSet<QString>& weg, const QString& pad)
+{
+    for (const TStructuurKnoop& kind : bron.Kinderen) {
+        const QString kindPad = pad.isEmpty() ? kind.Naam : pad + QLatin1Char('/') + kind.Naam;
+        if (weg.contains(kindPad))
+            continue;
+        const auto it = std::find_if(doel.Kinderen.begin(), doel.Kinderen.end(),
+                                     [&kind](const TStructuurKnoop& k) { return k.Naam == kind.Naam; });
+        if (it == doel.Kinderen.end())
+            doel.Kinderen.append(kind);
+        else if (it->IsMap && kind.IsMap)
+            legOver(*it, kind, weg, kindPad);
+    }
+}
+
+} // namespace
+
+void LegOver(TStructuurKnoop& nieuw, const TStructuurKnoop& eerder, const QSet<QString>& weg)
+{
+    legOver(nieuw, eerder, weg, QString());
 }
 
 QStringList StructuurRegels(const TStructuurKnoop& wortel)

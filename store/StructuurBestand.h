@@ -2,6 +2,7 @@
 
 #include "TStructuurKnoop.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -49,6 +50,12 @@ TStructuurKnoop LeesStructuur(const QStringList& regels, bool meerdereSchijven,
 // used are left out with their content; weggelaten counts the entries left out that way.
 bool LeesServerStructuur(const QStringList& regels, bool meerdereSchijven, TStructuurKnoop& wortel,
                          int& weggelaten);
+
+// Lays the entries of eerder under nieuw: an entry of nieuw stands, a folder of both takes the
+// content of both, and what eerder alone holds is added unless its path ("map/naam", below the
+// top node) is in weg. So the tree of a run that did not reach everything also lists what an
+// earlier run stored and this one neither replaced nor removed.
+void LegOver(TStructuurKnoop& nieuw, const TStructuurKnoop& eerder, const QSet<QString>& weg);
 
 // The lines of a tree, ending in "0000". For a tree from LeesStructuur these are the lines the
 // restore side can walk in step with a tree built from them: only usable items, in file order.

@@ -64,6 +64,8 @@ private:
     // Restores the server's backup with the command line into a new folder, as a user would the
     // morning after, and compares every file with what it must hold.
     void zetTerug(const QMap<QString, QByteArray>& verwacht);
+    // The first run, of a.txt, z.txt and groot.bin (the one to fail or be cut off later).
+    void eersteRun(const QByteArray& groot);
 
     QTemporaryDir m_server; // the login's home, for the whole test
     TijdelijkeLogin m_login;
@@ -157,6 +159,16 @@ void TstFtpDaemons::zetTerug(const QMap<QString, QByteArray>& verwacht)
     QCOMPARE(Bestanden(naar), namen);
     for (auto it = verwacht.cbegin(); it != verwacht.cend(); ++it)
         QVERIFY2(Lees(naar + QLatin1Char('/') + it.key()) == it.value(), qPrintable(it.key()));
+}
+
+void TstFtpDaemons::eersteRun(const QByteArray& groot)
+{
+    Schrijf(m_bron + QStringLiteral("/a.txt"), "alfa");
+    Schrijf(m_bron + QStringLiteral("/groot.bin"), groot);
+    Schrijf(m_bron + QStringLiteral("/z.txt"), "zulu");
+    schrijfSet(true);
+    const Run run = draai();
+    QVERIFY2(run.klaar && run.code == 0, qPrintable(run.tekst()));
 }
 
 TstFtpDaemons::Run TstFtpDaemons::draai()
@@ -291,18 +303,15 @@ void TstFtpDaemons::schijfVol()
     QVERIFY(m_login.geefHome());
     QVERIFY2(m_daemon->start(), qPrintable(m_daemon->fout()));
     const QByteArray eerder = Willekeurig(300 * 1024);
-    Schrijf(m_bron + QStringLiteral("/a.txt"), "alfa");
-    Schrijf(m_bron + QStringLiteral("/groot.bin"), eerder);
-    Schrijf(m_bron + QStringLiteral("/z.txt"), "zulu");
-    schrijfSet(true);
-    Run run = draai();
-    QVERIFY2(run.klaar && run.code == 0, qPrintable(run.tekst()));
+    eersteRun(eerder);
+    if (QTest::currentTestFailed())
+        return;
 
     Schrijf(m_bron + QStringLiteral("/a.txt"), "alfa gewijzigd", kT0.addSecs(60));
     Schrijf(m_bron + QStringLiteral("/b.txt"), "bravo");
     Schrijf(m_bron + QStringLiteral("/groot.bin"), Willekeurig(8 * 1024 * 1024), kT0.addSecs(60));
     Schrijf(m_bron + QStringLiteral("/y.txt"), "yankee");
-    run = draai();
+    const Run run = draai();
     QVERIFY2(run.klaar, qPrintable(run.tekst()));
 
     QStringList omhoog = geupload(run.log);
@@ -350,12 +359,9 @@ void TstFtpDaemons::daemonGedood()
     traag.uploadKBps = 1000;
     QVERIFY2(m_daemon->start(traag), qPrintable(m_daemon->fout()));
     const QByteArray eerder = Willekeurig(3 * 1024 * 1024);
-    Schrijf(m_bron + QStringLiteral("/a.txt"), "alfa");
-    Schrijf(m_bron + QStringLiteral("/groot.bin"), eerder);
-    Schrijf(m_bron + QStringLiteral("/z.txt"), "zulu");
-    schrijfSet(true);
-    Run run = draai();
-    QVERIFY2(run.klaar && run.code == 0, qPrintable(run.tekst()));
+    eersteRun(eerder);
+    if (QTest::currentTestFailed())
+        return;
 
     Schrijf(m_bron + QStringLiteral("/groot.bin"), Willekeurig(3 * 1024 * 1024), kT0.addSecs(60));
     QProcess programma;
@@ -389,7 +395,7 @@ void TstFtpDaemons::daemonGedood()
     zetTerug({{QStringLiteral("a.txt"), "alfa"},
               {QStringLiteral("groot.bin"), eerder},
               {QStringLiteral("z.txt"), "zulu"}});
-    run = draai();
+    const Run run = draai();
     QVERIFY2(run.klaar && run.code == 0, qPrintable(run.tekst()));
     QCOMPARE(geupload(run.log), QStringList{QStringLiteral("groot.bin")});
     serverIsBron();

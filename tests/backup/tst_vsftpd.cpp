@@ -147,7 +147,8 @@ void TstVsftpd::verborgenBestanden()
     if (QTest::currentTestFailed())
         return;
 
-    // Full runs remove the old store, dot files at every depth included, and make it again.
+    // Full runs upload every file again and remove what left the source, dot files at every depth
+    // included.
     opties.snelleModus = false;
     schrijfSet(opties);
     draai(QStringLiteral("volledige run"), Bestanden(m_bron));

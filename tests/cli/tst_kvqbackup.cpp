@@ -352,9 +352,33 @@ struct VeleBestanden
             groottes << (i == 7 ? groot : 64 * 1024);
         }
     }
+    // Version v of every file below basis, with that time.
+    void schrijf(const QString& basis, char v, const QDateTime& tijd) const
+    {
+        for (int i = 0; i < namen.size(); ++i)
+            Schrijf(basis + QLatin1Char('/') + namen.at(i), Versie(v, i, groottes.at(i)), tijd);
+    }
     QStringList namen;
     QList<qsizetype> groottes;
 };
+
+// Points of a run (shares of its duration) to kill it at: five, and more in between while none
+// came at the moment looked for (a loaded machine shifts them).
+const QList<double> kDoodPunten{0.1, 0.3, 0.5, 0.7, 0.9, 0.2, 0.4, 0.6, 0.8, 0.25, 0.45, 0.65};
+
+// Starts the program as the scheduler would and kills it (SIGKILL) after ms, unless it ended
+// before; false when it did not start or end.
+bool DoodNa(const TestOmgeving& omgeving, const QStringList& argumenten, int ms)
+{
+    QProcess programma;
+    StartOnbeheerd(programma, omgeving, argumenten);
+    if (!programma.waitForStarted())
+        return false;
+    QTest::qWait(ms);
+    if (const pid_t pid = pid_t(programma.processId()); pid > 0)
+        ::kill(pid, SIGKILL);
+    return programma.state() == QProcess::NotRunning || programma.waitForFinished(60000);
+}
 
 } // namespace
 
@@ -371,11 +395,7 @@ void TstKvqBackup::gedoodBijOverschrijven()
     const VeleBestanden veel(qsizetype(200) << 20);
     const QStringList& namen = veel.namen;
     const QList<qsizetype>& groottes = veel.groottes;
-    const auto schrijf = [&](char v) {
-        for (int i = 0; i < namen.size(); ++i)
-            Schrijf(m_d + QLatin1Char('/') + namen.at(i), Versie(v, i, groottes.at(i)),
-                    QDateTime::currentDateTime());
-    };
+    const auto schrijf = [&](char v) { veel.schrijf(m_d, v, QDateTime::currentDateTime()); };
     schrijf('a');
     maakBackUp(false, gecomprimeerd);
     if (QTest::currentTestFailed())
@@ -395,14 +415,7 @@ void TstKvqBackup::gedoodBijOverschrijven()
     const QString sporen = m_omg->appData() + QStringLiteral("/KVQ Halvik BV");
     for (const double deel : {0.05, 0.2, 0.35, 0.5, 0.65, 0.8, 0.95}) {
         schrijf('b');
-        QProcess programma;
-        StartOnbeheerd(programma, *m_omg, argumenten);
-        QVERIFY(programma.waitForStarted());
-        QTest::qWait(int(double(duur) * deel));
-        if (const pid_t pid = pid_t(programma.processId()); pid > 0)
-            ::kill(pid, SIGKILL);
-        // A restore that ended before its kill was already seen to end by the wait.
-        QVERIFY(programma.state() == QProcess::NotRunning || programma.waitForFinished(60000));
+        QVERIFY(DoodNa(*m_omg, argumenten, int(double(duur) * deel)));
         for (int i = 0; i < namen.size(); ++i) {
             const QByteArray inhoud = Lees(m_d + QLatin1Char('/') + namen.at(i));
             QVERIFY2(inhoud == Versie('a', i, groottes.at(i)) || inhoud == Versie('b', i, groottes.at(i)),
@@ -747,15 +760,10 @@ void TstKvqBackup::gedoodTijdensBackUp()
 {
     QFETCH(bool, gecomprimeerd);
     const VeleBestanden veel(qsizetype(48) << 20);
-    const QStringList& namen = veel.namen;
-    const QList<qsizetype>& groottes = veel.groottes;
     int versie = 0;
     const auto schrijf = [&] {
         ++versie;
-        const QDateTime tijd = QDateTime::currentDateTime().addSecs(versie * 10);
-        for (int i = 0; i < namen.size(); ++i)
-            Schrijf(m_d + QLatin1Char('/') + namen.at(i), Versie(char('a' + versie % 20), i, groottes.at(i)),
-                    tijd);
+        veel.schrijf(m_d, char('a' + versie % 20), QDateTime::currentDateTime().addSecs(versie * 10));
     };
     schrijf();
     maakBackUp(false, gecomprimeerd);
@@ -773,19 +781,9 @@ void TstKvqBackup::gedoodTijdensBackUp()
 
     // Kills that came while the run was changing the store.
     int onderbroken = 0;
-    // Five points of the run, and more in between while none came during the store's changes (a
-    // loaded machine shifts them).
-    const QList<double> delen{0.1, 0.3, 0.5, 0.7, 0.9, 0.2, 0.4, 0.6, 0.8, 0.25, 0.45, 0.65};
-    for (qsizetype poging = 0; poging < delen.size() && (poging < 5 || onderbroken == 0); ++poging) {
-        const double deel = delen.at(poging);
+    for (qsizetype poging = 0; poging < kDoodPunten.size() && (poging < 5 || onderbroken == 0); ++poging) {
         schrijf();
-        QProcess programma;
-        StartOnbeheerd(programma, *m_omg, backup);
-        QVERIFY(programma.waitForStarted());
-        QTest::qWait(int(double(duur) * deel));
-        if (const pid_t pid = pid_t(programma.processId()); pid > 0)
-            ::kill(pid, SIGKILL);
-        QVERIFY(programma.state() == QProcess::NotRunning || programma.waitForFinished(60000));
+        QVERIFY(DoodNa(*m_omg, backup, int(double(duur) * kDoodPunten.at(poging))));
         onderbroken += QFile::exists(m_e + QStringLiteral("/Doel/BackUpData.KVQLijst.spoor"));
         u = DraaiOpdracht(*m_omg, controleer, omgeving);
         QVERIFY2(u.status == 0 || u.status == 3 || u.status == 5, qPrintable(Melding(u)));
@@ -811,9 +809,7 @@ void TstKvqBackup::gedoodTijdensServerBackUp()
     const QList<qsizetype>& groottes = veel.groottes;
     char versie = 'a';
     const auto schrijf = [&] {
-        const QDateTime tijd = QDateTime::currentDateTime().addSecs((versie - 'a' + 1) * 10);
-        for (int i = 0; i < namen.size(); ++i)
-            Schrijf(m_d + QLatin1Char('/') + namen.at(i), Versie(versie, i, groottes.at(i)), tijd);
+        veel.schrijf(m_d, versie, QDateTime::currentDateTime().addSecs((versie - 'a' + 1) * 10));
     };
     const auto tijdelijkOpServer = [this] {
         QStringList namen;
@@ -839,17 +835,10 @@ void TstKvqBackup::gedoodTijdensServerBackUp()
 
     // Runs killed after some files were replaced and before all were.
     int halverwege = 0;
-    const QList<double> delen{0.1, 0.3, 0.5, 0.7, 0.9, 0.2, 0.4, 0.6, 0.8, 0.25, 0.45, 0.65};
-    for (qsizetype poging = 0; poging < delen.size() && (poging < 5 || halverwege == 0); ++poging) {
+    for (qsizetype poging = 0; poging < kDoodPunten.size() && (poging < 5 || halverwege == 0); ++poging) {
         const char vorige = versie++;
         schrijf();
-        QProcess programma;
-        StartOnbeheerd(programma, *m_omg, backup);
-        QVERIFY(programma.waitForStarted());
-        QTest::qWait(int(double(duur) * delen.at(poging)));
-        if (const pid_t pid = pid_t(programma.processId()); pid > 0)
-            ::kill(pid, SIGKILL);
-        QVERIFY(programma.state() == QProcess::NotRunning || programma.waitForFinished(60000));
+        QVERIFY(DoodNa(*m_omg, backup, int(double(duur) * kDoodPunten.at(poging))));
 
         const QString anders = m_omg->pad() + QStringLiteral("/anders%1").arg(poging);
         QVERIFY(QDir().mkpath(anders));
