@@ -10,6 +10,7 @@
 #include "common/AlgemeneFuncties.h"
 #include "common/DocumentOpener.h"
 #include "common/KVQVars.h"
+#include "common/TInstellingen.h"
 #include "mail/TEMailGegevens.h"
 #include "platform/Bestanden.h"
 #include "platform/Omgeving.h"
@@ -35,6 +36,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -112,6 +114,8 @@ TMain::TMain(TModules& modules, const QString& teOpenenSet, QWidget* ouder)
     connect(EMailInstKnop, &QPushButton::clicked, this, &TMain::EMailInstKnopClick);
     connect(SnelkoppelingKnop, &QPushButton::clicked, this, &TMain::SnelkoppelingKnopClick);
     connect(TaakPlannerKnop, &QPushButton::clicked, this, &TMain::TaakPlannerKnopClick);
+    // Only a choice of the user is written, not what the window shows of the settings.
+    connect(Versleuteling, &QComboBox::activated, this, &TMain::VersleutelingChange);
     new TToetsVoorvertoning(this, [this](int toets) { return FormKeyUp(toets); });
 
     m_toonBericht = new TToonBericht(this);
@@ -188,6 +192,33 @@ void TMain::bouwInformatiePagina()
     SnelkoppelingKnop->setIcon(style()->standardIcon(QStyle::SP_DesktopIcon));
     TaakPlannerKnop->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     EMailInstKnop->setIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
+
+    Stijl::MaakLabel(p, QStringLiteral("Versleuteling van de archieven:"), 16, 436, 190, 20,
+                     QStringLiteral("VersleutelingLabel"));
+    Versleuteling = new QComboBox(p);
+    Versleuteling->setObjectName(QStringLiteral("Versleuteling"));
+    Versleuteling->addItems(
+        {QStringLiteral("AES-256 (aanbevolen)"),
+         QStringLiteral("Standaard (ook leesbaar voor oudere ZIP-programma's en de Windows-versie)")});
+    Versleuteling->setGeometry(210, 433, 500, 25);
+}
+
+void TMain::toonVersleuteling()
+{
+    Versleuteling->setCurrentIndex(ArchiefVersleutelingAES() ? 0 : 1);
+}
+
+void TMain::VersleutelingChange(int index)
+{
+    const bool aes = index == 0;
+    if (aes && !TZipComponent::AESBeschikbaar())
+        ToonWaarschuwing(
+            QStringLiteral("De ZIP-bibliotheek op deze computer kan niet met AES-256 versleutelen; de "
+                           "instelling is niet gewijzigd."));
+    else if (!ZetArchiefVersleutelingAES(aes))
+        ToonWaarschuwing(
+            QStringLiteral("De instelling kon niet worden opgeslagen in het instellingenbestand."));
+    toonVersleuteling();
 }
 
 // The creation steps: shared state, firewall, folders fixed and written to the settings.
@@ -199,6 +230,7 @@ void TMain::MaakHoofdvenster()
     // Without the ZIP engine the program closes at the first paint.
     if (!RunOpstart::BereidPadenVoor(m_modules.KVQProgs))
         m_fout = true;
+    toonVersleuteling();
     VersieLabel->setText(QStringLiteral("Versie ") + RunOpstart::kVersie);
     CopyrightLabel->setText(QStringLiteral("Copyright \u00A9 KVQ Halvik B.V. Alle rechten voorbehouden."));
 }
@@ -412,6 +444,8 @@ void TMain::OptiePanelChange(int index)
 {
     if (OptiePanel->widget(index) == RestoreTab)
         m_restorePagina->PaginaActief();
+    else if (OptiePanel->widget(index) == Informatie)
+        toonVersleuteling();
 }
 
 void TMain::InfoKnopClick()

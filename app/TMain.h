@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class QComboBox;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -57,6 +58,8 @@ public:
     void EMailInstKnopClick();
     void SnelkoppelingKnopClick();
     void TaakPlannerKnopClick();
+    // The choice of cipher for new archives, written to the settings at once.
+    void VersleutelingChange(int index);
     bool FormKeyUp(int toets);
     // "Stoppen" of a busy panel: asks, then stops the run after its current file.
     void StopKnopClick();
@@ -94,6 +97,8 @@ private:
     TRestorePaneel& RestorePaneel() override;
 
     void bouwInformatiePagina();
+    // Shows the settings' cipher: set up at the start, and changeable by hand in the file.
+    void toonVersleuteling();
     void MaakHoofdvenster();
     // Checks the store of the set of the command line; true when the check started.
     bool startControle();
@@ -129,4 +134,5 @@ private:
     QPushButton* SnelkoppelingKnop = nullptr;
     QPushButton* TaakPlannerKnop = nullptr;
     QPushButton* EMailInstKnop = nullptr;
+    QComboBox* Versleuteling = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "common/KVQVars.h"
 #include "common/TInstellingen.h"
 #include "common/TUitvoer.h"
+#include "common/Versleuteling.h"
 #include "mail/VerzendLogMail.h"
 #include "platform/Bestanden.h"
 #include "platform/Shell.h"
@@ -406,6 +407,8 @@ void TBackUpBesturing::BackUpKlaar()
 
     const int niveau = m_run.FoutNiveau;
     QStringList rapport = BackUpRapport::Rapport(panelTeksten(), niveau, m_run.LogEntries);
+    if (m_run.ViaFTP && m_run.FTPVerbonden && m_ftpStart->Onversleuteld())
+        rapport << QString() << kOnversleuteldRegel;
     // A script reads the problems apart from the report.
     if (Uitvoer && !m_run.LogEntries.isEmpty())
         Uitvoer->Probleem(m_run.LogEntries.join(QLatin1Char('\n')));

@@ -5,6 +5,7 @@
 #include "TBackUpWaarnemer.h"
 #include "TStoreDoel.h"
 #include "VooruitTaken.h"
+#include "common/TInstellingen.h"
 #include "run/RunTeksten.h"
 #include "store/BackUpIndex.h"
 
@@ -192,9 +193,11 @@ void TBackUpWerk::schrijfLijst()
         return;
     ZetBezig(QStringLiteral("Lijst van de opgeslagen bestanden wegschrijven"));
     QString reden;
+    // Without a reason the store has reported why already.
     if (!m_lijst.Schrijf(
             !m_diskVol && !m_gestopt,
-            [this](const QString& pad, TLijstBestand& b) { return m_doel.Herlees(pad, b); }, reden))
+            [this](const QString& pad, TLijstBestand& b) { return m_doel.Herlees(pad, b); }, reden) &&
+        !reden.isEmpty())
         Meld(5,
              {QStringLiteral("- De lijst van de opgeslagen bestanden kon niet worden geschreven: ") + reden,
               QStringLiteral("  een controle van deze back-up kan daardoor niet alles nagaan.")});
@@ -221,6 +224,7 @@ void TBackUpWerk::bereidZipVoor()
     // A run that compresses with the check box off (the server's) does so at the highest level.
     m_zip.ZetNiveau(m_data.Opties.comprimeren ? qBound(0, m_data.Opties.niveau, 9) : 9);
     m_zip.ZetWachtwoord(m_data.Opties.beveilig ? m_data.Opties.wachtwoord : QString());
+    m_zip.ZetAES(ArchiefVersleutelingAES());
     // The stores clear the source's attribute once its copy is in place.
     m_zip.ZetWisArchief(false);
     m_zip.ZetOnderweg([this](qint64 bytes) { Onderweg(bytes); },

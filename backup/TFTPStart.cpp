@@ -10,10 +10,16 @@ TFTPStart::TFTPStart(TFTPModule& ftp) : m_ftp(ftp), m_store(ftp) {}
 
 bool TFTPStart::OpenKlantMap(bool& verbonden, QString& foutmelding)
 {
+    m_ftp.Onversleuteld = false;
     const Aansluiting aansluiting = FTPBackUpStart::OpenKlantMap(m_ftp);
     verbonden = aansluiting != Aansluiting::GeenVerbinding;
     foutmelding = verbonden ? QString() : m_ftp.Foutmelding;
     return aansluiting == Aansluiting::Verbonden;
+}
+
+bool TFTPStart::Onversleuteld() const
+{
+    return m_ftp.Onversleuteld;
 }
 
 bool TFTPStart::LeesServerIndex(bool& bestaat, bool& gelezen, QStringList& regels)

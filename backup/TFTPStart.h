@@ -26,6 +26,8 @@ public:
     // When the customer folder could not be listed, nothing is made and leesFout holds the reason.
     bool MaakStoreMap(bool& nieuw, QString& leesFout);
     void Verbreek();
+    // A log-in of this run (its reconnections included) went through in plain text.
+    bool Onversleuteld() const;
     // Where the worker of a run to the server stores.
     TStoreDoel* WerkerStappen() { return &m_store; }
 

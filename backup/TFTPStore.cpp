@@ -7,10 +7,14 @@
 #include "store/BackUpIndex.h"
 #include "store/StructuurBestand.h"
 
+#include <QFile>
+
 #include <QScopeGuard>
 #include <QThread>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
 
 using Platform::FtpItem;
 using Platform::MapItem;
@@ -31,7 +35,13 @@ QList<TStoreItem> Bruikbaar(const QList<FtpItem>& lijst)
 
 } // namespace
 
-TFTPStore::TFTPStore(TFTPModule& ftp) : m_ftp(ftp) {}
+TFTPStore::TFTPStore(TFTPModule& ftp, bool metLijst) : m_ftp(ftp), m_metLijst(metLijst) {}
+
+TFTPStore::~TFTPStore()
+{
+    if (m_spoor >= 0)
+        ::close(m_spoor);
+}
 
 void TFTPStore::Begin(TBackUpWerk& werk)
 {
@@ -57,6 +67,11 @@ void TFTPStore::Begin(TBackUpWerk& werk)
     m_uploadReden.clear();
     m_reden.clear();
     m_vorigeStructuur = false;
+    m_lijstOpServer = -1;
+    if (m_spoor >= 0)
+        ::close(m_spoor);
+    m_spoor = -1;
+    m_spoorPad = m_metLijst ? m_ftp.LijstSpoor(m_basis) : QString();
 }
 
 bool TFTPStore::herverbind()
@@ -118,8 +133,9 @@ bool TFTPStore::VerwijderOudeBackUp()
     if (!verwijderMap(kStoreMap, false))
         return false;
     m_geleegd = true;
+    m_lijstOpServer = 0;
     // What described the old store goes with it; the new run writes its own at the end.
-    for (const QString& naam : {kStructuurBestand, kBackUpInfoBestand}) {
+    for (const QString& naam : {kStructuurBestand, kBackUpInfoBestand, kRunLijstBestand}) {
         for (int poging = 1;; ++poging) {
             if (m_ftp.FTPDelFile(naam))
                 break;
@@ -217,9 +233,7 @@ void TFTPStore::RondAf()
     // The earlier run's index and structure file still describe what the server holds.
     if (meldOnbereikbaar())
         return;
-    // Back to the customer folder, where a walk that broke off may not have returned.
-    if (m_ftp.FTPClient.HuidigeMap() != m_basis)
-        opServer([this] { return m_ftp.FTPClient.GaNaar(m_basis); });
+    naarBasis();
     const QString gestaagd = TempPad + Platform::TijdelijkeFtpNaam(kStructuurBestand);
     QString reden;
     const QStringList regels = structuurRegels();
@@ -243,6 +257,126 @@ void TFTPStore::RondAf()
                                            QStringLiteral("van de vorige back-up op de FTP server "
                                                           "beschrijft.")}
                              : AfbreekRegelsStructuur());
+}
+
+bool TFTPStore::naarBasis()
+{
+    return m_ftp.FTPClient.HuidigeMap() == m_basis ||
+           (opServer([this] { return m_ftp.FTPClient.GaNaar(m_basis); }) &&
+            m_ftp.FTPClient.HuidigeMap() == m_basis);
+}
+
+// A store with a list is not asked further. One without may hold an earlier version's files,
+// which no list names; only a store folder that is missing or lists nothing is known empty.
+bool TFTPStore::StoreLeeg()
+{
+    if (HeeftLijst() || !naarBasis())
+        return false;
+    bool gelezen = false;
+    if (!m_ftp.FTPDirExists(kStoreMap, &gelezen))
+        return gelezen;
+    QList<FtpItem> ruw;
+    const bool leeg = opServer([this] { return m_ftp.FTPClient.GaNaar(m_basis + QStringList{kStoreMap}); }) &&
+                      opServer([&] { return m_ftp.FTPClient.LeesMap(ruw); }) && ruw.isEmpty();
+    naarBasis();
+    return leeg;
+}
+
+bool TFTPStore::HeeftLijst() const
+{
+    if (m_lijstOpServer < 0) {
+        auto& zelf = const_cast<TFTPStore&>(*this);
+        if (!zelf.naarBasis())
+            return false;
+        m_lijstOpServer = zelf.m_ftp.FTPClient.WijzigingsDatum(kRunLijstBestand).isValid() ? 1 : 0;
+    }
+    return m_lijstOpServer == 1;
+}
+
+bool TFTPStore::LeesLijst(QByteArray& tekst, QString& reden)
+{
+    reden.clear();
+    const QString opgehaald = TempPad + Platform::TijdelijkeFtpNaam(kRunLijstBestand);
+    const auto opruimen = qScopeGuard([&opgehaald] { Platform::VerwijderBestand(opgehaald); });
+    if (!naarBasis() || !opServer([&] { return m_ftp.FTPClient.Haal(kRunLijstBestand, opgehaald); })) {
+        reden = m_reden.isEmpty() ? m_ftp.FTPClient.Reden() : m_reden;
+        return false;
+    }
+    return LeesRunLijstTekst(opgehaald, tekst, reden);
+}
+
+// Staged and uploaded under a temporary name that is renamed over the earlier list: a cut
+// connection or a killed run leaves that one or the new one.
+bool TFTPStore::SchrijfLijst(const QByteArray& tekst, QString& reden)
+{
+    reden.clear();
+    const QString gestaagd = TempPad + Platform::TijdelijkeFtpNaam(kRunLijstBestand);
+    const auto opruimen = qScopeGuard([&gestaagd] { Platform::VerwijderBestand(gestaagd); });
+    // The lost connection is reported already, with what it means for the run.
+    if (m_onbereikbaar)
+        return false;
+    if (!SchrijfRunLijstTekst(gestaagd, tekst, reden))
+        return false;
+    if (!naarBasis() || !plaatsBestand(gestaagd, kRunLijstBestand, HeeftLijst())) {
+        reden = m_uploadReden.isEmpty() ? m_reden : m_uploadReden;
+        return false;
+    }
+    m_lijstOpServer = 1;
+    return true;
+}
+
+void TFTPStore::Spoor(const QString& pad)
+{
+    if (m_spoorPad.isEmpty())
+        return;
+    if (m_spoor < 0)
+        Platform::MaakMappen(m_spoorPad.left(m_spoorPad.lastIndexOf(QLatin1Char('\\'))));
+    SchrijfSpoor(m_spoor, Platform::NatiefPad(m_spoorPad), pad);
+}
+
+QStringList TFTPStore::Sporen()
+{
+    return m_spoorPad.isEmpty() ? QStringList() : LeesSpoor(Platform::NatiefPad(m_spoorPad));
+}
+
+void TFTPStore::WisSpoor()
+{
+    if (m_spoor >= 0)
+        ::close(m_spoor);
+    m_spoor = -1;
+    if (!m_spoorPad.isEmpty())
+        Platform::VerwijderBestand(m_spoorPad);
+}
+
+TLijstWerk::Opgeslagen TFTPStore::Herlees(const QString& pad, TLijstBestand& b)
+{
+    QStringList map = m_basis;
+    map << kStoreMap << pad.split(QLatin1Char('/'));
+    const QString naam = map.takeLast();
+    const auto terug = qScopeGuard([this] { naarBasis(); });
+    QList<FtpItem> ruw;
+    if (m_onbereikbaar || !opServer([&] { return m_ftp.FTPClient.GaNaar(map); }) ||
+        !opServer([&] { return m_ftp.FTPClient.LeesMap(ruw); }))
+        return TLijstWerk::Opgeslagen::Geen;
+    const auto it =
+        std::find_if(ruw.cbegin(), ruw.cend(), [&naam](const FtpItem& i) { return i.naam == naam; });
+    if (it == ruw.cend() || it->soort == FtpItem::Anders)
+        return TLijstWerk::Opgeslagen::Geen;
+    if (it->soort == FtpItem::Map)
+        return TLijstWerk::Opgeslagen::Map;
+    b = TLijstBestand();
+    b.opgeslagen = it->grootte;
+    const QString opgehaald = TempPad + Platform::TijdelijkeFtpNaam(naam);
+    const auto opruimen = qScopeGuard([&opgehaald] { Platform::VerwijderBestand(opgehaald); });
+    QDateTime tijd;
+    TZipComponent zip;
+    if (opServer([&] { return m_ftp.FTPClient.Haal(naam, opgehaald); }) &&
+        zip.ItemGegevens(opgehaald, b.grootte, tijd) &&
+        zip.ControleerInhoud(opgehaald, naam, m_werk->Zip().Wachtwoord(), b.grootte)) {
+        b.tijd = tijd.toMSecsSinceEpoch() * 1000000LL;
+        b.hash = zip.InhoudHash();
+    }
+    return TLijstWerk::Opgeslagen::Bestand;
 }
 
 QStringList TFTPStore::structuurRegels()
@@ -457,6 +591,7 @@ TBewaarUitslag TFTPStore::Bewaar(const QString& bronPad, const MapItem& item, co
     TZipComponent& zip = m_werk->Zip();
     const QString gestaagd = TempPad + item.naam;
     zip.WisFout();
+    zip.ZetHashen(m_metLijst);
     // Compressing is the first half of the file's way, sending it the second. A large file takes
     // long enough for a server to close the silent session; a NOOP now and then keeps it.
     qint64 gelezen = 0;
@@ -494,6 +629,7 @@ TBewaarUitslag TFTPStore::Bewaar(const QString& bronPad, const MapItem& item, co
     }
 
     uitslag.opgeslagen = zip.ArchiefGrootte();
+    uitslag.hash = zip.InhoudHash();
     qint64 verzonden = 0;
     const qint64 archief = qMax<qint64>(1, uitslag.opgeslagen);
     m_ftp.FTPClient.Onderweg = [this, &verzonden, archief](qint64 n) {

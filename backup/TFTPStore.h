@@ -23,7 +23,9 @@ class TFTPModule;
 class TFTPStore : public TStoreDoel
 {
 public:
-    explicit TFTPStore(TFTPModule& ftp);
+    // metLijst false: no run list and no hashes (the benchmark measures what they cost).
+    explicit TFTPStore(TFTPModule& ftp, bool metLijst = true);
+    ~TFTPStore() override;
 
     void Begin(TBackUpWerk& werk) override;
     // Only for an old store the new run cannot share (other data, compression or password):
@@ -61,6 +63,20 @@ public:
     QString MapNietGelezen() const override;
     QString VerwijderReden() const override { return m_verwijderReden; }
 
+    // The run list stands beside the run index in the customer folder and is replaced like it.
+    // The server keeps no mark of a clean end, so every run writes it; the trace of the paths
+    // about to change is a local file of this account and folder (TFTPModule::LijstSpoor).
+    bool HoudtLijst() const override { return m_metLijst; }
+    bool StoreLeeg() override;
+    bool HeeftLijst() const override;
+    bool LeesLijst(QByteArray& tekst, QString& reden) override;
+    bool SchrijfLijst(const QByteArray& tekst, QString& reden) override;
+    void Spoor(const QString& pad) override;
+    // Fetches the archive at pad and reads its entry: rare, only after a killed run.
+    TLijstWerk::Opgeslagen Herlees(const QString& pad, TLijstBestand& bestand) override;
+    QStringList Sporen() override;
+    void WisSpoor() override;
+
     // How often the old run index is deleted before the old-store phase gives up (a second apart).
     static constexpr int kIndexPogingen = 3;
     // Uploads refused one after another before the run stops: a full server refuses them all.
@@ -95,6 +111,8 @@ private:
     QString serverPad(const QString& naam = {}) const;
     // Keeps the first reason of a removal that fails; the server's word is added.
     void noteerVerwijderFout(const QString& tekst);
+    // Back in the customer folder, where a walk that broke off may not have returned.
+    bool naarBasis();
 
     TFTPModule& m_ftp;
     // Level of the current folder below the customer folder: 1 inside "BackUpData".
@@ -127,4 +145,9 @@ private:
     bool m_afgebroken = false;
     QString m_onbereikbaarReden;
     int m_misluktOpRij = 0;
+    bool m_metLijst;
+    // Whether the customer folder holds a run list: unknown until asked (once per run).
+    mutable int m_lijstOpServer = -1;
+    QString m_spoorPad;
+    int m_spoor = -1;
 };

@@ -233,8 +233,6 @@ bool TLokaleStore::SchrijfLijst(const QByteArray& tekst, QString& reden)
     return false;
 }
 
-// One line per path, appended with one write: a killed process loses none of those written, and
-// the page cache keeps them for the next run.
 // What a killed run may have left at a path: read from the store itself, the content hashed.
 TLijstWerk::Opgeslagen TLokaleStore::Herlees(const QString& pad, TLijstBestand& b)
 {
@@ -270,26 +268,12 @@ TLijstWerk::Opgeslagen TLokaleStore::Herlees(const QString& pad, TLijstBestand& 
 
 void TLokaleStore::Spoor(const QString& pad)
 {
-    if (m_spoor < 0)
-        m_spoor = ::open(natief(m_naarPad + kRunLijstSpoor).constData(),
-                         O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (m_spoor < 0)
-        return;
-    const QByteArray regel = TRunLijst::PadTekst(pad) + '\n';
-    [[maybe_unused]] const ssize_t n = ::write(m_spoor, regel.constData(), static_cast<size_t>(regel.size()));
+    SchrijfSpoor(m_spoor, natief(m_naarPad + kRunLijstSpoor), pad);
 }
 
 QStringList TLokaleStore::Sporen()
 {
-    QFile bestand(QFile::decodeName(natief(m_naarPad + kRunLijstSpoor)));
-    if (!bestand.open(QIODevice::ReadOnly))
-        return {};
-    QStringList paden;
-    for (const QByteArray& regel : bestand.readAll().split('\n')) {
-        if (!regel.isEmpty())
-            paden.append(TRunLijst::PadVan(regel));
-    }
-    return paden;
+    return LeesSpoor(natief(m_naarPad + kRunLijstSpoor));
 }
 
 void TLokaleStore::WisSpoor()
@@ -572,6 +556,7 @@ std::shared_ptr<TVoorbereiding> TLokaleStore::Voorbereid(const QString& bronPad,
         o.voorvoegsel = Platform::kTijdelijkVoorvoegsel;
         o.niveau = m_werk->Zip().Niveau();
         o.wachtwoord = m_werk->Zip().Wachtwoord().toUtf8();
+        o.aes = m_werk->Zip().AES();
         o.modus = item.modus;
         o.spoelen = m_spoelen == Spoelen::PerBestand;
         o.nieuw = bestaand.soort == Soort::Geen;

@@ -188,7 +188,8 @@ public:
         reden.clear();
         return false;
     }
-    // Whole, durably, so that a crash leaves the list before or the new one.
+    // Whole, durably, so that a crash leaves the list before or the new one. A failure without a
+    // reason was reported by the store itself.
     virtual bool SchrijfLijst(const QByteArray& tekst, QString& reden)
     {
         (void)tekst;

@@ -21,3 +21,13 @@ inline const QString kSleutelSetWachtwoord = QStringLiteral("SetArchiefWachtwoor
 inline const QString kSleutelIndexWachtwoord = QStringLiteral("IndexArchiefWachtwoord");
 QString SetArchiefWachtwoord();
 QString IndexArchiefWachtwoord();
+
+// The encryption of the archives a backup writes from now on: "AES256" (WinZip AES-256, strong; not
+// read by unzip, older ZIP programs or the Windows program) or "Standaard" (the traditional ZIP
+// cipher, which anyone holding an archive breaks). Without the key an existing installation keeps
+// writing what the Windows program reads. Reading never depends on it: libzip opens both.
+inline const QString kSleutelArchiefVersleuteling = QStringLiteral("ArchiefVersleuteling");
+inline const QString kArchiefVersleutelingAES256 = QStringLiteral("AES256");
+inline const QString kArchiefVersleutelingStandaard = QStringLiteral("Standaard");
+bool ArchiefVersleutelingAES();
+bool ZetArchiefVersleutelingAES(bool aes);

@@ -4,6 +4,7 @@
 
 #include "common/AlgemeneFuncties.h"
 #include "common/Berichten.h"
+#include "common/Versleuteling.h"
 #include "remote/AanmeldTekens.h"
 #include "ui/Stijl.h"
 #include "ui/ToetsFilter.h"
@@ -24,7 +25,7 @@
 namespace {
 
 constexpr int kBreedte = 649;
-constexpr int kHoogte = 331;
+constexpr int kHoogte = 353;
 constexpr int kKolomBreedte = 176;
 
 const QString kAllesInvullen =
@@ -156,6 +157,11 @@ TEMailGegevens::TEMailGegevens(QWidget* ouder) : QDialog(ouder)
     m_verwijderKnop = Stijl::MaakKnop(m_ontvangers, QStringLiteral("VerwijderKnop"),
                                       QStringLiteral("Verwijder"), 176, 207, 80, 23);
 
+    m_versleuteld = maakCheck(this, QStringLiteral("EMailVersleuteld"),
+                              QStringLiteral("Alleen versleuteld verzenden (de server moet STARTTLS of SSL "
+                                             "aanbieden)"),
+                              8, 306, 633);
+
     auto* status = Stijl::MaakStatusBalk(this, QStringLiteral("StatusPanel"));
     status->setGeometry(0, kHoogte - Stijl::kStatusHoogte, kBreedte, Stijl::kStatusHoogte);
     auto* ok =
@@ -185,6 +191,7 @@ TEMailGegevens::TEMailGegevens(QWidget* ouder) : QDialog(ouder)
     m_smtpHost->setText(g.host);
     m_smtpPrt->setText(QString::number(g.poort));
     m_smtpBev->setChecked(g.aanmelden);
+    m_versleuteld->setChecked(Versleuteling::Verplicht(Versleuteling::Verbinding::EMail));
     m_smtpLog->setText(g.login);
     m_smtpPass->setText(g.wachtwoord);
     for (const TMailGegevens::Ontvanger& o : g.ontvangers)
@@ -206,7 +213,7 @@ void TEMailGegevens::EMailZendClick()
     const bool aan = m_emailZend->isChecked();
     for (QWidget* w :
          std::initializer_list<QWidget*>{m_emailFout, m_smtpNaam, m_smtpAdrs, m_smtpHost, m_smtpPrt,
-                                         m_smtpBev, m_smtpLog, m_smtpPass, m_ontvangers})
+                                         m_smtpBev, m_smtpLog, m_smtpPass, m_ontvangers, m_versleuteld})
         w->setEnabled(aan);
 }
 
@@ -355,6 +362,9 @@ void TEMailGegevens::OKKnopClick()
         ToonWaarschuwing(QStringLiteral("De instellingen konden niet opgeslagen worden."));
         return;
     }
+    // Only a change forgets the servers that offered TLS before.
+    if (m_versleuteld->isChecked() != Versleuteling::Verplicht(Versleuteling::Verbinding::EMail))
+        Versleuteling::ZetVerplicht(Versleuteling::Verbinding::EMail, m_versleuteld->isChecked());
     accept();
 }
 

@@ -45,6 +45,7 @@ private:
     QLineEdit* m_smtpHost = nullptr;
     QLineEdit* m_smtpPrt = nullptr;
     QCheckBox* m_smtpBev = nullptr;
+    QCheckBox* m_versleuteld = nullptr;
     QWidget* m_aanmeldPanel = nullptr;
     QLineEdit* m_smtpLog = nullptr;
     QLineEdit* m_smtpPass = nullptr;

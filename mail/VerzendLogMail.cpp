@@ -2,6 +2,7 @@
 
 #include "LogMailBericht.h"
 #include "TMailGegevens.h"
+#include "common/Versleuteling.h"
 #include "platform/net/CurlBasis.h"
 
 #include <QSysInfo>
@@ -210,11 +211,37 @@ bool VerzendLogMail(const QStringList& tekst, QString* foutmelding)
 
     // TLS is demanded; CURLUSESSL_TRY would carry on in plain text (log-in included) when a
     // server offers STARTTLS and then refuses it. Only a server that offers no TLS at all gets a
-    // second, plain attempt; nothing was sent in the first one.
+    // second, plain attempt (nothing was sent in the first one), and only where the settings allow
+    // plain text and the server never offered STARTTLS before: a party on the path strips the
+    // offer from the EHLO reply to read the log-in.
+    const QString login = g.aanmelden ? g.login : QString();
+    using Versleuteling::Verbinding;
     Poging p = verzend(g, url, CURLUSESSL_ALL, bericht, server);
+    if (p.code == CURLE_OK) {
+        Versleuteling::Onthoud(Verbinding::EMail, login, QString::fromLatin1(host),
+                               static_cast<quint16>(g.poort));
+        return true;
+    }
     if (!directTls && !p.starttlsAangeboden &&
-        (p.code == CURLE_USE_SSL_FAILED || p.code == CURLE_REMOTE_ACCESS_DENIED))
+        (p.code == CURLE_USE_SSL_FAILED || p.code == CURLE_REMOTE_ACCESS_DENIED)) {
+        if (Versleuteling::Onthouden(Verbinding::EMail, login, QString::fromLatin1(host),
+                                     static_cast<quint16>(g.poort)))
+            return meld(
+                foutmelding,
+                QStringLiteral("de SMTP server %1 gaf eerder een versleutelde verbinding (STARTTLS) en "
+                               "biedt die nu niet aan; het verslag is niet onversleuteld verzonden, want "
+                               "iemand tussen deze computer en de server kan de versleuteling hebben "
+                               "weggehaald om het wachtwoord en het verslag te lezen. Is de server bewust "
+                               "vervangen door een zonder versleuteling, zet dan bij de instellingen van "
+                               "de e-mail het vinkje \"Alleen versleuteld verzenden\" aan en weer uit")
+                    .arg(server));
+        if (Versleuteling::Verplicht(Verbinding::EMail))
+            return meld(foutmelding,
+                        QStringLiteral("de SMTP server %1 biedt geen versleutelde verbinding "
+                                       "(STARTTLS) aan, en de instelling \"%2\" stelt die verplicht")
+                            .arg(server, kSleutelEMailVersleuteling));
         p = verzend(g, url, CURLUSESSL_NONE, bericht, server);
+    }
     if (p.code != CURLE_OK)
         return meld(foutmelding, p.fout);
     return true;

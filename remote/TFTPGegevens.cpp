@@ -8,10 +8,12 @@
 #include "common/Berichten.h"
 #include "common/KVQVars.h"
 #include "common/TInstellingen.h"
+#include "common/Versleuteling.h"
 #include "ui/Stijl.h"
 #include "ui/ToetsFilter.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,7 +22,7 @@
 namespace {
 
 constexpr int kBreedte = 321;
-constexpr int kHoogte = 187;
+constexpr int kHoogte = 211;
 
 QLabel* maakLabel(QWidget* ouder, const QString& naam, const QString& tekst, int x, int y, int b)
 {
@@ -55,8 +57,12 @@ TFTPGegevens::TFTPGegevens(QWidget* ouder, TFTPModule& ftp) : QDialog(ouder), m_
     m_wachtwoord->setObjectName(QStringLiteral("FTP_Wachtwoord"));
     m_wachtwoord->setGeometry(8, 102, 200, 21);
     m_wachtwoord->setEchoMode(QLineEdit::Password);
+    m_versleuteld = new QCheckBox(QStringLiteral("Alleen versleuteld verbinden (TLS)"), this);
+    m_versleuteld->setObjectName(QStringLiteral("FTPVersleuteld"));
+    m_versleuteld->setGeometry(8, 130, kBreedte - 16, 17);
+    m_versleuteld->setChecked(Versleuteling::Verplicht(Versleuteling::Verbinding::FTP));
     m_checkKnop = Stijl::MaakKnop(this, QStringLiteral("CheckKnop"), QStringLiteral("Controleer gegevens"), 8,
-                                  131, 140, 23);
+                                  155, 140, 23);
 
     auto* status = Stijl::MaakStatusBalk(this, QStringLiteral("StatusPanel"));
     status->setGeometry(0, kHoogte - Stijl::kStatusHoogte, kBreedte, Stijl::kStatusHoogte);
@@ -102,6 +108,9 @@ void TFTPGegevens::OKKnopClick()
         ToonWaarschuwing(QStringLiteral("De gegevens konden niet opgeslagen worden."));
         return;
     }
+    // Only a change forgets the servers that did TLS before.
+    if (m_versleuteld->isChecked() != Versleuteling::Verplicht(Versleuteling::Verbinding::FTP))
+        Versleuteling::ZetVerplicht(Versleuteling::Verbinding::FTP, m_versleuteld->isChecked());
     const bool beide = !login.isEmpty() && !wachtwoord.isEmpty();
     FTPLoginNaam = beide ? login : QString();
     FTPLoginWachtwoord = beide ? wachtwoord : QString();

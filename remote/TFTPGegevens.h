@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class TFTPModule;
@@ -28,6 +29,7 @@ private:
     TFTPModule& m_ftp;
     QLineEdit* m_login = nullptr;
     QLineEdit* m_wachtwoord = nullptr;
+    QCheckBox* m_versleuteld = nullptr;
     QPushButton* m_checkKnop = nullptr;
     QPushButton* m_okKnop = nullptr;
     QPushButton* m_annuleerKnop = nullptr;

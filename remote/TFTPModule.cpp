@@ -3,9 +3,12 @@
 #include "FTPAdres.h"
 #include "common/KVQVars.h"
 #include "common/TInstellingen.h"
+#include "common/Versleuteling.h"
 #include "platform/Bestanden.h"
 #include "platform/TekstCodering.h"
 #include "platform/net/HttpOphalen.h"
+
+#include <QCryptographicHash>
 
 namespace {
 
@@ -23,7 +26,7 @@ void TFTPModule::ZetAntwoordTijd(int seconden)
     FTPClient.ZetAntwoordTijd(seconden);
 }
 
-bool TFTPModule::verbind(const QString& adres)
+bool TFTPModule::verbind(const QString& adres, bool opgezocht)
 {
     TlsFout.clear();
     QString host;
@@ -42,10 +45,35 @@ bool TFTPModule::verbind(const QString& adres)
         return false;
     }
     FTPClient.ZetVastCertificaat(vast);
-    if (FTPClient.Verbind(host, poort, FTPLoginNaam, FTPLoginWachtwoord))
+    // A server that did TLS before and now does not is more likely someone on the path who
+    // stripped it than a server that changed: the login never goes out in plain text to it.
+    // An address the lookup page gave counts as one of this login's servers.
+    const bool onthouden =
+        Versleuteling::Onthouden(Versleuteling::Verbinding::FTP, FTPLoginNaam, host, poort, opgezocht);
+    const bool verplicht = onthouden || Versleuteling::Verplicht(Versleuteling::Verbinding::FTP);
+    FTPClient.ZetTlsVerplicht(verplicht);
+    if (FTPClient.Verbind(host, poort, FTPLoginNaam, FTPLoginWachtwoord)) {
+        if (FTPClient.Beveiligd())
+            Versleuteling::Onthoud(Versleuteling::Verbinding::FTP, FTPLoginNaam, host, poort);
+        else
+            Onversleuteld = true;
         return true;
-    Foutmelding = kMelding + FTPClient.Fout();
+    }
     TlsFout = FTPClient.TlsMislukt() ? FTPClient.Fout() : QString();
+    if (FTPClient.GeenTls())
+        TlsFout =
+            onthouden
+                ? QStringLiteral("de FTP server %1 gaf eerder een versleutelde verbinding (TLS) en biedt die "
+                                 "nu niet aan. Er is niet ingelogd: iemand tussen deze computer en de "
+                                 "server kan de versleuteling hebben weggehaald om uw wachtwoord en "
+                                 "bestanden te lezen. Is de server bewust vervangen door een zonder "
+                                 "versleuteling, zet dan bij \"Inloggegevens FTP server\" het vinkje "
+                                 "\"Alleen versleuteld verbinden (TLS)\" aan en weer uit")
+                      .arg(host)
+                : QStringLiteral("de FTP server %1 biedt geen versleutelde verbinding (TLS) aan; er is "
+                                 "niet ingelogd, omdat de instelling \"%2\" versleuteling verplicht stelt")
+                      .arg(host, kSleutelFTPVersleuteling);
+    Foutmelding = kMelding + (FTPClient.GeenTls() ? TlsFout : FTPClient.Fout());
     return false;
 }
 
@@ -54,6 +82,7 @@ bool TFTPModule::MaakFTPVerbinding()
     Foutmelding.clear();
     TlsFout.clear();
     QString adres = TInstellingen().LeesTekst(kSectieAlgemeen, kSleutelFTPAdres, QString());
+    bool opgezocht = adres.isEmpty();
     if (adres.isEmpty())
         adres = GeefFTPAdres(); // used, not stored
     if (adres.isEmpty()) {
@@ -62,7 +91,7 @@ bool TFTPModule::MaakFTPVerbinding()
     }
     bool geleerd = false;
     for (int poging = 1;; ++poging) {
-        if (verbind(adres)) {
+        if (verbind(adres, opgezocht)) {
             Foutmelding.clear();
             TlsFout.clear();
             // The lookup page comes over plain HTTP: its address is kept only once a login
@@ -78,6 +107,7 @@ bool TFTPModule::MaakFTPVerbinding()
             return false;
         adres = nieuw;
         geleerd = true;
+        opgezocht = true;
     }
 }
 
@@ -146,6 +176,16 @@ bool TFTPModule::FTPGetFile(const QString& Bestand)
     if (Platform::BestandBestaat(lokaal) && !Platform::VerwijderBestand(lokaal))
         return false;
     return FTPClient.Haal(Bestand, lokaal);
+}
+
+QString TFTPModule::LijstSpoor(const QStringList& map) const
+{
+    if (DataPad.isEmpty())
+        return {};
+    const QByteArray sleutel = (FTPClient.Server() + QLatin1Char('\n') + map.join(QLatin1Char('/'))).toUtf8();
+    const QByteArray naam = QCryptographicHash::hash(sleutel, QCryptographicHash::Sha256).toHex().left(32);
+    return DataPad + QStringLiteral("\\KVQLijstSporen\\") + QString::fromLatin1(naam) +
+           QStringLiteral(".spoor");
 }
 
 QString TFTPModule::GeefFTPAdres()

@@ -39,6 +39,11 @@ public:
     // The server's address from the lookup page; empty when there is none or it is unusable.
     QString GeefFTPAdres();
 
+    // A local file beside the user's data for a backup run on the store in the server folder
+    // map (relative to the log-in folder) of the account logged in: the run list paths a run is
+    // about to change there, which a killed run leaves to the next one and to a check.
+    QString LijstSpoor(const QStringList& map) const;
+
     // How long server replies and the lookup page are awaited, in seconds (60).
     void ZetAntwoordTijd(int seconden);
 
@@ -48,8 +53,12 @@ public:
     // When that failure was the TLS of a server that offers it (handshake, certificate, the
     // "FTPCertificaat" setting): its bare reason, for a message that must not blame the login.
     QString TlsFout;
+    // A log-in went through in plain text since this was last cleared (a run clears it at its
+    // start and reports it at its end).
+    bool Onversleuteld = false;
 
 private:
-    bool verbind(const QString& adres);
+    // opgezocht: the address came from the lookup page.
+    bool verbind(const QString& adres, bool opgezocht);
     bool stagingNaam(const QString& Bestand) const;
 };

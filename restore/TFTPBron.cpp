@@ -6,6 +6,7 @@
 #include "platform/Bestanden.h"
 #include "remote/TFTPModule.h"
 #include "store/BackUpIndex.h"
+#include "store/RunLijst.h"
 #include "store/TStructuurKnoop.h"
 
 namespace {
@@ -34,6 +35,33 @@ void TFTPBron::Begin(TRestoreWerk& werk)
     m_root = nullptr;
     m_rootMap = &werk.BackUp().Structuur;
     m_afgebroken = false;
+    m_lijstPad.clear();
+}
+
+TRestoreBron::Lijst TFTPBron::HaalLijst(QString& bestand, QString& spoor, QString& reden)
+{
+    Platform::FtpClient& ftp = m_ftp.FTPClient;
+    const QStringList map = ftp.HuidigeMap();
+    if (map.isEmpty())
+        return Lijst::Geen;
+    const QStringList klant = map.mid(0, map.size() - 1);
+    spoor = m_ftp.LijstSpoor(klant);
+    bestand = TempPad + Platform::TijdelijkeFtpNaam(kRunLijstBestand);
+    bool gehaald = ftp.GaNaar(klant) && ftp.Haal(kRunLijstBestand, bestand);
+    const int antwoord = ftp.LaatsteAntwoord();
+    reden = ftp.Reden();
+    // Where the walk expects to stand, also after a failure.
+    const bool terug = ftp.GaNaar(map);
+    if (!terug) {
+        Platform::VerwijderBestand(bestand);
+        reden = ftp.Reden();
+        return Lijst::Fout;
+    }
+    if (gehaald)
+        return Lijst::Opgehaald;
+    Platform::VerwijderBestand(bestand);
+    // Only the server's refusal says there is none; a failing connection does not.
+    return antwoord >= 500 && antwoord < 600 ? Lijst::Geen : Lijst::Fout;
 }
 
 void TFTPBron::BepaalRoot()
@@ -174,20 +202,26 @@ void TFTPBron::zetMapTerug(const TRestoreKnoop& knoop, const TStructuurKnoop& ma
                 breekAf();
                 return;
             }
-            if (m_werk->Controle())
+            if (m_werk->Controle()) {
+                m_werk->ZagInLijst(lijstPad(naam), true);
                 m_werk->MeldControle(
                     10, true, src + naam,
                     QStringLiteral("  ontbreekt op de FTP server of kan niet worden geopend: ") +
                         m_ftp.FTPClient.Fout() + QLatin1Char('.'));
-            else
+            } else {
                 m_werk->Meld(
                     10, {QStringLiteral("- De bestanden uit map ") + src + naam,
                          QStringLiteral("  konden niet worden teruggezet; de map kon op de FTP server niet "
                                         "worden geopend: ") +
                              m_ftp.FTPClient.Fout() + QLatin1Char('.')});
+            }
             telGrootte(kind, *item, true);
         } else {
+            m_lijstPad.append(naam);
+            if (m_werk->Controle())
+                m_werk->ZagInLijst(m_lijstPad.join(QLatin1Char('/')));
             zetMapTerug(kind, *item, meld, doel, false, maakMappen);
+            m_lijstPad.removeLast();
             // Without the way back up the walk would go on in the wrong folder.
             if (!m_afgebroken && !m_ftp.FTPClient.MapOmhoog()) {
                 breekAf();
@@ -222,6 +256,8 @@ void TFTPBron::haalBestandOp(const TStructuurKnoop& bestand, const QString& src,
             return;
         }
         const int antwoord = m_ftp.FTPClient.LaatsteAntwoord();
+        if (m_werk->Controle())
+            m_werk->ZagInLijst(lijstPad(naam));
         // A local file that could not be written is no failure of the server: the line says so.
         const int lokaal = m_ftp.FTPClient.LokaleFout();
         if (!m_werk->Controle())
@@ -244,12 +280,17 @@ void TFTPBron::haalBestandOp(const TStructuurKnoop& bestand, const QString& src,
         return;
     }
     if (m_werk->Controle()) {
-        m_werk->Controleer(archief, naam, meldPad, bestand.Grootte, bestand.Grootte);
+        m_werk->Controleer(archief, naam, meldPad, bestand.Grootte, bestand.Grootte, lijstPad(naam));
         Platform::VerwijderBestand(archief);
         return;
     }
-    m_werk->Plaats(archief, dst, naam, meldPad, bestand.Grootte, std::nullopt, vervang);
+    m_werk->Plaats(archief, dst, naam, meldPad, bestand.Grootte, std::nullopt, vervang, lijstPad(naam));
     Platform::VerwijderBestand(archief);
+}
+
+QString TFTPBron::lijstPad(const QString& naam) const
+{
+    return (m_lijstPad + QStringList{naam}).join(QLatin1Char('/'));
 }
 
 void TFTPBron::breekAf()

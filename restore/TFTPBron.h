@@ -3,6 +3,7 @@
 #include "TRestoreBron.h"
 
 #include <QString>
+#include <QStringList>
 
 class TFTPModule;
 struct TRestoreKnoop;
@@ -22,6 +23,8 @@ public:
     void BepaalRoot() override;
     void TelGrootte() override;
     void ZetTerug() override;
+    // The run list from the customer folder above the store folder.
+    Lijst HaalLijst(QString& bestand, QString& spoor, QString& reden) override;
 
 private:
     // The selection below knoop counted from the structure tree, as totals or as not restored.
@@ -33,10 +36,13 @@ private:
     // A check: entries of the current server folder that the structure file does not list.
     void vergelijkMetServer(const TStructuurKnoop& map, const QString& src);
     void breekAf();
+    QString lijstPad(const QString& naam) const;
     bool gestopt() const;
 
     TFTPModule& m_ftp;
     const TRestoreKnoop* m_root = nullptr;
     const TStructuurKnoop* m_rootMap = nullptr;
     bool m_afgebroken = false;
+    // The store folders the walk stands in, below "BackUpData": the run list path.
+    QStringList m_lijstPad;
 };

@@ -11,6 +11,7 @@
 #include "common/Berichten.h"
 #include "common/GeluidSpeler.h"
 #include "common/TUitvoer.h"
+#include "common/Versleuteling.h"
 #include "platform/Bestanden.h"
 #include "remote/TFTPModule.h"
 #include "run/KlantMap.h"
@@ -243,6 +244,7 @@ bool TRestoreBesturing::controles(const TRestoreKeuze& keuze, bool controle)
 bool TRestoreBesturing::serverStart()
 {
     // The connection stays open for the run; the end handler closes it.
+    m_ftp.Onversleuteld = false;
     const auto [aansluiting, inStore] = OpAchtergrond([this] {
         const KlantMap::Aansluiting a = KlantMap::Open(m_ftp);
         return std::pair{a, a == KlantMap::Aansluiting::Verbonden && m_ftp.FTPClient.WijzigMap(kStoreMap)};
@@ -345,9 +347,13 @@ QStringList TRestoreBesturing::verslag(const QStringList& log, const TRestoreSta
     const int niveau = weigering.isEmpty() ? m_run.FoutNiveau : 20;
     const QStringList regels =
         weigering.isEmpty() ? log : RestoreRapport::WeigeringsRegels(weigering, m_run.Controle);
-    if (m_run.Controle)
-        return RestoreRapport::ControleVerslag(m_setNaam, m_controlePlaats, m_backup.BackupDatum, stand,
-                                               regels, niveau, m_run.ZonderLijst);
-    return RestoreRapport::RestoreVerslag(m_backup.OpServer ? QString() : m_backup.Plaats,
-                                          m_backup.BackupDatum, m_run.NaarPad, stand, regels, niveau);
+    QStringList verslag =
+        m_run.Controle
+            ? RestoreRapport::ControleVerslag(m_setNaam, m_controlePlaats, m_backup.BackupDatum, stand,
+                                              regels, niveau, m_run.ZonderLijst)
+            : RestoreRapport::RestoreVerslag(m_backup.OpServer ? QString() : m_backup.Plaats,
+                                             m_backup.BackupDatum, m_run.NaarPad, stand, regels, niveau);
+    if (m_run.ViaFTP && m_run.FTPVerbonden && m_ftp.Onversleuteld)
+        verslag << QString() << kOnversleuteldRegel;
+    return verslag;
 }

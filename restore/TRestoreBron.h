@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <memory>
 
 class TRestoreWerk;
@@ -21,6 +23,23 @@ public:
     virtual void TelGrootte() = 0;
     // The restore phase; every loop ends once the target is full.
     virtual void ZetTerug() = 0;
+
+    // A source whose run list is not beside a local store folder fetches it into a local file.
+    // Geen: the store has no list (or this source keeps none); Fout: it could not be fetched,
+    // reden says why. spoor: the local trace a killed backup run on this store left, if any.
+    enum class Lijst
+    {
+        Geen,
+        Opgehaald,
+        Fout,
+    };
+    virtual Lijst HaalLijst(QString& bestand, QString& spoor, QString& reden)
+    {
+        (void)bestand;
+        (void)spoor;
+        (void)reden;
+        return Lijst::Geen;
+    }
 
 protected:
     TRestoreWerk* m_werk = nullptr;

@@ -137,6 +137,8 @@ struct TRestoreWerk::Staat
     QSet<QString> gezien;
     // The paths a backup that was killed had begun to change (its trace beside the list).
     QSet<QString> gespoord;
+    // What list paths are named from in the lines: the store folder as the walk names it.
+    QString lijstMeld;
 };
 
 TRestoreWerk::TRestoreWerk(TRestoreThreadData& data, const TBackUpData& backup, const TCheckBoom& boom,
@@ -247,20 +249,44 @@ void TRestoreWerk::bereidVoor()
     s.gespoord.clear();
 }
 
-// The run list beside the run index of a local store. A server's store and one an earlier version
-// or the Windows program made have none: the check then verifies the stored files alone.
+// The run list beside the run index: of a local store beside its folder, of a server's store
+// fetched by the source. One an earlier version or the Windows program made has none: the check
+// then verifies the stored files alone.
 void TRestoreWerk::leesLijst()
 {
     Staat& s = *m_staat;
     s.data.ZonderLijst = Controle();
-    if (s.bron != s.lokaal.get() || !s.backup.Plaats.endsWith(kStoreMap + QLatin1Char('\\')))
-        return;
-    const QString bestand = s.backup.Plaats.chopped(kStoreMap.size() + 1) + kRunLijstBestand;
-    if (Platform::BestaatNiet(bestand))
-        return;
-    TRunLijst lijst;
+    s.lijstMeld = s.backup.Plaats;
+    QString bestand;
+    QString spoorPad;
     QString reden;
-    if (!LeesRunLijst(bestand, lijst, reden)) {
+    bool opgehaald = false;
+    if (s.bron == s.lokaal.get()) {
+        if (!s.backup.Plaats.endsWith(kStoreMap + QLatin1Char('\\')))
+            return;
+        bestand = s.backup.Plaats.chopped(kStoreMap.size() + 1) + kRunLijstBestand;
+        spoorPad = s.backup.Plaats.chopped(kStoreMap.size() + 1) + kRunLijstSpoor;
+        if (Platform::BestaatNiet(bestand))
+            return;
+    } else {
+        switch (s.bron->HaalLijst(bestand, spoorPad, reden)) {
+        case TRestoreBron::Lijst::Geen:
+            return;
+        case TRestoreBron::Lijst::Opgehaald:
+            opgehaald = true;
+            break;
+        case TRestoreBron::Lijst::Fout:
+            bestand.clear();
+            break;
+        }
+        // A server's store is named as the check names it, from the customer folder.
+        s.lijstMeld = kStoreMap + QLatin1Char('\\');
+    }
+    TRunLijst lijst;
+    const bool gelezen = !bestand.isEmpty() && LeesRunLijst(bestand, lijst, reden);
+    if (opgehaald)
+        Platform::VerwijderBestand(bestand);
+    if (!gelezen) {
         Meld(Controle() ? 10 : 3,
              {QStringLiteral("- De lijst van bestanden van de back-up (") + kRunLijstBestand +
                   QStringLiteral(")"),
@@ -270,8 +296,8 @@ void TRestoreWerk::leesLijst()
         return;
     }
     s.data.ZonderLijst = false;
-    QFile spoor(Platform::NaarNatief(s.backup.Plaats.chopped(kStoreMap.size() + 1) + kRunLijstSpoor));
-    if (spoor.open(QIODevice::ReadOnly)) {
+    QFile spoor(Platform::NaarNatief(spoorPad));
+    if (!spoorPad.isEmpty() && spoor.open(QIODevice::ReadOnly)) {
         for (const QByteArray& regel : spoor.readAll().split('\n'))
             if (!regel.isEmpty())
                 s.gespoord.insert(TRunLijst::PadVan(regel));
@@ -298,13 +324,30 @@ void TRestoreWerk::ZagMap(const QString& pad)
         m_staat->gezien.insert(lijstPad(pad));
 }
 
+void TRestoreWerk::ZagInLijst(const QString& lijstPad, bool metInhoud)
+{
+    Staat& s = *m_staat;
+    if (!s.lijst)
+        return;
+    s.gezien.insert(lijstPad);
+    if (!metInhoud)
+        return;
+    const QString binnen = lijstPad + QLatin1Char('/');
+    for (auto it = s.lijst->bestanden.cbegin(); it != s.lijst->bestanden.cend(); ++it)
+        if (it.key().startsWith(binnen))
+            s.gezien.insert(it.key());
+    for (const QString& map : std::as_const(s.lijst->mappen))
+        if (map.startsWith(binnen))
+            s.gezien.insert(map);
+}
+
 // After a check's walk: what the list names that the walk did not find.
 void TRestoreWerk::controleerLijst()
 {
     Staat& s = *m_staat;
     // A missing folder is named once, with what the list has in it; a missing file on its own.
     const auto intern = [&s](const QString& pad) {
-        return s.backup.Plaats + QString(pad).replace(QLatin1Char('/'), QLatin1Char('\\'));
+        return s.lijstMeld + QString(pad).replace(QLatin1Char('/'), QLatin1Char('\\'));
     };
     QStringList mappen;
     for (const QString& map : std::as_const(s.lijst->mappen))
@@ -464,12 +507,20 @@ void TRestoreWerk::MeldControle(int niveau, bool map, const QString& pad, const 
 }
 
 void TRestoreWerk::Controleer(const QString& archief, const QString& naam, const QString& meldPad,
-                              qint64 grootte, qint64 opgeslagen)
+                              qint64 grootte, qint64 opgeslagen, const QString& inLijst)
 {
     Staat& s = *m_staat;
-    const QString pad = s.lijst ? lijstPad(archief) : QString();
+    const QString pad = !s.lijst ? QString() : inLijst.isEmpty() ? lijstPad(archief) : inLijst;
     if (s.lijst)
         s.gezien.insert(pad);
+    // A copy a killed backup run had on its way: never a stored file, and the next run removes it.
+    if (Platform::SoortTijdelijk(naam) == Platform::TijdelijkeSoort::Tijdelijk) {
+        MeldControle(3, false, meldPad,
+                     QStringLiteral("  is een tijdelijk bestand van een back-up die niet is voltooid; de "
+                                    "volgende back-up ruimt het op."));
+        TelNietGedaan(grootte);
+        return;
+    }
     // What a store's entry points at elsewhere is never read.
     if (const Soort soort = SoortVan(archief); soort == Soort::Link || soort == Soort::Map) {
         MeldControle(5, false, meldPad,
@@ -710,11 +761,11 @@ bool TRestoreWerk::MaakPlek(const QString& dst, const QString& naam, const QStri
 
 void TRestoreWerk::Plaats(const QString& archief, const QString& dst, const QString& naam,
                           const QString& meldPad, qint64 grootte, std::optional<quint32> attributen,
-                          bool vervang)
+                          bool vervang, const QString& inLijst)
 {
     Staat& s = *m_staat;
     if (s.data.Controle) {
-        Controleer(archief, naam, meldPad, grootte);
+        Controleer(archief, naam, meldPad, grootte, -1, inLijst);
         return;
     }
     const QString doel = dst + naam;
@@ -728,10 +779,13 @@ void TRestoreWerk::Plaats(const QString& archief, const QString& dst, const QStr
     s.geschreven = 0;
     const Soort opgeslagen = s.backup.Gecomprimeerd ? SoortVan(archief) : Soort::Bestand;
     // The content must be what the run list has: anything else never replaces the user's file.
+    // A path a killed backup was changing may hold its new content: the list cannot vouch for
+    // it either way, the archive's own checks still do.
     const TLijstBestand* vermeld = nullptr;
     if (s.lijst) {
-        const auto it = s.lijst->bestanden.constFind(lijstPad(archief));
-        if (it != s.lijst->bestanden.cend() && !it->hash.isEmpty())
+        const QString pad = inLijst.isEmpty() ? lijstPad(archief) : inLijst;
+        const auto it = s.lijst->bestanden.constFind(pad);
+        if (it != s.lijst->bestanden.cend() && !it->hash.isEmpty() && !s.gespoord.contains(pad))
             vermeld = &*it;
     }
     if (opgeslagen != Soort::Bestand) {

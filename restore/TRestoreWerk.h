@@ -82,8 +82,9 @@ public:
     // A check's handling of one stored file in place of Plaats: the archive (or plain copy) is
     // read through and verified, counted, and reported when it fails. opgeslagen: the stored size
     // the structure file gives, when there is one.
+    // inLijst: the file's run list path, where the store is not a local folder.
     void Controleer(const QString& archief, const QString& naam, const QString& meldPad, qint64 grootte,
-                    qint64 opgeslagen = -1);
+                    qint64 opgeslagen = -1, const QString& inLijst = QString());
 
     void ZetBezig(const QString& tekst);
     // Raises the level to at least niveau and adds the lines to the problem list.
@@ -120,13 +121,17 @@ public:
     // stands. Until the rename the user's file stands unchanged under its name; a failure leaves
     // it so. attributen: those of the stored file, when set.
     void Plaats(const QString& archief, const QString& dst, const QString& naam, const QString& meldPad,
-                qint64 grootte, std::optional<quint32> attributen, bool vervang);
+                qint64 grootte, std::optional<quint32> attributen, bool vervang,
+                const QString& inLijst = QString());
     // What an interrupted restore left in the target folder dst: this program's temporary names go,
     // and a user's file an earlier version set aside (.kvq~<name>.<random>) whose name is missing
     // is put back under it and reported.
     void HeelAchtergelaten(const QString& dst);
     // A check's walk found the store folder pad.
     void ZagMap(const QString& pad);
+    // The same by its run list path, for a store that is not a local folder; also a file or
+    // folder the walk reported as missing itself (metInhoud: with all the list has in it).
+    void ZagInLijst(const QString& lijstPad, bool metInhoud = false);
 
 private:
     void bereidVoor();

@@ -3,6 +3,7 @@
 #include "common/AlgemeneFuncties.h"
 #include "common/KVQVars.h"
 #include "common/TInstellingen.h"
+#include "common/Versleuteling.h"
 #include "platform/Bestanden.h"
 #include "platform/IniBestand.h"
 #include "platform/Omgeving.h"
@@ -46,7 +47,6 @@ bool BereidPadenVoor(TInstellingen& instellingen)
         PrgPad.chop(1);
     RegistreerInFirewall(QStringLiteral("KVQ Back-up"), QCoreApplication::applicationFilePath());
     TempPad = TijdelijkeBasis();
-    const bool zip = TZipComponent::Load();
 
     if (Platform::MapBestaat(PrgPad + QStringLiteral("\\BackUpSets")))
         DataPad = PrgPad;
@@ -61,6 +61,17 @@ bool BereidPadenVoor(TInstellingen& instellingen)
     if (!DataPad.isEmpty() && !Platform::MapBestaat(DataPad + QStringLiteral("\\BackUpSets")))
         Platform::MaakMapPrive(DataPad + QStringLiteral("\\BackUpSets"));
 
+    // A new installation (no version written yet) starts with what protects the data that leaves
+    // the office; an existing one keeps what it had until the user chooses.
+    if (instellingen.LeesTekst(kSectieBackUp, QStringLiteral("Versie"), QString()).isEmpty()) {
+        for (const QString& sleutel : {kSleutelFTPVersleuteling, kSleutelEMailVersleuteling})
+            if (instellingen.LeesTekst(kSectieAlgemeen, sleutel, QString()).isEmpty())
+                instellingen.SchrijfTekst(kSectieAlgemeen, sleutel, kVersleutelingVerplicht);
+        if (!instellingen.SleutelBestaat(kSectieBackUp, kSleutelArchiefVersleuteling))
+            ZetArchiefVersleutelingAES(true);
+    }
+    // A library without AES stops only an installation that asks for it.
+    const bool zip = TZipComponent::Load(ArchiefVersleutelingAES());
     instellingen.SchrijfTekst(kSectieBackUp, QStringLiteral("PrgRootDirectory"), PrgPad);
     instellingen.SchrijfTekst(kSectieBackUp, QStringLiteral("DataRootDirectory"), DataPad);
     instellingen.SchrijfTekst(kSectieBackUp, QStringLiteral("Versie"), kVersie);

@@ -77,6 +77,7 @@ bool SchrijfBackUpInfo(const QString& archief, const TIndexGegevens& gegevens, Q
         return false;
     }
     TZipComponent zip;
+    zip.ZetAES(ArchiefVersleutelingAES());
     if (zip.AddStreamToFile(archief, kIndexItem, BackUpInfoTekst(gegevens, verificatie),
                             IndexArchiefWachtwoord()))
         return true;

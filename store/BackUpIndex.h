@@ -31,7 +31,9 @@ QString StartTijdTekst(const QDateTime& tijd);
 QByteArray BackUpInfoTekst(const TIndexGegevens& gegevens, const QString& verificatie);
 
 // Writes the run index into archief (replacing an existing "Data" entry) with the settings'
-// IndexArchiefWachtwoord. On failure reden holds the ZIP component's message.
+// IndexArchiefWachtwoord, in the cipher the settings choose for new archives
+// (ArchiefVersleutelingAES), as the run list and the structure file are; reading takes either. On
+// failure reden holds the ZIP component's message.
 bool SchrijfBackUpInfo(const QString& archief, const TIndexGegevens& gegevens, QString& reden);
 
 // Splits a text file's bytes into lines: UTF-8 or else Windows-1252; CR LF, LF or CR end a line.

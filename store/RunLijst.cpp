@@ -5,9 +5,12 @@
 #include "platform/Bestanden.h"
 #include "platform/zip/TZipComponent.h"
 
+#include <QFile>
 #include <QList>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -143,6 +146,7 @@ bool SchrijfRunLijstTekst(const QString& archief, const QByteArray& tekst, QStri
     reden.clear();
     Platform::VerwijderBestand(archief);
     TZipComponent zip;
+    zip.ZetAES(ArchiefVersleutelingAES());
     // Fast deflate: the list is rewritten by every run that changes the store.
     if (zip.AddStreamToFile(archief, kRunLijstItem, tekst, IndexArchiefWachtwoord(), 1))
         return true;
@@ -217,4 +221,27 @@ bool VoegSamen(const QByteArray& oud, const TRunLijst& wijzigingen, const QSet<Q
     }
     nieuw += eigen.mid(kopEinde);
     return true;
+}
+
+void SchrijfSpoor(int& fd, const QByteArray& natief, const QString& pad)
+{
+    if (fd < 0)
+        fd = ::open(natief.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return;
+    const QByteArray regel = TRunLijst::PadTekst(pad) + '\n';
+    [[maybe_unused]] const ssize_t n = ::write(fd, regel.constData(), static_cast<size_t>(regel.size()));
+}
+
+QStringList LeesSpoor(const QByteArray& natief)
+{
+    QStringList paden;
+    QFile bestand(QFile::decodeName(natief));
+    if (!bestand.open(QIODevice::ReadOnly))
+        return paden;
+    for (const QByteArray& regel : bestand.readAll().split('\n')) {
+        if (!regel.isEmpty())
+            paden.append(TRunLijst::PadVan(regel));
+    }
+    return paden;
 }

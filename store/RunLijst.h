@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 // The run list "BackUpData.KVQLijst" beside the run index: what the store holds after the last run,
 // each stored file with its original size and time, its stored size and the SHA-256 of its
@@ -55,13 +56,18 @@ public:
 };
 
 // Writes the list as a new archive file at archief (what stands there is replaced), encrypted
-// with the run index's password; reads it back. On failure reden holds why.
+// as the run index is; reads it back. On failure reden holds why.
 bool SchrijfRunLijst(const QString& archief, const TRunLijst& lijst, QString& reden);
 bool LeesRunLijst(const QString& archief, TRunLijst& lijst, QString& reden);
 // The same with the list's text as it stands (a run that changes a few entries leaves the others
 // as they are instead of parsing them).
 bool SchrijfRunLijstTekst(const QString& archief, const QByteArray& tekst, QString& reden);
 bool LeesRunLijstTekst(const QString& archief, QByteArray& tekst, QString& reden);
+// The trace file (native path): each path on a line of its own, appended with one write, so a
+// killed process loses none of those written. fd is opened on the first line and kept open.
+void SchrijfSpoor(int& fd, const QByteArray& natief, const QString& pad);
+QStringList LeesSpoor(const QByteArray& natief);
+
 // Lays a list of changes over a list's text: lines of paths the changes name, or that lie in a
 // removed folder (weg), give way to the changes' lines; all others stay as they are. False when
 // oud is no list of this version.

@@ -167,6 +167,7 @@ bool SchrijfStructuurBestand(const QString& archief, const QStringList& regels, 
 {
     reden.clear();
     TZipComponent zip;
+    zip.ZetAES(ArchiefVersleutelingAES());
     const QByteArray tekst = Platform::CodeerAnsi(
         (regels + QStringList{kStructuurEinde}).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     if (zip.AddStreamToFile(archief, kIndexItem, tekst, IndexArchiefWachtwoord()))

@@ -28,7 +28,7 @@ QString StructuurMapRegel(int niveau, const QString& naam);
 QString StructuurBestandRegel(int niveau, const QString& naam, qint64 grootte);
 
 // Writes the collected lines followed by the end line "0000" as the entry "Data" of archief,
-// with IndexArchiefWachtwoord. On failure reden holds the ZIP component's message.
+// encrypted as the run index is. On failure reden holds the ZIP component's message.
 bool SchrijfStructuurBestand(const QString& archief, const QStringList& regels, QString& reden);
 
 // Extracts the lines of a structure file; any failure gives kStructuurOnleesbaar.

@@ -82,10 +82,25 @@ QString NederlandseTekst(CURLcode code, const QString& server, int antwoord)
 
 } // namespace
 
+bool IsTlsVersieFout(CURLcode code, const char* detail)
+{
+    // OpenSSL's words for a peer that speaks only TLS versions this side does not.
+    if (code != CURLE_SSL_CONNECT_ERROR || !detail)
+        return false;
+    const QByteArray tekst(detail);
+    return tekst.contains("unsupported protocol") || tekst.contains("protocol version") ||
+           tekst.contains("no protocols available");
+}
+
 QString CurlFoutTekst(CURLcode code, const char* detail, const QString& server, int antwoord,
                       const QString& toelichting)
 {
     const QString tekst = NederlandseTekst(code, server, antwoord);
+    if (toelichting.isEmpty() && IsTlsVersieFout(code, detail))
+        return CurlFoutTekst(code, nullptr, server, antwoord,
+                             QStringLiteral("de server en dit programma hebben geen TLS-versie gemeen (dit "
+                                            "programma gebruikt TLS 1.2 of 1.3; een oudere versie is niet "
+                                            "meer veilig)"));
     if (!tekst.isEmpty())
         return tekst + (toelichting.isEmpty() ? QString() : QStringLiteral(": ") + toelichting) +
                QStringLiteral(" (foutcode ") + QString::number(static_cast<int>(code)) +

@@ -18,4 +18,7 @@ void ZorgVoorCurl();
 QString CurlFoutTekst(CURLcode code, const char* detail, const QString& server = {}, int antwoord = 0,
                       const QString& toelichting = {});
 
+// A TLS handshake that failed because the peer speaks no TLS version this side offered.
+bool IsTlsVersieFout(CURLcode code, const char* detail);
+
 } // namespace Platform

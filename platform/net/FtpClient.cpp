@@ -121,6 +121,7 @@ bool IsAntwoordRegel(const char* data, size_t lengte)
 struct FtpTerugroep
 {
     static curl_socket_t openSocket(void* client, curlsocktype soort, curl_sockaddr* adres);
+    static int sluitSocket(void* client, curl_socket_t sok);
     static CURLcode sslContext(CURL* curl, void* context, void* client);
     static int controleer(X509_STORE_CTX* keten, void* client);
     static int volg(CURL* curl, curl_infotype soort, char* data, size_t lengte, void* client);
@@ -214,6 +215,18 @@ curl_socket_t FtpTerugroep::openSocket(void* client, curlsocktype, curl_sockaddr
     return socket(adres->family, adres->socktype, adres->protocol);
 }
 
+int FtpTerugroep::sluitSocket(void*, curl_socket_t sok)
+{
+    // A TLS 1.3 server sends its session tickets after the handshake, and an upload never reads
+    // them. A socket closed with data unread resets the connection, and the server may then lose
+    // the end of the upload it had not read yet while still answering 226: what waits is read off
+    // first, so the close is an orderly one.
+    char afval[4096];
+    while (recv(sok, afval, sizeof afval, MSG_DONTWAIT) > 0) {
+    }
+    return close(sok);
+}
+
 QByteArray FtpClient::url(const QStringList& map, const QString& bestand) const
 {
     QByteArray u = "ftp://" + m_host.toUtf8() + ':' + QByteArray::number(m_poort) + '/';
@@ -270,6 +283,8 @@ bool FtpClient::nieuwVerzoek(const QStringList& map, const QString& bestand)
     curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_TIME, tijd);
     curl_easy_setopt(m_curl, CURLOPT_OPENSOCKETFUNCTION, &FtpTerugroep::openSocket);
     curl_easy_setopt(m_curl, CURLOPT_OPENSOCKETDATA, this);
+    curl_easy_setopt(m_curl, CURLOPT_CLOSESOCKETFUNCTION, &FtpTerugroep::sluitSocket);
+    curl_easy_setopt(m_curl, CURLOPT_CLOSESOCKETDATA, this);
     curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, naarBuffer);
     curl_easy_setopt(m_curl, CURLOPT_HEADERDATA, &m_koppen);
 
@@ -279,14 +294,18 @@ bool FtpClient::nieuwVerzoek(const QStringList& map, const QString& bestand)
     m_gezien.clear();
     m_certificaatFout = X509_V_OK;
     const bool vast = !m_vast.isEmpty();
-    curl_easy_setopt(m_curl, CURLOPT_USE_SSL, static_cast<long>(vast ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    curl_easy_setopt(m_curl, CURLOPT_USE_SSL,
+                     static_cast<long>(vast || m_tlsVerplicht ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     curl_easy_setopt(m_curl, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
-    // TLS 1.2 exactly. Under 1.3 the server sends its session ticket after the handshake; libcurl
-    // 7.88 never reads it on an upload's data connection, so closing that connection resets it
-    // and the server can lose the upload's last part while still answering 226.
-    curl_easy_setopt(m_curl, CURLOPT_SSLVERSION,
-                     static_cast<long>(CURL_SSLVERSION_TLSv1_2) |
-                         static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
+    // TLS 1.2, and 1.3 only with a server that speaks nothing older. Under 1.3 the tickets for
+    // resuming the session arrive after the handshake, and libcurl 7.88 never reads those of an
+    // upload's data connection: the next data connection may then fail to resume the session,
+    // which vsftpd refuses ("522 session reuse required"). The unread tickets are drained when a
+    // socket is closed (sluitSocket), or the close would reset the connection.
+    curl_easy_setopt(
+        m_curl, CURLOPT_SSLVERSION,
+        static_cast<long>(CURL_SSLVERSION_TLSv1_2) |
+            static_cast<long>(m_tls13 ? CURL_SSLVERSION_MAX_DEFAULT : CURL_SSLVERSION_MAX_TLSv1_2));
     curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYPEER, 1L);
     if (vast) {
         // Only the pin counts: no CA vouches for a self-signed certificate, nor does its name
@@ -379,9 +398,23 @@ bool FtpClient::commando(const QByteArray& opdracht)
 
 bool FtpClient::Verbind(const QString& host, quint16 poort, const QString& login, const QString& wachtwoord)
 {
+    m_tls13 = false;
+    if (verbind(host, poort, login, wachtwoord))
+        return true;
+    if (!m_versieFout)
+        return false;
+    m_tls13 = true;
+    return verbind(host, poort, login, wachtwoord);
+}
+
+bool FtpClient::verbind(const QString& host, quint16 poort, const QString& login, const QString& wachtwoord)
+{
     Verbreek();
+    m_versieFout = false;
     m_beveiligd = false;
     m_tlsMislukt = false;
+    m_geenTls = false;
+    m_tlsVerplicht = m_tlsVerplichtVolgende;
     ZorgVoorCurl();
     m_curl = curl_easy_init();
     if (!m_curl) {
@@ -419,6 +452,12 @@ bool FtpClient::Verbind(const QString& host, quint16 poort, const QString& login
     m_magVerbinden = false;
     QString fout = m_fout;
     bool tlsFout = !gelukt && IsTlsFout(static_cast<CURLcode>(m_code));
+    const bool versieFout = !gelukt && IsTlsVersieFout(static_cast<CURLcode>(m_code), m_detail);
+    // AUTH TLS refused where TLS is required: libcurl stops before USER.
+    const bool geenTls =
+        !gelukt && m_tlsVerplicht && !m_authAanvaard && static_cast<CURLcode>(m_code) == CURLE_USE_SSL_FAILED;
+    if (geenTls)
+        fout = QStringLiteral("de FTP server biedt geen versleutelde verbinding (TLS) aan");
     // With TRY libcurl carries on with plain data connections when PROT P is refused; a server
     // that took AUTH TLS is not used that way.
     if (gelukt && m_authAanvaard && (m_protAntwoord < 200 || m_protAntwoord >= 300)) {
@@ -430,6 +469,8 @@ bool FtpClient::Verbind(const QString& host, quint16 poort, const QString& login
         Verbreek();
         m_fout = fout;
         m_tlsMislukt = tlsFout;
+        m_geenTls = geenTls;
+        m_versieFout = versieFout;
         return false;
     }
     m_beveiligd = m_authAanvaard;
@@ -473,6 +514,12 @@ qint64 FtpClient::StilSinds() const
                std::chrono::steady_clock::now().time_since_epoch())
                .count() -
            m_laatsteAntwoord;
+}
+
+QString FtpClient::Server() const
+{
+    return QString::fromUtf8(m_login) + QLatin1Char('@') + m_host.toLower() + QLatin1Char(':') +
+           QString::number(m_poort);
 }
 
 bool FtpClient::Noop()

@@ -42,6 +42,9 @@ public:
     // of the CAs and the host name (a self-signed certificate of a NAS box); empty for none. A
     // pinned server must offer TLS. Takes effect at the next Verbind.
     void ZetVastCertificaat(const QByteArray& sha256) { m_vastCertificaat = sha256; }
+    // Without TLS no log-in: a server that does not take AUTH TLS gets neither login nor
+    // password. Takes effect at the next Verbind.
+    void ZetTlsVerplicht(bool verplicht) { m_tlsVerplichtVolgende = verplicht; }
 
     // Connects and logs in; an open connection is closed first. The current folder becomes the
     // log-in folder.
@@ -55,10 +58,17 @@ public:
     // A NOOP: keeps a session alive that a server would close as idle.
     bool Noop();
     bool Verbonden() const { return m_curl && m_verbonden; }
+    // Who logs in where, "login@host:port", of the last Verbind: the server and account as the
+    // program remembers them.
+    QString Server() const;
+    QString Host() const { return m_host; }
+    quint16 Poort() const { return m_poort; }
     // The open connection runs over TLS, its data connections included.
     bool Beveiligd() const { return Verbonden() && m_beveiligd; }
     // The last Verbind failed on TLS: a handshake, a certificate or a refused protection.
     bool TlsMislukt() const { return m_tlsMislukt; }
+    // The last Verbind was refused because TLS was required and the server did not take it.
+    bool GeenTls() const { return m_geenTls; }
 
     // Into one folder of the current folder, by its bare name; false when the server refuses.
     bool WijzigMap(const QString& naam);
@@ -106,6 +116,7 @@ public:
     int LokaleFout() const { return m_lokaleFout; }
 
 private:
+    bool verbind(const QString& host, quint16 poort, const QString& login, const QString& wachtwoord);
     bool nieuwVerzoek(const QStringList& map, const QString& bestand = QString());
     bool voerUit();
     bool commando(const QByteArray& opdracht);
@@ -123,6 +134,11 @@ private:
     bool m_verbonden = false;
     bool m_beveiligd = false;
     bool m_tlsMislukt = false;
+    bool m_geenTls = false;
+    bool m_tlsVerplichtVolgende = false;
+    bool m_tlsVerplicht = false;  // for the open connection
+    bool m_tls13 = false;         // the server speaks TLS 1.3 only
+    bool m_versieFout = false;    // the last handshake found no common TLS version
     QByteArray m_vastCertificaat; // pinned for the next Verbind
     QByteArray m_vast;            // pinned for the open connection
     // What the log-in saw: whether AUTH was accepted and the reply to PROT.

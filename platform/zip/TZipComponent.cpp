@@ -83,16 +83,27 @@ QByteArray wachtwoordBytes(const QString& wachtwoord)
     return wachtwoord.toUtf8();
 }
 
+zip_uint16_t versleuteling(bool aes)
+{
+    return aes ? ZIP_EM_AES_256 : ZIP_EM_TRAD_PKWARE;
+}
+
 } // namespace
 
 TZipComponent::TZipComponent(QObject* parent) : QObject(parent) {}
 
-bool TZipComponent::Load()
+bool TZipComponent::Load(bool aes)
 {
     return zip_encryption_method_supported(ZIP_EM_TRAD_PKWARE, 1) &&
            zip_encryption_method_supported(ZIP_EM_TRAD_PKWARE, 0) &&
            zip_compression_method_supported(ZIP_CM_DEFLATE, 1) &&
-           zip_compression_method_supported(ZIP_CM_DEFLATE, 0);
+           zip_compression_method_supported(ZIP_CM_DEFLATE, 0) && (!aes || AESBeschikbaar());
+}
+
+bool TZipComponent::AESBeschikbaar()
+{
+    return zip_encryption_method_supported(ZIP_EM_AES_256, 1) &&
+           zip_encryption_method_supported(ZIP_EM_AES_256, 0);
 }
 
 const QStringList& TZipComponent::OngecomprimeerdeExtensies()
@@ -211,7 +222,7 @@ bool TZipComponent::Add(const QString& archief, const QString& bron)
     }
     zetCompressie(za, index, naam, m_niveau, false);
     if (!m_wachtwoord.isEmpty() &&
-        zip_file_set_encryption(za, static_cast<zip_uint64_t>(index), ZIP_EM_TRAD_PKWARE,
+        zip_file_set_encryption(za, static_cast<zip_uint64_t>(index), versleuteling(m_aes),
                                 wachtwoordBytes(m_wachtwoord).constData()) < 0) {
         faalVan(za);
         zip_discard(za);
@@ -260,7 +271,7 @@ bool TZipComponent::AddStreamToFile(const QString& archief, const QString& naam,
     zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
                              static_cast<zip_uint32_t>(qBound(1, niveau, 9)));
     if (!wachtwoord.isEmpty() &&
-        zip_file_set_encryption(za, static_cast<zip_uint64_t>(index), ZIP_EM_TRAD_PKWARE,
+        zip_file_set_encryption(za, static_cast<zip_uint64_t>(index), versleuteling(m_aes),
                                 wachtwoordBytes(wachtwoord).constData()) < 0) {
         faalVan(za);
         zip_discard(za);
@@ -272,8 +283,9 @@ bool TZipComponent::AddStreamToFile(const QString& archief, const QString& naam,
     return true;
 }
 
-// A wrong password passes the check byte of the encryption header about once in 256 tries; the
-// data then fails its CRC or does not inflate. So every read error counts, not only the open.
+// A wrong password passes the check byte of the traditional encryption header about once in 256
+// tries (AES's two check bytes once in 65536); the data then fails its CRC or AES's authentication
+// code, or does not inflate. So every read error counts, not only the open.
 bool TZipComponent::leesItem(zip_t* archief, quint64 index, const QByteArray& wachtwoord, QByteArray& data,
                              bool alleenLezen, TInhoudHash* hash, qint64 max)
 {

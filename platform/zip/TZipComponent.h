@@ -16,10 +16,10 @@ typedef struct zip zip_t;
 typedef struct zip_stat zip_stat_t;
 
 // The ZIP component every archive of the system goes through: one-entry stored files, the set,
-// run index and structure files, and the updater's safety copy. Standard ZIP (deflate or stored,
-// traditional PKWARE encryption) on top of libzip. One instance per run or thread; every
-// operation answers with a Boolean and keeps the code and Dutch message of the last operation
-// (code 0 = success). Paths may be internal (Windows form) or native.
+// run index and structure files, and the updater's safety copy. Standard ZIP (deflate or stored;
+// traditional PKWARE or WinZip AES-256 encryption) on top of libzip. One instance per run or
+// thread; every operation answers with a Boolean and keeps the code and Dutch message of the last
+// operation (code 0 = success). Paths may be internal (Windows form) or native.
 class TZipComponent : public QObject
 {
     Q_OBJECT
@@ -28,8 +28,10 @@ public:
     explicit TZipComponent(QObject* parent = nullptr);
 
     // Makes the engine ready: false when the library cannot write what the system needs
-    // (deflate, traditional encryption).
-    static bool Load();
+    // (deflate, traditional encryption, and AES-256 when aes: a library built without it may still
+    // serve an installation that writes the traditional cipher).
+    static bool Load(bool aes = false);
+    static bool AESBeschikbaar();
 
     // Options of Add and AddFolder: deflate level 0 (stored) to 9; the password encrypts the
     // entries of Add when not empty.
@@ -37,6 +39,10 @@ public:
     int Niveau() const { return m_niveau; }
     void ZetWachtwoord(const QString& wachtwoord) { m_wachtwoord = wachtwoord; }
     QString Wachtwoord() const { return m_wachtwoord; }
+    // How Add and AddStreamToFile encrypt: WinZip AES-256 or the traditional cipher. Reading takes
+    // whichever an entry has.
+    void ZetAES(bool aes) { m_aes = aes; }
+    bool AES() const { return m_aes; }
     // Whether Add clears the source's archive attribute itself. A caller that moves the archive
     // into place afterwards clears it only then, with BronToestand, so a crash in between never
     // leaves the source looking stored.
@@ -60,8 +66,8 @@ public:
     // of that name in an existing archive is replaced. On success the archive file gets the
     // entry's time and the source loses its archive attribute (see ZetWisArchief).
     bool Add(const QString& archief, const QString& bron);
-    // Writes bytes as a named entry, deflated at niveau (1 to 9), encrypted when a password is
-    // given; replaces an entry of that name or creates the archive.
+    // Writes bytes as a named entry, deflated at niveau (1 to 9), encrypted as ZetAES says when a
+    // password is given; replaces an entry of that name or creates the archive.
     bool AddStreamToFile(const QString& archief, const QString& naam, const QByteArray& data,
                          const QString& wachtwoord, int niveau = 9);
     // Reads one named entry into memory; any fault while reading the data is a failure.
@@ -134,6 +140,7 @@ private:
 
     int m_niveau = 9;
     QString m_wachtwoord;
+    bool m_aes = false;
     int m_foutCode = 0;
     QString m_foutMelding;
     qint64 m_archiefGrootte = 0;

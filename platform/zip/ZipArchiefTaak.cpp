@@ -163,6 +163,11 @@ bool schrijfAlles(int fd, const char* data, zip_int64_t lengte)
     return true;
 }
 
+zip_uint16_t versleuteling(const Opdracht& o)
+{
+    return o.aes ? ZIP_EM_AES_256 : ZIP_EM_TRAD_PKWARE;
+}
+
 int systeemFoutVan(const zip_error_t* fout)
 {
     return zip_error_system_type(fout) == ZIP_ET_SYS ? zip_error_code_system(fout) : 0;
@@ -196,7 +201,7 @@ zip_source_t* maakArchief(const Opdracht& o, Gegevens& g, Uitkomst& u)
                    za, static_cast<zip_uint64_t>(index), g.methode,
                    g.methode == ZIP_CM_STORE ? 0 : static_cast<zip_uint32_t>(o.niveau)) == 0 &&
                (o.wachtwoord.isEmpty() ||
-                zip_file_set_encryption(za, static_cast<zip_uint64_t>(index), ZIP_EM_TRAD_PKWARE,
+                zip_file_set_encryption(za, static_cast<zip_uint64_t>(index), versleuteling(o),
                                         o.wachtwoord.constData()) == 0)) {
         gelukt = zip_close(za) == 0;
     }
@@ -399,7 +404,7 @@ Uitkomst inStukken(const Opdracht& o, int in, const struct stat& st, Uitkomst u)
         } else if (zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
                                             static_cast<zip_uint32_t>(o.niveau)) == 0 &&
                    (o.wachtwoord.isEmpty() ||
-                    zip_file_set_encryption(za, static_cast<zip_uint64_t>(index), ZIP_EM_TRAD_PKWARE,
+                    zip_file_set_encryption(za, static_cast<zip_uint64_t>(index), versleuteling(o),
                                             o.wachtwoord.constData()) == 0)) {
             gelukt = zip_close(za) == 0;
         }
@@ -438,6 +443,7 @@ Uitkomst stroom(const Opdracht& o, Uitkomst u)
     TZipComponent zip;
     zip.ZetNiveau(o.niveau);
     zip.ZetWachtwoord(QString::fromUtf8(o.wachtwoord));
+    zip.ZetAES(o.aes);
     zip.ZetWisArchief(false);
     zip.ZetOnderweg(o.onderweg, o.afbreken);
     zip.ZetHashen(o.hashen);

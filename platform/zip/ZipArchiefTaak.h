@@ -12,9 +12,9 @@
 // One stored file's archive made whole in memory and written under a new temporary name, on any
 // thread: what a backup run prepares ahead while it walks on. The data is deflated with libdeflate
 // (less CPU than zlib at the same level, equal or smaller output) and only wrapped by libzip, which
-// adds the traditional encryption. The archive is the one TZipComponent::Add writes: one entry
-// under the source's bare name, with its time and Unix mode; the archive file carries the entry's
-// time and the source's permission bits without the execute bits.
+// adds the encryption. The archive is the one TZipComponent::Add writes: one entry under the
+// source's bare name, with its time and Unix mode; the archive file carries the entry's time and
+// the source's permission bits without the execute bits.
 namespace ZipArchiefTaak {
 
 // Files up to this size are made in memory; larger ones are streamed through a ZIP component of
@@ -29,6 +29,7 @@ struct Opdracht
     QString naam;           // the entry's name
     int niveau = 9;         // 0 (stored) to 9
     QByteArray wachtwoord;  // UTF-8; empty: not encrypted
+    bool aes = false;       // WinZip AES-256 instead of the traditional cipher
     quint32 modus = 0600;   // the source's permission bits
     bool spoelen = false;   // the archive's data reaches the disk before it counts as written
     // Nothing is stored under the entry's name: a small file's archive is written without a name,

@@ -471,6 +471,9 @@ void TstBackUpStart::onbeheerdeMail()
     ini.SchrijfBool(kSectieBackUp, QStringLiteral("EMailFout"), alleenBijFout);
     ini.SchrijfTekst(kSectieBackUp, QStringLiteral("SMTPAdrs"), QStringLiteral("backup@kantoor.nl"));
     ini.SchrijfTekst(kSectieBackUp, QStringLiteral("SMTPHost"), QStringLiteral("127.0.0.1"));
+    // The test server speaks plain SMTP; a new installation would demand STARTTLS.
+    ini.SchrijfTekst(kSectieAlgemeen, QStringLiteral("EMailVersleuteling"),
+                     QStringLiteral("Indien aangeboden"));
     ini.SchrijfGetal(kSectieBackUp, QStringLiteral("SMTPPrt"), server.poort());
     ini.SchrijfGetal(kSectieBackUp, QStringLiteral("EMailOntvangers"), 1);
     ini.SchrijfTekst(kSectieBackUp, QStringLiteral("EMailAdres0"),

@@ -79,7 +79,6 @@ void TstControleer::controleer_data()
     const QString inOrde = QStringLiteral("De back-up is in orde.");
     const QString problemen = QStringLiteral("De back-up bevat problemen; niet alles kan worden teruggezet.");
     const QString ruis = QStringLiteral("*\\ruis.bin");
-    const QString geheel = QStringLiteral("- De back-up als geheel");
     const QString niet = QStringLiteral("De back-up kon niet worden gecontroleerd.");
 
     QTest::newRow("lokaal, in orde") << false << true << Fout::Geen << 0 << QStringList{inOrde};
@@ -107,15 +106,10 @@ void TstControleer::controleer_data()
                QStringLiteral(
                    "Op de door u gekozen plaats is geen (met dit programma gemaakte) back-up aangetroffen."),
                niet};
-    // A server's store keeps no run list yet: the verdict says what it could not look at.
-    QTest::newRow("server, in orde") << true << true << Fout::Geen << 0
-                                     << QStringList{QStringLiteral(
-                                            "De back-up is in orde (zonder lijst van bestanden; alleen de "
-                                            "archieven zijn gecontroleerd).")};
+    QTest::newRow("server, in orde") << true << true << Fout::Geen << 0 << QStringList{inOrde};
     QTest::newRow("server, verwijderd")
         << true << true << Fout::Verwijderd << 5
-        << QStringList{QStringLiteral("*\\memo.txt"), QStringLiteral("  ontbreekt op de FTP server."),
-                       geheel};
+        << QStringList{QStringLiteral("*\\memo.txt"), QStringLiteral("  ontbreekt op de FTP server.")};
     QTest::newRow("server, byte omgedraaid") << true << true << Fout::ByteOm << 5 << QStringList{ruis};
     QTest::newRow("server, ander wachtwoord")
         << true << true << Fout::SetWachtwoord << 20

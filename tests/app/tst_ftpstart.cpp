@@ -71,6 +71,8 @@ void TstFTPStart::init()
     TInstellingen ini;
     ini.SchrijfTekst(kSectieAlgemeen, QStringLiteral("FTPAdres"),
                      QStringLiteral("127.0.0.1:%1").arg(m_server->poort()));
+    ini.SchrijfTekst(kSectieAlgemeen, QStringLiteral("FTPVersleuteling"),
+                     QStringLiteral("Indien aangeboden"));
     ini.SchrijfTekst(kSectieBackUp, QStringLiteral("FTPLogin"), CodeerTekst(QStringLiteral("klant7")));
     ini.SchrijfTekst(kSectieBackUp, QStringLiteral("FTPPass"), CodeerTekst(QStringLiteral("geheim")));
     maakVenster();
@@ -228,13 +230,14 @@ void TstFTPStart::vragen()
         QVERIFY(WachtwoordPast(regels.value(3).mid(1), wachtwoord));
         QVERIFY(!WachtwoordPast(regels.value(3).mid(1), QStringLiteral("eerste")));
     }
-    // The file of the new run, under the new password (or none): never the old one.
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"),
-                {QStringLiteral("-P"), wachtwoord, QStringLiteral("-p"), m_klant + bestand});
-    QVERIFY(unzip.waitForFinished(30000));
-    QCOMPARE(unzip.exitCode(), 0);
-    QCOMPARE(unzip.readAllStandardOutput(), inhoud);
+    // The file of the new run, under the new password (or none): never the old one. 7-Zip reads
+    // the AES-256 archives a new installation writes.
+    QProcess zevenZip;
+    zevenZip.start(QStringLiteral("7z"), {QStringLiteral("x"), QStringLiteral("-so"),
+                                          QStringLiteral("-p") + wachtwoord, m_klant + bestand});
+    QVERIFY(zevenZip.waitForFinished(30000));
+    QCOMPARE(zevenZip.exitCode(), 0);
+    QCOMPARE(zevenZip.readAllStandardOutput(), inhoud);
 }
 
 // A store on the server always says it is compressed, whatever "Comprimeren" said when it was

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -50,6 +51,7 @@ private slots:
     void mapKiezer();
     void nieuweMapNaam_data();
     void nieuweMapNaam();
+    void archiefVersleuteling();
 
 private:
     std::unique_ptr<VensterOpstelling> m_opstelling;
@@ -499,6 +501,27 @@ void TstHoofdvenster::nieuweMapNaam()
     QCOMPARE(recorder.berichten,
              bericht.isEmpty() ? QStringList() : QStringList{QStringLiteral("I:") + bericht});
     QCOMPARE(dialoog.result(), bericht.isEmpty() ? int(QDialog::Accepted) : int(QDialog::Rejected));
+}
+
+// The page shows the settings' cipher, also one changed outside the window, and a choice is written
+// at once.
+void TstHoofdvenster::archiefVersleuteling()
+{
+    TModules modules;
+    TMain venster(modules, QString());
+    auto* keuze = Zoek<QComboBox>(&venster, "Versleuteling");
+    QCOMPARE(keuze->currentIndex(), ArchiefVersleutelingAES() ? 0 : 1);
+    auto* tabs = Zoek<QTabWidget>(&venster, "OptiePanel");
+    for (const bool aes : {true, false}) {
+        TInstellingen().SchrijfTekst(kSectieBackUp, kSleutelArchiefVersleuteling,
+                                     aes ? QStringLiteral("AES256") : QStringLiteral("Standaard"));
+        tabs->setCurrentWidget(Zoek<QWidget>(&venster, "Informatie"));
+        QCOMPARE(keuze->currentIndex(), aes ? 0 : 1);
+        tabs->setCurrentWidget(Zoek<QWidget>(&venster, "BackUpTab"));
+        emit keuze->activated(aes ? 1 : 0);
+        QCOMPARE(ArchiefVersleutelingAES(), !aes);
+        QCOMPARE(keuze->currentIndex(), aes ? 1 : 0);
+    }
 }
 
 QTEST_MAIN(TstHoofdvenster)

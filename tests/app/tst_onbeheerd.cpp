@@ -135,6 +135,9 @@ void TstOnbeheerd::zonderScherm()
         ini.SchrijfBool(kSectieBackUp, QStringLiteral("EMailZend"), true);
         ini.SchrijfTekst(kSectieBackUp, QStringLiteral("SMTPAdrs"), QStringLiteral("backup@kantoor.nl"));
         ini.SchrijfTekst(kSectieBackUp, QStringLiteral("SMTPHost"), QStringLiteral("127.0.0.1"));
+        // The test server speaks plain SMTP; a new installation would demand STARTTLS.
+        ini.SchrijfTekst(kSectieAlgemeen, QStringLiteral("EMailVersleuteling"),
+                         QStringLiteral("Indien aangeboden"));
         ini.SchrijfGetal(kSectieBackUp, QStringLiteral("SMTPPrt"), poort);
         ini.SchrijfGetal(kSectieBackUp, QStringLiteral("EMailOntvangers"), 1);
         ini.SchrijfTekst(kSectieBackUp, QStringLiteral("EMailAdres0"),
@@ -217,6 +220,8 @@ void TstOnbeheerd::naarDeServer()
     TInstellingen ini;
     ini.SchrijfTekst(kSectieAlgemeen, QStringLiteral("FTPAdres"),
                      QStringLiteral("127.0.0.1:%1").arg(ftp.poort()));
+    ini.SchrijfTekst(kSectieAlgemeen, QStringLiteral("FTPVersleuteling"),
+                     QStringLiteral("Indien aangeboden"));
     ini.SchrijfTekst(kSectieBackUp, QStringLiteral("FTPLogin"), CodeerTekst(QStringLiteral("klant7")));
     ini.SchrijfTekst(kSectieBackUp, QStringLiteral("FTPPass"), CodeerTekst(QStringLiteral("geheim")));
 

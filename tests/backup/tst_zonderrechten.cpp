@@ -174,6 +174,8 @@ void TstZonderRechten::startServer()
     TInstellingen ini;
     ini.SchrijfTekst(kSectieAlgemeen, QStringLiteral("FTPAdres"),
                      QStringLiteral("127.0.0.1:%1").arg(m_server->poort()));
+    ini.SchrijfTekst(kSectieAlgemeen, QStringLiteral("FTPVersleuteling"),
+                     QStringLiteral("Indien aangeboden"));
     ini.SchrijfTekst(kSectieBackUp, QStringLiteral("FTPLogin"), CodeerTekst(QStringLiteral("klant7")));
     ini.SchrijfTekst(kSectieBackUp, QStringLiteral("FTPPass"), CodeerTekst(QStringLiteral("geheim")));
 }

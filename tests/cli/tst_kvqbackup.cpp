@@ -83,6 +83,8 @@ private slots:
     void gedoodTijdensBackUp_data();
     void gedoodTijdensBackUp();
     void gedoodTijdensServerBackUp();
+    void gemengdeVersleuteling_data();
+    void gemengdeVersleuteling();
 
 private:
     // Makes the set "Nacht" of D:\Map to E:\Doel (or the server) and backs it up.
@@ -622,48 +624,59 @@ void TstKvqBackup::koppelingInStore()
 
 void TstKvqBackup::controleMetLijst_data()
 {
+    QTest::addColumn<bool>("server");
     QTest::addColumn<bool>("comprimeren");
     QTest::addColumn<QString>("schade");
     // The line that names what is wrong; empty: the store is whole.
     QTest::addColumn<QString>("regel");
     const QString wijkt = QStringLiteral("\n  wijkt af van de lijst van bestanden van de back-up");
     const QString ontbreekt = QStringLiteral("\n  ontbreekt in de back-up.");
-    for (const bool z : {false, true}) {
-        const char* vorm = z ? "zip" : "kopie";
-        QTest::addRow("%s, ongeschonden", vorm) << z << QString() << QString();
+    // A server store is compressed; its check names the store from the customer folder.
+    for (const int soort : {0, 1, 2}) {
+        const bool z = soort > 0;
+        const bool server = soort == 2;
+        const char* vorm = server ? "server" : z ? "zip" : "kopie";
+        const QString weg = server ? QStringLiteral("\n  ontbreekt") : ontbreekt;
+        QTest::addRow("%s, ongeschonden", vorm) << server << z << QString() << QString();
         QTest::addRow("%s, bestand weg, aangevuld", vorm)
-            << z << QStringLiteral("weg") << QStringLiteral("Map\\een.txt") + ontbreekt;
-        QTest::addRow("%s, omgedraaide byte", vorm) << z << QStringLiteral("byte")
+            << server << z << QStringLiteral("weg") << QStringLiteral("Map\\een.txt") + weg;
+        QTest::addRow("%s, omgedraaide byte", vorm) << server << z << QStringLiteral("byte")
                                                     << (z ? QStringLiteral("Map\\drie.txt\n  is beschadigd")
                                                           : QStringLiteral("Map\\drie.txt") + wijkt);
-        QTest::addRow("%s, nullen", vorm) << z << QStringLiteral("nullen")
+        QTest::addRow("%s, nullen", vorm) << server << z << QStringLiteral("nullen")
                                           << (z ? QStringLiteral("Map\\drie.txt\n  is beschadigd")
                                                 : QStringLiteral("Map\\drie.txt") + wijkt);
         QTest::addRow("%s, leeg bestand weg", vorm)
-            << z << QStringLiteral("leeg") << QStringLiteral("Map\\leeg.txt") + ontbreekt;
+            << server << z << QStringLiteral("leeg") << QStringLiteral("Map\\leeg.txt") + weg;
         QTest::addRow("%s, lege map weg", vorm)
-            << z << QStringLiteral("map")
-            << QStringLiteral("De map E:\\Doel\\BackUpData\\Map\\LegeMap") + ontbreekt;
+            << server << z << QStringLiteral("map")
+            << (server ? QStringLiteral("De map BackUpData\\Map\\LegeMap") + weg
+                       : QStringLiteral("De map E:\\Doel\\BackUpData\\Map\\LegeMap") + ontbreekt);
     }
-    QTest::newRow("zip, bom") << true << QStringLiteral("bom")
-                              << QStringLiteral("Map\\een.txt\n  pakt uit tot meer dan de 3 bytes");
-    QTest::newRow("zip, ander archief")
-        << true << QStringLiteral("ander") << QStringLiteral("Map\\een.txt") + wijkt;
+    for (const bool server : {false, true}) {
+        const char* vorm = server ? "server" : "zip";
+        QTest::addRow("%s, bom", vorm) << server << true << QStringLiteral("bom")
+                                       << QStringLiteral("Map\\een.txt\n  pakt uit tot meer dan de 3 bytes");
+        QTest::addRow("%s, ander archief", vorm)
+            << server << true << QStringLiteral("ander") << QStringLiteral("Map\\een.txt") + wijkt;
+    }
 }
 
 // With the list the backup keeps of itself, a check names each kind of damage by its path and
 // ends with a status other than 0; a whole store checks clean. The check changes nothing.
 void TstKvqBackup::controleMetLijst()
 {
+    QFETCH(bool, server);
     QFETCH(bool, comprimeren);
     QFETCH(QString, schade);
     QFETCH(QString, regel);
     Schrijf(m_d + QStringLiteral("/Map/leeg.txt"), "");
     QVERIFY(QDir().mkpath(m_d + QStringLiteral("/Map/LegeMap")));
-    maakBackUp(false, comprimeren);
+    maakBackUp(server, comprimeren);
     if (QTest::currentTestFailed())
         return;
-    const QString map = m_e + QStringLiteral("/Doel/BackUpData/Map/");
+    const QString store = server ? m_klant : m_e + QStringLiteral("/Doel");
+    const QString map = store + QStringLiteral("/BackUpData/Map/");
     const QString drie = map + QStringLiteral("drie.txt");
     // An archive of other content under the name een.txt, encrypted as the store's are.
     const auto vervangEen = [&](const QByteArray& inhoud) {
@@ -686,9 +699,11 @@ void TstKvqBackup::controleMetLijst()
         QByteArray inhoud = Lees(drie);
         // In the data: an archive's headers hold fields that no reader looks at.
         qsizetype plek = inhoud.size() / 2;
+        // Past the encryption header: 12 bytes for the traditional cipher, salt and check bytes
+        // (18) for AES-256 (method 99).
         if (comprimeren && inhoud.size() > 30)
             plek = 30 + quint8(inhoud.at(26)) + 256 * quint8(inhoud.at(27)) + quint8(inhoud.at(28)) +
-                   256 * quint8(inhoud.at(29)) + 16;
+                   256 * quint8(inhoud.at(29)) + (quint8(inhoud.at(8)) == 99 ? 18 : 12) + 4;
         if (schade == QLatin1String("byte"))
             inhoud[plek] = char(inhoud.at(plek) ^ 0x01);
         else
@@ -706,14 +721,13 @@ void TstKvqBackup::controleMetLijst()
     }
     if (QTest::currentTestFailed())
         return;
-    const auto inhoud = [this] {
+    const auto inhoud = [&store] {
         QStringList lijst;
-        for (const QString& naam : Bestanden(m_e + QStringLiteral("/Doel")))
+        for (const QString& naam : Bestanden(store))
             lijst << naam + QLatin1Char(' ') +
-                         QString::fromLatin1(
-                             QCryptographicHash::hash(Lees(m_e + QStringLiteral("/Doel/") + naam),
-                                                      QCryptographicHash::Sha256)
-                                 .toHex());
+                         QString::fromLatin1(QCryptographicHash::hash(Lees(store + QLatin1Char('/') + naam),
+                                                                      QCryptographicHash::Sha256)
+                                                 .toHex());
         return lijst;
     };
     const QStringList voor = inhoud();
@@ -723,6 +737,7 @@ void TstKvqBackup::controleMetLijst()
     if (regel.isEmpty()) {
         QVERIFY2(u.status == 0, qPrintable(Melding(u)));
         QVERIFY2(u.uit.contains(QStringLiteral("De back-up is in orde.")), qPrintable(Melding(u)));
+        QVERIFY2(!u.uit.contains(QStringLiteral("zonder lijst")), qPrintable(Melding(u)));
         return;
     }
     QVERIFY2(u.status != 0, qPrintable(Melding(u)));
@@ -824,6 +839,7 @@ void TstKvqBackup::gedoodTijdensServerBackUp()
     if (QTest::currentTestFailed())
         return;
     const QStringList backup{QStringLiteral("backup"), QStringLiteral("Nacht")};
+    const QStringList controleer{QStringLiteral("controleer"), QStringLiteral("Nacht")};
     const QList<QPair<QString, QString>> omgeving{{QStringLiteral("KVQ_WACHTWOORD"), kWachtwoord}};
     ++versie;
     schrijf();
@@ -858,14 +874,73 @@ void TstKvqBackup::gedoodTijdensServerBackUp()
         }
         halverwege += nieuw > 0 && nieuw < namen.size();
         QVERIFY(QDir(anders).removeRecursively());
+        // The check names what the killed run was changing, nothing as damaged or missing.
+        u = DraaiOpdracht(*m_omg, controleer, omgeving);
+        QVERIFY2(u.status == 0 || u.status == 3 || u.status == 5, qPrintable(Melding(u)));
+        QVERIFY2(!u.uit.contains(QStringLiteral("wijkt af")) && !u.uit.contains(QStringLiteral("ontbreekt")),
+                 qPrintable(Melding(u)));
 
         u = DraaiOpdracht(*m_omg, backup);
         QVERIFY2(u.status == 0, qPrintable(Melding(u)));
         QCOMPARE(tijdelijkOpServer(), QStringList());
+        u = DraaiOpdracht(*m_omg, controleer, omgeving);
+        QVERIFY2(u.status == 0 && u.uit.contains(QStringLiteral("De back-up is in orde.")),
+                 qPrintable(Melding(u)));
         m_ftp->vergeetUitvoer();
     }
     if (halverwege == 0)
         QSKIP("geen van de onderbrekingen viel midden in het vervangen op de server");
+}
+
+void TstKvqBackup::gemengdeVersleuteling_data()
+{
+    QTest::addColumn<bool>("server");
+    QTest::newRow("lokaal") << false;
+    QTest::newRow("server") << true;
+}
+
+// A store made with the traditional cipher and continued after the switch to AES-256 holds both
+// kinds, its index files in the new one; the check and a restore read it whole with one password.
+void TstKvqBackup::gemengdeVersleuteling()
+{
+    QFETCH(bool, server);
+    // Set before the first run: a new installation would otherwise start with AES-256.
+    QVERIFY(ZetArchiefVersleutelingAES(false));
+    maakBackUp(server, true);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(ZetArchiefVersleutelingAES(true));
+    const QByteArray drie(7000, 'n');
+    Schrijf(m_d + QStringLiteral("/Map/drie.txt"), drie, kT0.addSecs(3600));
+    const QList<QPair<QString, QString>> omgeving{{QStringLiteral("KVQ_WACHTWOORD"), kWachtwoord}};
+    Uitkomst u = DraaiOpdracht(*m_omg, {QStringLiteral("backup"), QStringLiteral("Nacht")});
+    QVERIFY2(u.status == 0, qPrintable(Melding(u)));
+
+    // The cipher as 7-Zip names it: "ZipCrypto" or "AES-256".
+    const auto methode = [](const QString& archief) {
+        const QString lijst = QString::fromUtf8(Draai(
+            QStringLiteral("7z"), {QStringLiteral("l"), QStringLiteral("-slt"),
+                                   QStringLiteral("-p") + kWachtwoord, QStringLiteral("-tzip"), archief}));
+        return lijst.section(QStringLiteral("\nMethod = "), 1, 1).section(QLatin1Char(' '), 0, 0);
+    };
+    const QString store = server ? m_klant : m_e + QStringLiteral("/Doel");
+    QCOMPARE(methode(store + QStringLiteral("/BackUpData/Map/een.txt")), QStringLiteral("ZipCrypto"));
+    QCOMPARE(methode(store + QStringLiteral("/BackUpData/Map/drie.txt")), QStringLiteral("AES-256"));
+    QStringList indexen{QStringLiteral("BackUpData.KVQBckDat"), QStringLiteral("BackUpData.KVQLijst")};
+    if (server)
+        indexen << QStringLiteral("DirStruct.KVQBckDat");
+    for (const QString& index : std::as_const(indexen))
+        QVERIFY2(methode(store + QLatin1Char('/') + index) == QStringLiteral("AES-256"), qPrintable(index));
+
+    u = DraaiOpdracht(*m_omg, {QStringLiteral("controleer"), QStringLiteral("Nacht")}, omgeving);
+    QVERIFY2(u.status == 0 && u.uit.contains(QStringLiteral("De back-up is in orde.")),
+             qPrintable(Melding(u)));
+    QVERIFY(QDir(m_d + QStringLiteral("/Map")).removeRecursively());
+    u = DraaiOpdracht(*m_omg, {QStringLiteral("terugzetten"), QStringLiteral("Nacht")}, omgeving);
+    QVERIFY2(u.status == 0, qPrintable(Melding(u)));
+    QCOMPARE(Lees(m_d + QStringLiteral("/Map/een.txt")), QByteArray("een"));
+    QCOMPARE(Lees(m_d + QStringLiteral("/Map/Sub/twee.txt")), QByteArray("twee"));
+    QCOMPARE(Lees(m_d + QStringLiteral("/Map/drie.txt")), drie);
 }
 
 QTEST_MAIN(TstKvqBackup)

@@ -23,6 +23,8 @@ private slots:
     void beschadigdBestand();
     void rechtenEnGeenRestanten();
     void archiefWachtwoorden();
+    void archiefVersleuteling_data();
+    void archiefVersleuteling();
 };
 
 static QByteArray lees(const QString& pad)
@@ -185,6 +187,39 @@ void TstInstellingen::archiefWachtwoorden()
     QVERIFY(TInstellingen().SchrijfTekst(kSectieBackUp, kSleutelSetWachtwoord, QStringLiteral("Ander1")));
     QCOMPARE(SetArchiefWachtwoord(), QStringLiteral("Ander1"));
     QCOMPARE(IndexArchiefWachtwoord(), QStringLiteral("GandeWulp"));
+}
+
+void TstInstellingen::archiefVersleuteling_data()
+{
+    QTest::addColumn<QByteArray>("bestand");
+    QTest::addColumn<bool>("aes");
+    // An installation from before the setting keeps writing what the Windows program reads.
+    QTest::newRow("geen bestand") << QByteArray() << false;
+    QTest::newRow("zonder sleutel") << QByteArrayLiteral("[KVQ Back-up]\r\nVersie=3.05\r\n") << false;
+    QTest::newRow("AES256") << QByteArrayLiteral("[KVQ Back-up]\r\nArchiefVersleuteling=AES256\r\n") << true;
+    QTest::newRow("met de hand") << QByteArrayLiteral("[kvq back-up]\r\narchiefversleuteling= aes-256 \r\n")
+                                 << true;
+    QTest::newRow("Standaard") << QByteArrayLiteral("[KVQ Back-up]\r\nArchiefVersleuteling=Standaard\r\n")
+                               << false;
+    QTest::newRow("onbekend") << QByteArrayLiteral("[KVQ Back-up]\r\nArchiefVersleuteling=AES128\r\n")
+                              << false;
+    QTest::newRow("andere sectie") << QByteArrayLiteral("[KVQ Algemeen]\r\nArchiefVersleuteling=AES256\r\n")
+                                   << false;
+}
+
+void TstInstellingen::archiefVersleuteling()
+{
+    QFETCH(QByteArray, bestand);
+    QFETCH(bool, aes);
+    TestOmgeving omgeving;
+    if (!bestand.isEmpty())
+        schrijfRuw(TInstellingen().pad(), bestand);
+    QCOMPARE(ArchiefVersleutelingAES(), aes);
+    // What is written reads back, whatever stood there.
+    QVERIFY(ZetArchiefVersleutelingAES(!aes));
+    QCOMPARE(ArchiefVersleutelingAES(), !aes);
+    QCOMPARE(TInstellingen().LeesTekst(kSectieBackUp, kSleutelArchiefVersleuteling, QString()),
+             aes ? QStringLiteral("Standaard") : QStringLiteral("AES256"));
 }
 
 QTEST_GUILESS_MAIN(TstInstellingen)

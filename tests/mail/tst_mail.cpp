@@ -3,6 +3,7 @@
 
 #include "common/AlgemeneFuncties.h"
 #include "common/TInstellingen.h"
+#include "common/Versleuteling.h"
 #include "mail/LogMailBericht.h"
 #include "mail/TMailGegevens.h"
 #include "mail/VerzendLogMail.h"
@@ -28,6 +29,8 @@ private slots:
     void verzending();
     void tls_data();
     void tls();
+    void zonderStarttls_data();
+    void zonderStarttls();
 
 private:
     static TMailGegevens gegevens(int poort, const Ontvangers& ontvangers);
@@ -326,6 +329,53 @@ void TstMail::tls()
     QCOMPARE(verbinding.filter(QStringLiteral("AUTH")).size(), 0);
     QCOMPARE(verbinding.filter(QStringLiteral("RCPT")).size(), 0);
     QCOMPARE(server.berichten().size(), 0);
+}
+
+void TstMail::zonderStarttls_data()
+{
+    QTest::addColumn<bool>("onthouden"); // the server offered STARTTLS to an earlier send
+    QTest::addColumn<bool>("verplicht"); // "EMailVersleuteling" says "Verplicht"
+    QTest::addColumn<QString>("reden");
+    QTest::newRow("eerder versleuteld") << true << false
+                                        << QStringLiteral("gaf eerder een versleutelde verbinding (STARTTLS) "
+                                                          "en biedt die nu niet aan");
+    QTest::newRow("verplicht") << false << true
+                               << QStringLiteral("biedt geen versleutelde verbinding (STARTTLS) aan, en de "
+                                                 "instelling \"EMailVersleuteling\" stelt die verplicht");
+}
+
+// An EHLO reply without STARTTLS, as a party on the path makes it by removing the offer: where
+// the server offered it before or the setting demands it, no plain log-in and no report follow.
+void TstMail::zonderStarttls()
+{
+    QFETCH(bool, onthouden);
+    QFETCH(bool, verplicht);
+    QFETCH(QString, reden);
+    TestOmgeving omgeving;
+    SmtpServer server;
+    QVERIFY(server.start({QStringLiteral("--login"), QStringLiteral("kvq"), QStringLiteral("--wachtwoord"),
+                          QStringLiteral("Geheim 123")}));
+    TMailGegevens g = gegevens(server.poort(), {{QString(), QStringLiteral("een@voorbeeld.nl")}});
+    g.aanmelden = true;
+    QVERIFY(g.Schrijf());
+    if (onthouden)
+        Versleuteling::Onthoud(Versleuteling::Verbinding::EMail, g.login, g.host, quint16(g.poort));
+    if (verplicht)
+        Versleuteling::ZetVerplicht(Versleuteling::Verbinding::EMail, true);
+
+    QString fout;
+    QVERIFY(!VerzendLogMail({QStringLiteral("Back-up gelukt")}, &fout));
+    QVERIFY2(fout.contains(reden), qPrintable(fout));
+    const QStringList verbinding = server.verbindingen();
+    QCOMPARE(verbinding.filter(QStringLiteral("VERBINDING")).size(), 1);
+    QCOMPARE(verbinding.filter(QStringLiteral("AUTH")).size(), 0);
+    QCOMPARE(verbinding.filter(QStringLiteral("RCPT")).size(), 0);
+    QCOMPARE(server.berichten().size(), 0);
+
+    // A deliberate change of the setting forgets the server: the report goes in plain text again.
+    Versleuteling::ZetVerplicht(Versleuteling::Verbinding::EMail, false);
+    QVERIFY2(VerzendLogMail({QStringLiteral("Back-up gelukt")}, &fout), qPrintable(fout));
+    QCOMPARE(server.berichten().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TstMail)

@@ -18,7 +18,8 @@ connection fails and "GEGEVENS TLS NIEUW" or "GEGEVENS TLS HERGEBRUIKT" for ever
 connection, so a test sees whether the session was reused. A data connection may be secured
 before its transfer command arrives (pyftpdlib would close it).
 --tls-ophangen answers AUTH TLS with 234 and hangs up instead of the handshake; --weiger-prot
-refuses protected data connections.
+refuses protected data connections. --tls-versie 1.3 takes TLS 1.3 only; --tls-versie 1.1 at most
+TLS 1.1, as an old NAS box does.
 """
 import argparse
 import logging
@@ -29,6 +30,7 @@ from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
 
 try:
+    from OpenSSL import SSL
     from OpenSSL._util import lib as openssl
     from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
 except ImportError:  # python3-openssl missing: plain FTP only
@@ -58,6 +60,7 @@ def main():
     p.add_argument("--tls-ophangen", action="store_true",
                    help="answer AUTH TLS with 234, then hang up instead of the handshake")
     p.add_argument("--weiger-prot", action="store_true", help="refuse PROT P with 534")
+    p.add_argument("--tls-versie", choices=["1.3", "1.1"], help="TLS 1.3 only, or TLS 1.1 at most")
     p.add_argument("--geen-overschrijven", action="store_true",
                    help="refuse RNTO onto an existing file with 550, as some servers do")
     p.add_argument("--sluit-na", type=int, metavar="N",
@@ -181,6 +184,14 @@ def main():
             Handler.ftp_AUTH = auth_ophangen
         if a.weiger_prot:
             Handler.ftp_PROT = lambda self, line: self.respond("534 Alleen onbeveiligde gegevens.")
+        if a.tls_versie:
+            context = Handler.get_ssl_context()
+            if a.tls_versie == "1.3":
+                context.set_min_proto_version(SSL.TLS1_3_VERSION)
+            else:
+                context.set_min_proto_version(SSL.TLS1_VERSION)
+                context.set_max_proto_version(SSL.TLS1_1_VERSION)
+                context.set_cipher_list(b"DEFAULT:@SECLEVEL=0")
 
     Handler.authorizer = authorizer
     Handler.proto_cmds = dict(basis.proto_cmds)

@@ -2,9 +2,11 @@
 #include "TestCertificaten.h"
 #include "TestOmgeving.h"
 #include "common/KVQVars.h"
+#include "common/Versleuteling.h"
 #include "remote/FTPAdres.h"
 #include "remote/TFTPModule.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 namespace {
@@ -37,6 +39,9 @@ private slots:
     void verbinden_data();
     void verbinden();
     void overdracht();
+    void tls13();
+    void gestript_data();
+    void gestript();
 
 private:
     bool startFtp(const QString& certificaat, const QStringList& extra = {});
@@ -173,6 +178,9 @@ void TstFTPS::verbinden_data()
         << ca << QStringList() << QStringLiteral("AB:CD")
         << QStringLiteral("de instelling \"FTPCertificaat\" in \"KVQ Algemeen\" is geen SHA-256 vingerafdruk")
         << false;
+    QTest::newRow("server alleen TLS 1.1")
+        << ca << QStringList{QStringLiteral("--tls-versie"), QStringLiteral("1.1")} << geen
+        << QStringLiteral("hebben geen TLS-versie gemeen") << false;
     // libcurl would go on with data connections in clear.
     QTest::newRow("PROT P geweigerd") << ca << QStringList{QStringLiteral("--weiger-prot")} << geen
                                       << QStringLiteral("weigert de beveiliging (TLS) van de "
@@ -277,6 +285,104 @@ void TstFTPS::overdracht()
     const QStringList regels = m_ftp->leesTot(QStringLiteral("WEG"));
     QCOMPARE(regels.filter(QStringLiteral("GEGEVENS TLS")),
              QStringList(4, QStringLiteral("GEGEVENS TLS HERGEBRUIKT")));
+}
+
+// A server that speaks TLS 1.3 only: large uploads arrive whole, each one, although the server
+// sends session tickets on every data connection that an upload never reads; downloads too.
+void TstFTPS::tls13()
+{
+    QVERIFY(startFtp(QStringLiteral("ca"), {QStringLiteral("--tls-versie"), QStringLiteral("1.3")}));
+    TFTPModule m;
+    m.ZetAntwoordTijd(20);
+    QVERIFY2(m.MaakFTPVerbinding(), qPrintable(m.Foutmelding));
+    QVERIFY(m.FTPClient.Beveiligd());
+    QVERIFY(m.FTPClient.WijzigMap(QStringLiteral("Backup_Klanten")));
+    QVERIFY(m.FTPClient.WijzigMap(kLogin));
+    for (int i = 0; i < 4; ++i) {
+        QByteArray inhoud(qsizetype(6 << 20) + i * 4097, Qt::Uninitialized);
+        QRandomGenerator(quint32(i + 1))
+            .fillRange(reinterpret_cast<quint32*>(inhoud.data()), inhoud.size() / 4);
+        const QString naam = QStringLiteral("groot%1.bin").arg(i);
+        QFile f(m_temp + naam);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(inhoud);
+        f.close();
+        QVERIFY2(m.FTPPutFile(naam), qPrintable(m.FTPClient.Reden()));
+        QVERIFY2(lees(m_klant + QLatin1Char('/') + naam) == inhoud, qPrintable(naam));
+        QVERIFY2(m.FTPGetFile(naam), qPrintable(m.FTPClient.Reden()));
+        QVERIFY2(lees(m_temp + naam) == inhoud, qPrintable(naam));
+    }
+    m.VerbreekFTPVerbinding();
+}
+
+void TstFTPS::gestript_data()
+{
+    QTest::addColumn<bool>("tls");       // the server offers TLS, and a first session used it
+    QTest::addColumn<bool>("verplicht"); // "FTPVersleuteling" says "Verplicht"
+    QTest::addColumn<bool>("gewijzigd"); // the user changed the setting since that first session
+    QTest::addColumn<QString>("reden");  // empty: the stripped session logs in, in plain text
+    QTest::newRow("eerder versleuteld") << true << false << false
+                                        << QStringLiteral("gaf eerder een versleutelde verbinding (TLS) en "
+                                                          "biedt die nu niet aan. Er is niet ingelogd");
+    QTest::newRow("eerder versleuteld, instelling bewust gewijzigd") << true << false << true << QString();
+    QTest::newRow("verplicht, server zonder TLS")
+        << false << true << false
+        << QStringLiteral("biedt geen versleutelde verbinding (TLS) aan; er is niet ingelogd, omdat de "
+                          "instelling \"FTPVersleuteling\" versleuteling verplicht stelt");
+    QTest::newRow("indien aangeboden, server zonder TLS") << false << false << false << QString();
+}
+
+// Someone on the path answers AUTH TLS with 500 so the client goes on in plain text: a server
+// that did TLS before, or a setting that demands it, gets no login or password.
+void TstFTPS::gestript()
+{
+    QFETCH(bool, tls);
+    QFETCH(bool, verplicht);
+    QFETCH(bool, gewijzigd);
+    QFETCH(QString, reden);
+    QVERIFY(startFtp(tls ? QStringLiteral("ca") : QString()));
+    const QString strip = m_omgeving->pad() + QStringLiteral("/strip");
+    const QString relayLog = m_omgeving->pad() + QStringLiteral("/relay.log");
+    PythonServer relay;
+    QVERIFY(relay.start({QStringLiteral(KVQ_STRIP_RELAY_PY), QStringLiteral("--server-poort"),
+                         QString::number(m_ftp->poort()), QStringLiteral("--strip"), strip,
+                         QStringLiteral("--log"), relayLog},
+                        QStringLiteral("^PORT (\\d+)$")));
+    TInstellingen().SchrijfTekst(kSectieAlgemeen, kSleutelFTPAdres,
+                                 QStringLiteral("127.0.0.1:%1").arg(relay.poort()));
+    if (verplicht)
+        Versleuteling::ZetVerplicht(Versleuteling::Verbinding::FTP, true);
+
+    TFTPModule m;
+    m.ZetAntwoordTijd(20);
+    if (tls) {
+        QVERIFY2(m.MaakFTPVerbinding(), qPrintable(m.Foutmelding));
+        QVERIFY(m.FTPClient.Beveiligd());
+        QVERIFY(!m.Onversleuteld);
+        m.VerbreekFTPVerbinding();
+    }
+    if (gewijzigd)
+        Versleuteling::ZetVerplicht(Versleuteling::Verbinding::FTP, false);
+    QFile(strip).open(QIODevice::WriteOnly);
+    const bool verbonden = m.MaakFTPVerbinding();
+    const QStringList gezien = QString::fromUtf8(lees(relayLog)).split(u'\n', Qt::SkipEmptyParts);
+    if (reden.isEmpty()) {
+        // The login goes out in plain text; a server that itself demands TLS then refuses it.
+        QVERIFY2(!gezien.filter(QRegularExpression(QStringLiteral("^USER"))).isEmpty(),
+                 qPrintable(gezien.join(u',')));
+        if (!tls) {
+            QVERIFY2(verbonden, qPrintable(m.Foutmelding));
+            QVERIFY(!m.FTPClient.Beveiligd());
+            QVERIFY(m.Onversleuteld);
+        }
+        return;
+    }
+    QVERIFY(!verbonden);
+    QVERIFY2(m.Foutmelding.contains(reden), qPrintable(m.Foutmelding));
+    QCOMPARE(m.TlsFout, m.Foutmelding.mid(kMelding.size()));
+    QVERIFY(!m.Onversleuteld);
+    QVERIFY2(!gezien.isEmpty() && gezien.filter(QRegularExpression(QStringLiteral("^(USER|PASS)"))).isEmpty(),
+             qPrintable(gezien.join(u',')));
 }
 
 QTEST_GUILESS_MAIN(TstFTPS)

@@ -181,7 +181,6 @@ void TstControle::controle_data()
 
     const QString ruis = QStringLiteral("- Het bestand %1ruis.bin");
     const QString memo = QStringLiteral("- Het bestand %1Brieven\\memo.txt");
-    const QString geheel = QStringLiteral("- De back-up als geheel");
     for (const bool server : {false, true}) {
         const char* s = server ? "server" : "lokaal";
         auto rij = [&](const char* naam) -> QTestData& { return QTest::addRow("%s, %s", s, naam); };
@@ -189,20 +188,17 @@ void TstControle::controle_data()
             rij("kopieën") << server << Vorm::Kopie << Fout::Geen << 0 << QStringList();
         rij("zonder wachtwoord") << server << Vorm::Zip << Fout::Geen << 0 << QStringList();
         rij("met wachtwoord") << server << Vorm::Wachtwoord << Fout::Geen << 0 << QStringList();
-        // A local store's run list names what is gone; a server's structure file does, and the run
-        // index's total shows the loss as well.
+        // The store's run list names what is gone, once; on the server the walk finds it first.
         rij("verwijderd") << server << Vorm::Wachtwoord << Fout::Verwijderd << (server ? 5 : 10)
-                          << (server ? QStringList{memo, geheel} : QStringList{memo});
+                          << QStringList{memo};
         rij("map verwijderd") << server << Vorm::Zip << Fout::MapWeg << 10
-                              << (server ? QStringList{QStringLiteral("- De map %1Brieven"), geheel}
-                                         : QStringList{QStringLiteral("- De map %1Brieven")});
+                              << QStringList{QStringLiteral("- De map %1Brieven")};
         if (!server)
             rij("kopie verwijderd") << server << Vorm::Kopie << Fout::Verwijderd << 10 << QStringList{memo};
         rij("byte omgedraaid") << server << Vorm::Wachtwoord << Fout::ByteOm << 5 << QStringList{ruis};
         rij("byte omgedraaid, zonder wachtwoord")
             << server << Vorm::Zip << Fout::ByteOm << 5 << QStringList{ruis};
-        rij("ingekort") << server << Vorm::Wachtwoord << Fout::Ingekort << 5
-                        << (server ? QStringList{ruis, geheel} : QStringList{ruis});
+        rij("ingekort") << server << Vorm::Wachtwoord << Fout::Ingekort << 5 << QStringList{ruis};
         rij("tweede item") << server << Vorm::Wachtwoord << Fout::TweedeItem << 5 << QStringList{ruis};
         rij("ander wachtwoord") << server << Vorm::Wachtwoord << Fout::AnderWachtwoord << 5
                                 << QStringList{ruis};

@@ -306,7 +306,10 @@ void TstFTPRestore::terugzetten()
         QCOMPARE(Stand(m_d + QStringLiteral("/Data")), Stand(ref));
     }
     QCOMPARE(m_geluiden, QStringList{QStringLiteral("GESLAAGD")});
-    QCOMPARE(commandos(QStringLiteral("RETR")).size(), bestanden);
+    // Each selected file once, besides the list of the store's files.
+    QStringList opgehaald = commandos(QStringLiteral("RETR"));
+    QCOMPARE(opgehaald.removeAll(QStringLiteral("BackUpData.KVQLijst")), qsizetype(1));
+    QCOMPARE(opgehaald.size(), bestanden);
     const QStringList betreden = commandos(QStringLiteral("CWD"));
     for (const QString& naam : nietBetreden)
         QVERIFY2(!betreden.contains(naam), qPrintable(naam));

@@ -564,6 +564,9 @@ private:
                 proef.readAll().startsWith("220")) {
                 TInstellingen().SchrijfTekst(kSectieAlgemeen, QStringLiteral("FTPAdres"),
                                              QStringLiteral("127.0.0.1:%1").arg(m_poort));
+                // The daemons speak plain FTP here; a new installation would demand TLS.
+                TInstellingen().SchrijfTekst(kSectieAlgemeen, QStringLiteral("FTPVersleuteling"),
+                                             QStringLiteral("Indien aangeboden"));
                 return true;
             }
             QTest::qWait(50);

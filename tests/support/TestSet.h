@@ -34,6 +34,9 @@ inline void ZetFTPServer(quint16 poort, const QString& klant, const QString& wac
     ini.SchrijfTekst(kSectieAlgemeen, QStringLiteral("FTPAdres"), QStringLiteral("127.0.0.1:%1").arg(poort));
     ini.SchrijfTekst(kSectieBackUp, QStringLiteral("FTPLogin"), CodeerTekst(klant));
     ini.SchrijfTekst(kSectieBackUp, QStringLiteral("FTPPass"), CodeerTekst(wachtwoord));
+    // The test servers speak plain FTP; a new installation would demand TLS.
+    ini.SchrijfTekst(kSectieAlgemeen, QStringLiteral("FTPVersleuteling"),
+                     QStringLiteral("Indien aangeboden"));
 }
 
 // The options of the set "Nacht" the command-line and check tests make: into E:\Doel or onto the

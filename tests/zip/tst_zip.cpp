@@ -200,6 +200,8 @@ private slots:
     void onveiligeNamenGeweigerd();
     void volleSchijfLaatOudArchiefHeel();
     void archiefAttribuutAlleenBijSucces();
+    void aesVersleuteling_data();
+    void aesVersleuteling();
 
 private:
     std::unique_ptr<TestOmgeving> m_omgeving;
@@ -220,6 +222,7 @@ void TstZip::cleanup()
 void TstZip::engineGereed()
 {
     QVERIFY(TZipComponent::Load());
+    QVERIFY(TZipComponent::Load(true));
 }
 
 void TstZip::onzeArchievenLezenBijAnderen_data()
@@ -783,4 +786,93 @@ void TstZip::archiefTaak()
              uit.constData());
     TZipComponent z;
     QVERIFY2(z.Controleer(zip, naam, wachtwoord), qPrintable(z.FoutMelding()));
+}
+
+// The encryption method of an archive's first entry as libzip reads it from the archive.
+static int versleutelingVan(const QString& zip)
+{
+    int fout = 0;
+    zip_t* za = zip_open(QFile::encodeName(zip).constData(), ZIP_RDONLY, &fout);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    const bool gelezen = za && zip_stat_index(za, 0, 0, &st) == 0 && (st.valid & ZIP_STAT_ENCRYPTION_METHOD);
+    if (za)
+        zip_discard(za);
+    return gelezen ? st.encryption_method : -1;
+}
+
+void TstZip::aesVersleuteling_data()
+{
+    QTest::addColumn<QString>("schrijver");
+    QTest::addColumn<QByteArray>("inhoud");
+    QTest::addColumn<int>("niveau");
+    constexpr qsizetype kStuk = ZipArchiefTaak::kMaxGrootte;
+    // Every writer a backup or a store file goes through; stored data has only AES's
+    // authentication code to show a changed byte.
+    QTest::newRow("Add") << QStringLiteral("Add") << tekst(300) << 6;
+    QTest::newRow("Add opgeslagen") << QStringLiteral("Add") << willekeurig(3000) << 0;
+    QTest::newRow("stroom") << QStringLiteral("stroom") << tekst(300) << 9;
+    QTest::newRow("taak klein") << QStringLiteral("taak") << tekst(300) << 6;
+    QTest::newRow("taak klein opgeslagen") << QStringLiteral("taak") << willekeurig(3000) << 0;
+    QTest::newRow("taak in stukken") << QStringLiteral("taak") << willekeurig(kStuk + 4000) << 9;
+    QTest::newRow("taak groot opgeslagen") << QStringLiteral("taak") << willekeurig(kStuk + 4000) << 0;
+}
+
+// With AES on, every writer makes WinZip AES-256 entries that 7-Zip and the program itself open with
+// the password only, and a changed byte is found, compressed or not.
+void TstZip::aesVersleuteling()
+{
+    QFETCH(QString, schrijver);
+    QFETCH(QByteArray, inhoud);
+    QFETCH(int, niveau);
+    const QString wachtwoord = QStringLiteral("Geheim 12");
+    const QString naam = QStringLiteral("rapport.dat");
+    const QString bron = m_d + QStringLiteral("/bron/") + naam;
+    schrijf(bron, inhoud);
+    const QString uitMap = m_d + QStringLiteral("/uit");
+    QDir().mkpath(uitMap);
+    QString zip = uitMap + QLatin1Char('/') + naam;
+    TZipComponent z;
+    z.ZetAES(true);
+    if (schrijver == QLatin1String("taak")) {
+        ZipArchiefTaak::Opdracht o;
+        o.bron = QFile::encodeName(bron);
+        o.map = QFile::encodeName(uitMap + QLatin1Char('/'));
+        o.voorvoegsel = ".kvq~";
+        o.naam = naam;
+        o.niveau = niveau;
+        o.wachtwoord = wachtwoord.toUtf8();
+        o.aes = true;
+        const ZipArchiefTaak::Uitkomst u = ZipArchiefTaak::Maak(o);
+        QVERIFY2(u.gelukt, qPrintable(u.foutMelding));
+        QVERIFY(QFile::rename(uitMap + QLatin1Char('/') + QString::fromLatin1(u.tijdelijk), zip));
+    } else if (schrijver == QLatin1String("stroom")) {
+        QVERIFY2(z.AddStreamToFile(zip, naam, inhoud, wachtwoord, niveau), qPrintable(z.FoutMelding()));
+    } else {
+        z.ZetNiveau(niveau);
+        z.ZetWachtwoord(wachtwoord);
+        QVERIFY2(z.Add(zip, bron), qPrintable(z.FoutMelding()));
+    }
+    QCOMPARE(versleutelingVan(zip), ZIP_EM_AES_256);
+
+    QByteArray uit;
+    QVERIFY2(draai(QStringLiteral("7z"), {QStringLiteral("t"), QStringLiteral("-p") + wachtwoord, zip}, &uit),
+             uit.constData());
+    QVERIFY2(!draai(QStringLiteral("7z"), {QStringLiteral("t"), QStringLiteral("-pgeheim 12"), zip}, &uit),
+             uit.constData());
+    QVERIFY2(z.ControleerInhoud(zip, naam, wachtwoord, inhoud.size()), qPrintable(z.FoutMelding()));
+    QVERIFY(!z.Controleer(zip, naam, QStringLiteral("geheim 12")));
+    QVERIFY(!z.Controleer(zip, naam, QString()));
+    QCOMPARE(z.FoutCode(), ZIP_ER_NOPASSWD);
+    const QString doel = m_d + QStringLiteral("/terug");
+    QDir().mkpath(doel);
+    QVERIFY2(z.Extract(zip, doel, wachtwoord), qPrintable(z.FoutMelding()));
+    QCOMPARE(lees(doel + QLatin1Char('/') + naam), inhoud);
+
+    QByteArray archief = lees(zip);
+    archief[archief.size() / 2] = static_cast<char>(archief.at(archief.size() / 2) ^ 0x01);
+    schrijf(zip, archief);
+    QVERIFY(!z.Controleer(zip, naam, wachtwoord));
+    QVERIFY(!z.Extract(zip, doel, wachtwoord));
+    QCOMPARE(lees(doel + QLatin1Char('/') + naam), inhoud);
 }
