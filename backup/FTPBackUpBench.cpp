@@ -25,9 +25,11 @@ int main(int argc, char** argv)
         return 2;
     }
     // Private settings: D: the source, T: the temporary folder; the server's address.
+    // KVQ_BENCH_INSTELLINGEN keeps them, the archive register with them, for a re-run.
     QTemporaryDir instellingen;
     QTemporaryDir tijdelijk;
-    qputenv("KVQ_COMMON_APPDATA", QFile::encodeName(instellingen.path()));
+    const QString vast = qEnvironmentVariable("KVQ_BENCH_INSTELLINGEN");
+    qputenv("KVQ_COMMON_APPDATA", QFile::encodeName(vast.isEmpty() ? instellingen.path() : vast));
     QDir().mkpath(tijdelijk.path() + QStringLiteral("/KVQTmp"));
     TInstellingen ini;
     ini.SchrijfTekst(Platform::kStationsSectie, QStringLiteral("D"), QDir(args.at(1)).absolutePath());

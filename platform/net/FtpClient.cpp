@@ -229,7 +229,7 @@ int FtpTerugroep::sluitSocket(void*, curl_socket_t sok)
 
 QByteArray FtpClient::url(const QStringList& map, const QString& bestand) const
 {
-    QByteArray u = "ftp://" + m_host.toUtf8() + ':' + QByteArray::number(m_poort) + '/';
+    QByteArray u = "ftp://" + m_host.toUtf8() + ':' + QByteArray::number(m_poort) + '/' + m_ingang;
     for (const QString& deel : map)
         u += codeer(deel) + '/';
     if (!bestand.isEmpty())
@@ -274,6 +274,9 @@ bool FtpClient::nieuwVerzoek(const QStringList& map, const QString& bestand)
     if (!m_beveiligd)
         curl_easy_setopt(m_curl, CURLOPT_FTPPORT, "-");
     curl_easy_setopt(m_curl, CURLOPT_FTP_USE_EPRT, 0L);
+    // One CWD with the whole path when the folder changes, not one per level: every command is a
+    // round trip to a server behind an office's line.
+    curl_easy_setopt(m_curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
     curl_easy_setopt(m_curl, CURLOPT_TRANSFERTEXT, 0L);
     curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT, tijd);
     curl_easy_setopt(m_curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, tijd);
@@ -411,6 +414,7 @@ bool FtpClient::verbind(const QString& host, quint16 poort, const QString& login
 {
     Verbreek();
     m_versieFout = false;
+    m_ingang.clear();
     m_beveiligd = false;
     m_tlsMislukt = false;
     m_geenTls = false;
@@ -474,6 +478,20 @@ bool FtpClient::verbind(const QString& host, quint16 poort, const QString& login
         return false;
     }
     m_beveiligd = m_authAanvaard;
+    // Paths from the log-in folder as absolute ones: libcurl then changes folder with one CWD,
+    // where a relative path costs a CWD back to the log-in folder first.
+    const char* ingang = nullptr;
+    if (curl_easy_getinfo(m_curl, CURLINFO_FTP_ENTRY_PATH, &ingang) == CURLE_OK && ingang &&
+        ingang[0] == '/') {
+        const QStringList delen = QString::fromUtf8(ingang).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        const bool bruikbaar = std::all_of(delen.cbegin(), delen.cend(),
+                                           [](const QString& deel) { return FtpNaamBruikbaar(deel); });
+        if (bruikbaar) {
+            m_ingang = "%2F";
+            for (const QString& deel : delen)
+                m_ingang += codeer(deel) + '/';
+        }
+    }
     for (const QByteArray& regel : m_koppen.split('\n')) {
         if (regel.startsWith(' ') && regel.trimmed().toUpper().startsWith("MLST"))
             m_lijst = Lijst::Mlsd;

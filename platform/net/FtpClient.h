@@ -164,6 +164,8 @@ private:
     QByteArray m_login;
     QByteArray m_wachtwoord;
     QStringList m_map;
+    // The log-in folder as the start of an absolute URL path ("%2F" and its names), when known.
+    QByteArray m_ingang;
     QString m_fout;
     int m_lokaleFout = 0;
     QByteArray m_koppen;          // the server's replies to the current request

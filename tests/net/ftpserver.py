@@ -20,6 +20,9 @@ before its transfer command arrives (pyftpdlib would close it).
 --tls-ophangen answers AUTH TLS with 234 and hangs up instead of the handshake; --weiger-prot
 refuses protected data connections. --tls-versie 1.3 takes TLS 1.3 only; --tls-versie 1.1 at most
 TLS 1.1, as an old NAS box does.
+--vertraging MS holds every reply back by MS milliseconds, and --op / --af throttle plain data
+connections to that many bytes a second up (to the server) and down: a server behind an office's
+internet line, for the benchmarks.
 """
 import argparse
 import logging
@@ -27,7 +30,7 @@ import os
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 
 try:
     from OpenSSL import SSL
@@ -61,6 +64,9 @@ def main():
                    help="answer AUTH TLS with 234, then hang up instead of the handshake")
     p.add_argument("--weiger-prot", action="store_true", help="refuse PROT P with 534")
     p.add_argument("--tls-versie", choices=["1.3", "1.1"], help="TLS 1.3 only, or TLS 1.1 at most")
+    p.add_argument("--vertraging", type=float, default=0, metavar="MS", help="hold every reply back")
+    p.add_argument("--op", type=int, default=0, metavar="B/S", help="throttle uploads (plain FTP)")
+    p.add_argument("--af", type=int, default=0, metavar="B/S", help="throttle downloads (plain FTP)")
     p.add_argument("--geen-overschrijven", action="store_true",
                    help="refuse RNTO onto an existing file with 550, as some servers do")
     p.add_argument("--sluit-na", type=int, metavar="N",
@@ -80,6 +86,11 @@ def main():
     basis = TLS_FTPHandler if a.tls else FTPHandler
 
     class Handler(basis):
+        if a.vertraging:
+            # Later, not by sleeping: the other sessions go on meanwhile, and replies keep their order.
+            def push(self, s):
+                self.ioloop.call_later(a.vertraging / 1000.0, basis.push, self, s)
+
         def on_connect(self):
             print("VERBINDING", flush=True)
 
@@ -192,6 +203,12 @@ def main():
                 context.set_min_proto_version(SSL.TLS1_VERSION)
                 context.set_max_proto_version(SSL.TLS1_1_VERSION)
                 context.set_cipher_list(b"DEFAULT:@SECLEVEL=0")
+
+    if (a.op or a.af) and not a.tls:
+        class Gesmoord(ThrottledDTPHandler):
+            read_limit = a.op
+            write_limit = a.af
+        Handler.dtp_handler = Gesmoord
 
     Handler.authorizer = authorizer
     Handler.proto_cmds = dict(basis.proto_cmds)
