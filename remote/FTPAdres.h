@@ -9,6 +9,8 @@ inline const QString kSleutelIPHelper = QStringLiteral("IPHelperServer");
 // The SHA-256 fingerprint of the one server certificate to accept over TLS (a self-signed one);
 // empty: the system's CAs decide.
 inline const QString kSleutelFTPCertificaat = QStringLiteral("FTPCertificaat");
+// "1": passive data connections also for plain FTP (an office behind NAT); TLS is always passive.
+inline const QString kSleutelFTPPassief = QStringLiteral("FTPPassief");
 
 // Splits "host" or "host:poort" (port 21 when none is given). The host must be a host name or
 // a dotted IPv4 address of at most 253 characters, so that an address read from a setting or a

@@ -52,6 +52,9 @@ bool TFTPModule::verbind(const QString& adres, bool opgezocht)
         Versleuteling::Onthouden(Versleuteling::Verbinding::FTP, FTPLoginNaam, host, poort, opgezocht);
     const bool verplicht = onthouden || Versleuteling::Verplicht(Versleuteling::Verbinding::FTP);
     FTPClient.ZetTlsVerplicht(verplicht);
+    FTPClient.ZetPassief(
+        TInstellingen().LeesTekst(kSectieAlgemeen, kSleutelFTPPassief, QString()).trimmed() ==
+        QLatin1String("1"));
     if (FTPClient.Verbind(host, poort, FTPLoginNaam, FTPLoginWachtwoord)) {
         if (FTPClient.Beveiligd())
             Versleuteling::Onthoud(Versleuteling::Verbinding::FTP, FTPLoginNaam, host, poort);

@@ -198,8 +198,8 @@ curl_socket_t FtpTerugroep::openSocket(void* client, curlsocktype, curl_sockaddr
     // in again behind the caller's back and make every later operation wait for a server that is
     // gone, so outside Verbind only the listening socket of an active data connection (which
     // libcurl opens on port 0) is allowed.
-    // Over TLS the data connections are passive, so connections to the server's data ports are
-    // allowed then, but never one to its control port.
+    // Over TLS (or with passive ones asked for) the data connections are passive, so connections
+    // to the server's data ports are allowed then, but never one to its control port.
     auto* zelf = static_cast<FtpClient*>(client);
     if (!zelf->m_magVerbinden) {
         quint16 poort = 1;
@@ -207,7 +207,7 @@ curl_socket_t FtpTerugroep::openSocket(void* client, curlsocktype, curl_sockaddr
             poort = ntohs(reinterpret_cast<const sockaddr_in*>(&adres->addr)->sin_port);
         else if (adres->family == AF_INET6 && adres->addrlen >= sizeof(sockaddr_in6))
             poort = ntohs(reinterpret_cast<const sockaddr_in6*>(&adres->addr)->sin6_port);
-        if (poort != 0 && (!zelf->m_beveiligd || poort == zelf->m_poort)) {
+        if (poort != 0 && (!(zelf->m_beveiligd || zelf->m_passief) || poort == zelf->m_poort)) {
             zelf->m_verbonden = false;
             return CURL_SOCKET_BAD;
         }
@@ -271,7 +271,7 @@ bool FtpClient::nieuwVerzoek(const QStringList& map, const QString& bestand)
     curl_easy_setopt(m_curl, CURLOPT_IPRESOLVE, CURL_IPRESOLVE_V4);
     // Active data connections, except over TLS: libcurl 7.88 does not secure an active one, and
     // a router cannot rewrite the PORT command on an encrypted control connection either.
-    if (!m_beveiligd)
+    if (!m_beveiligd && !m_passief)
         curl_easy_setopt(m_curl, CURLOPT_FTPPORT, "-");
     curl_easy_setopt(m_curl, CURLOPT_FTP_USE_EPRT, 0L);
     // One CWD with the whole path when the folder changes, not one per level: every command is a
@@ -419,6 +419,7 @@ bool FtpClient::verbind(const QString& host, quint16 poort, const QString& login
     m_tlsMislukt = false;
     m_geenTls = false;
     m_tlsVerplicht = m_tlsVerplichtVolgende;
+    m_passief = m_passiefVolgende;
     ZorgVoorCurl();
     m_curl = curl_easy_init();
     if (!m_curl) {

@@ -45,6 +45,9 @@ public:
     // Without TLS no log-in: a server that does not take AUTH TLS gets neither login nor
     // password. Takes effect at the next Verbind.
     void ZetTlsVerplicht(bool verplicht) { m_tlsVerplichtVolgende = verplicht; }
+    // Passive data connections also without TLS (an office behind NAT); takes effect at the next
+    // Verbind. Over TLS they are always passive.
+    void ZetPassief(bool passief) { m_passiefVolgende = passief; }
 
     // Connects and logs in; an open connection is closed first. The current folder becomes the
     // log-in folder.
@@ -136,7 +139,9 @@ private:
     bool m_tlsMislukt = false;
     bool m_geenTls = false;
     bool m_tlsVerplichtVolgende = false;
-    bool m_tlsVerplicht = false;  // for the open connection
+    bool m_tlsVerplicht = false; // for the open connection
+    bool m_passiefVolgende = false;
+    bool m_passief = false;       // for the open connection
     bool m_tls13 = false;         // the server speaks TLS 1.3 only
     bool m_versieFout = false;    // the last handshake found no common TLS version
     QByteArray m_vastCertificaat; // pinned for the next Verbind

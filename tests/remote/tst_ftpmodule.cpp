@@ -48,6 +48,7 @@ private slots:
     void adres();
     void verbinden_data();
     void verbinden();
+    void bewerkingen_data();
     void bewerkingen();
     void mdtmZonder213();
     void verbindingWeg();
@@ -256,11 +257,23 @@ void TstFTPModule::verbinden()
     QCOMPARE(aantal, pogingen + 1);
 }
 
+void TstFTPModule::bewerkingen_data()
+{
+    QTest::addColumn<bool>("passief");
+    QTest::newRow("actief") << false;
+    // "FTPPassief=1": an office behind NAT that cannot take active data connections.
+    QTest::newRow("passief") << true;
+}
+
 void TstFTPModule::bewerkingen()
 {
-    QVERIFY(startFtp());
+    QFETCH(bool, passief);
+    const QString log = m_omgeving->pad() + QStringLiteral("/commandos.log");
+    QVERIFY(startFtp({QStringLiteral("--commandolog"), log}));
     TInstellingen().SchrijfTekst(kSectieAlgemeen, kSleutelFTPAdres,
                                  QStringLiteral("127.0.0.1:%1").arg(m_ftp->poort()));
+    if (passief)
+        TInstellingen().SchrijfTekst(kSectieAlgemeen, QStringLiteral("FTPPassief"), QStringLiteral("1"));
     TFTPModule m;
     m.ZetAntwoordTijd(5);
     m.VerbreekFTPVerbinding(); // without a connection: nothing happens
@@ -321,6 +334,12 @@ void TstFTPModule::bewerkingen()
     m.VerbreekFTPVerbinding();
     QVERIFY(!m.FTPDirExists(QStringLiteral("BackUpData")));
     QVERIFY(!m.FTPDelFile(naam));
+    // Every data connection in the mode asked for.
+    const QStringList commandos = QString::fromUtf8(lees(log)).split(QLatin1Char('\n'));
+    const qsizetype actief = commandos.filter(QRegularExpression(QStringLiteral("^(PORT|EPRT)"))).size();
+    const qsizetype pasv = commandos.filter(QRegularExpression(QStringLiteral("^(PASV|EPSV)"))).size();
+    QVERIFY2((passief ? pasv : actief) > 0 && (passief ? actief : pasv) == 0,
+             qPrintable(commandos.join(u',')));
 }
 
 void TstFTPModule::mdtmZonder213()

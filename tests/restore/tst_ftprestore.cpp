@@ -506,10 +506,12 @@ void TstFTPRestore::serverStoptHalverwege()
     QString melding;
     QVERIFY2(open(besturing, melding), qPrintable(melding));
     vink(besturing, {QStringLiteral("D:"), QStringLiteral("Data")});
-    // Stopped once the first file was fetched.
+    // Stopped once the first stored file was fetched (the list of the store's files comes first).
     QTimer kijker;
     connect(&kijker, &QTimer::timeout, this, [this, &kijker] {
-        if (!commandos(QStringLiteral("RETR")).isEmpty()) {
+        QStringList opgehaald = commandos(QStringLiteral("RETR"));
+        opgehaald.removeAll(QStringLiteral("BackUpData.KVQLijst"));
+        if (!opgehaald.isEmpty()) {
             m_server->pauzeer();
             kijker.stop();
         }
@@ -530,14 +532,19 @@ void TstFTPRestore::serverStoptHalverwege()
     QCOMPARE(venster.laatste.FGedaan + venster.laatste.FNietGedaan, venster.laatste.FTotaal);
     QVERIFY(venster.laatste.FNietGedaan > 0);
     QCOMPARE(m_geluiden, QStringList{QStringLiteral("FOUTERNSTIG")});
-    // Whatever came back is whole; what the user had is as it was.
+    // Whatever came back is whole; what the user had is as it was, or (where the restore got that
+    // far before the server stopped) replaced whole by the stored file, as overwriting asks.
     QStringList na = Stand(doel);
-    for (const QString& regel : voor)
-        QVERIFY2(na.contains(regel), qPrintable(regel));
+    const QStringList bron = Stand(m_d + QStringLiteral("/Data"));
+    for (const QString& regel : voor) {
+        const QString pad = regel.section(QLatin1Char('|'), 0, 0) + QLatin1Char('|');
+        const bool vervangen = std::any_of(
+            na.cbegin(), na.cend(), [&](const QString& r) { return r.startsWith(pad) && bron.contains(r); });
+        QVERIFY2(na.contains(regel) || vervangen, qPrintable(regel));
+    }
     for (const QString& regel : na) {
         if (!regel.endsWith(QLatin1Char('/')))
-            QVERIFY2(voor.contains(regel) || Stand(m_d + QStringLiteral("/Data")).contains(regel),
-                     qPrintable(regel));
+            QVERIFY2(voor.contains(regel) || bron.contains(regel), qPrintable(regel));
     }
     QCOMPARE(Namen(m_t + QStringLiteral("/KVQTmp")), QStringList());
 }
