@@ -2,12 +2,13 @@
 # The caller sets wortel; server_pid and tijden are for the caller.
 # shellcheck shell=bash disable=SC2034,SC2154
 
-# start_ftp_server <work folder> <home>: one user "klant" (password "geheim") on home, active
-# mode as our client uses; sets poort and server_pid (the caller's trap kills it).
+# start_ftp_server <work folder> <home> [server options]: one user "klant" (password "geheim") on
+# home, active mode as our client uses; sets poort and server_pid (the caller's trap kills it).
 start_ftp_server() {
     local werk=$1 home=$2
+    shift 2
     /usr/bin/python3 -u "$wortel/tests/net/ftpserver.py" --home "$home" --gebruiker klant --wachtwoord geheim \
-        >"$werk/server.log" &
+        "$@" >"$werk/server.log" &
     server_pid=$!
     for _ in $(seq 100); do grep -q '^PORT ' "$werk/server.log" 2>/dev/null && break; sleep 0.1; done
     poort=$(awk '/^PORT / { print $2; exit }' "$werk/server.log")

@@ -35,12 +35,7 @@ cat $(find "$bron" -type f) >/dev/null
 home="$werk/home"
 klant="$home/Backup_Klanten/klant"
 mkdir -p "$klant"
-/usr/bin/python3 -u "$wortel/tests/net/ftpserver.py" --home "$home" --gebruiker klant --wachtwoord geheim \
-    --vertraging "$rtt" --op 2500000 --af 6000000 >"$werk/server.log" &
-server_pid=$!
-for _ in $(seq 100); do grep -q '^PORT ' "$werk/server.log" 2>/dev/null && break; sleep 0.1; done
-poort=$(awk '/^PORT / { print $2; exit }' "$werk/server.log")
-[[ -n "$poort" ]] || { echo "FTP server niet gestart" >&2; exit 2; }
+start_ftp_server "$werk" "$home" --vertraging "$rtt" --op 2500000 --af 6000000
 
 # Our local store of the corpus: what lftp sends.
 "$zip_bench" zip "$bron" "$werk/doel" 9 >/dev/null

@@ -13,6 +13,14 @@ import socket
 import threading
 
 
+def sluit(*sokken):
+    for s in sokken:
+        try:
+            s.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+
+
 def pomp(van, naar):
     try:
         while True:
@@ -22,11 +30,7 @@ def pomp(van, naar):
             naar.sendall(data)
     except OSError:
         pass
-    for s in (van, naar):
-        try:
-            s.shutdown(socket.SHUT_RDWR)
-        except OSError:
-            pass
+    sluit(van, naar)
 
 
 def noteer(log, regel):
@@ -55,11 +59,7 @@ def strip(klant, server, log):
                     server.sendall(regel + b"\n")
     except OSError:
         pass
-    for s in (klant, server):
-        try:
-            s.shutdown(socket.SHUT_RDWR)
-        except OSError:
-            pass
+    sluit(klant, server)
 
 
 def main():
